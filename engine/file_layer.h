@@ -1,0 +1,34 @@
+// Content files off the storage card: names relative to the data root, every open file in one
+// list, and operations that wait for a pulled card to come back. Also the permanent string arena.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+struct FileHandle {
+    std::FILE* filePtr = nullptr;
+    int32_t position = 0;
+    FileHandle* next = nullptr;
+    char mode[3] = {0, 0, 0};
+    char name[256] = {};
+    uint8_t closed = 0;
+};
+
+extern FileHandle* gOpenFiles;
+extern char gDataRoot[256];  // ends in a path separator; put in front of every content name
+extern uint8_t gCardPresent;
+extern uint8_t gCardReady;
+
+FileHandle* openFile(const char* name, const char* mode, bool waitForCard);
+size_t readFile(FileHandle* handle, void* buffer, size_t size, size_t count);
+int32_t readFileInt32(FileHandle* handle);
+int seekFile(FileHandle* handle, long offset, int whence);
+void closeFile(FileHandle* handle);
+void sweepClosedFiles();
+void closeAllFiles();
+bool isFilePresent(const char* name);
+uint32_t getFileSize(const char* name);
+void* allocFromArena(size_t size);
+void pollStorageCard();
+int waitForStorageCard();
