@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZELQORIN_FUZZ=ON -DZELQORIN_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target sample-card
-targets=$(cd fuzz && ls *_fuzz.cpp 2>/dev/null | sed 's/_fuzz\.cpp$//')
-for t in $targets; do
+shopt -s nullglob
+for src in fuzz/*_fuzz.cpp; do
+  t=$(basename "$src" _fuzz.cpp)
   cmake --build build-fuzz -j"$(nproc)" --target "fuzz_$t"
   mkdir -p "build-fuzz/corpus/$t"
   [ -d "fuzz/seeds/$t" ] && cp -n fuzz/seeds/$t/* "build-fuzz/corpus/$t/" 2>/dev/null || true
