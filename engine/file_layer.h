@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/string_arena.h"
+
 struct FileHandle {
     std::FILE* filePtr = nullptr;
     int32_t position = 0;
@@ -20,7 +22,12 @@ extern char gDataRoot[256];  // ends in a path separator; put in front of every 
 extern uint8_t gCardPresent;
 extern uint8_t gCardReady;
 
+// The file whose presence tells a card with the game's data from any other card.
+constexpr const char* kCardMarkerFile = "data/QLVR583716.txt";
+
 FileHandle* openFile(const char* name, const char* mode, bool waitForCard);
+// name is relative to gDataRoot; on a miss it waits for the card up to three times.
+std::FILE* openFileWithRetry(const char* name, const char* mode);
 size_t readFile(FileHandle* handle, void* buffer, size_t size, size_t count);
 int32_t readFileInt32(FileHandle* handle);
 int seekFile(FileHandle* handle, long offset, int whence);
@@ -29,6 +36,5 @@ void sweepClosedFiles();
 void closeAllFiles();
 bool isFilePresent(const char* name);
 uint32_t getFileSize(const char* name);
-void* allocFromArena(size_t size);
 void pollStorageCard();
 int waitForStorageCard();

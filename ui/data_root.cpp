@@ -1,0 +1,58 @@
+#include "ui/data_root.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/file_layer.h"
+#include "platform/path_resolver.h"
+
+namespace {
+
+// Deep enough for any sensible card; stops a folder link that points back up from recursing forever.
+constexpr int kMaxSearchDepth = 16;
+constexpr const char* kDefaultRootName = "QLVR583716";
+
+bool isRegularFile(const std::string& root, const std::string& name) {
+    const ResolvedPath r = resolveContentPath(root, name);
+    std::error_code ec;
+    return r.status == ResolveStatus::Found && std::filesystem::is_regular_file(r.path, ec);
+}
+
+bool setRoot(std::string root) {
+    if (root.empty() || root.back() != '/') root += '/';
+    if (root.size() >= sizeof gDataRoot) return false;  // a root that does not fit is no root
+    std::memcpy(gDataRoot, root.c_str(), root.size() + 1);
+    return true;
+}
+
+bool isDataFolderName(const std::string& name) {
+    return matchesPattern("data", name);
+}
+
+// The root is the folder that holds the DATA folder. Only a marker inside a folder called
+// "data" makes one: the game looks for data/<marker> under its root ever after, and a cut at the
+// first "data" anywhere in the path would take "Metadata/" or "MyData/" for it.
+bool searchFolder(const std::string& folder, const char* markerFile, int depth) {
+    const std::string leaf = std::filesystem::path(folder).filename().string();
+    if (isDataFolderName(leaf) && isRegularFile(folder, markerFile) &&
+        setRoot(std::filesystem::path(folder).parent_path().string())) {
+        return true;
+    }
+    if (depth >= kMaxSearchDepth) return false;
+    for (const DirEntry& e : findMatchingEntries(folder, "*")) {
+        if (e.isDirectory && searchFolder(folder + "/" + e.name, markerFile, depth + 1)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void findDataRoot(const std::filesystem::path& folder, const char* markerFile) {
+    std::string card = folder.string();
+    while (card.size() > 1 && card.back() == '/') card.pop_back();
+    const ResolvedPath usual = resolveContentPath(card, kDefaultRootName);
+    const std::string usualRoot = usual.status == ResolveStatus::Found ? usual.path : card + "/" + kDefaultRootName;
+    setRoot(usualRoot);
+    if (isRegularFile(usualRoot, std::string("data/") + markerFile)) return;
+    if (!searchFolder(card, markerFile, 0)) setRoot(usualRoot);
+}
