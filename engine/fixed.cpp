@@ -283,10 +283,14 @@ Fixed fixedAtan2(Fixed y, Fixed x) {
     }
     vx >>= 2;
     vy >>= 2;
+    // Each step rotates towards y = 0; the direction is a sign mask rather than a branch, since
+    // it flips unpredictably from step to step.
+#pragma GCC unroll 24
     for (int i = 0; i < 24; ++i) {
-        const int64_t nx = vy >= 0 ? vx + (vy >> i) : vx - (vy >> i);
-        const int64_t ny = vy >= 0 ? vy - (vx >> i) : vy + (vx >> i);
-        z += vy >= 0 ? fixedAtanTable[i] : -fixedAtanTable[i];
+        const int64_t m = vy >> 63;  // 0 to rotate clockwise, -1 to rotate back
+        const int64_t nx = vx + (((vy >> i) ^ m) - m);
+        const int64_t ny = vy - (((vx >> i) ^ m) - m);
+        z += (fixedAtanTable[i] ^ m) - m;
         vx = nx;
         vy = ny;
     }

@@ -71,9 +71,9 @@ constexpr Fixed fixedMul(Fixed a, Fixed b) {
 }
 constexpr Fixed fixedSquare(Fixed a) { return fixedMul(a, a); }
 Fixed fixedDiv(Fixed a, Fixed b);   // rounds toward zero; a zero divisor gives a saturated value, never a trap
-Fixed fixedRecip(Fixed x);
+Fixed fixedRecip(Fixed x);          // 2^32 / |x| with the sign of x, saturated where it does not fit
 Fixed fixedSqrt(Fixed x);           // floor(sqrt(x * 65536)) for x >= 0; 0 for x <= 0
-Fixed fixedRsqrt(Fixed x);
+Fixed fixedRsqrt(Fixed x);          // table and parabola, within about 1.5 raw; 0x7FFFFFFF for x <= 0
 Fixed fixedCos(Fixed degrees);
 Fixed fixedSin(Fixed degrees);
 Fixed fixedCosReduced(Fixed degrees);
