@@ -142,11 +142,19 @@ RsqrtEstimate rsqrtEstimate(uint32_t x) {
     const uint32_t i = mantissa >> 26;
     const int64_t t = mantissa & 0x3FFFFFF;  // fraction between entries i and i + 1, 26 bits
     const int64_t a = run[i], b = run[i + 1], c = run[i + 2];
-    // The parabola through the entries at t = 0, 1, 2.
-    const int64_t slope = 4 * b - 3 * a - c;
-    const int64_t bend = c - 2 * b + a;
-    const int64_t t2 = (t * t) >> 26;
-    const int64_t value = a + ((t * slope) >> 27) + ((t2 * bend) >> 27);
+    // The parabola through the entries at t = 0, 1, 2, floored once at the end:
+    // value = a + floor(t (slope 2^26 + t bend) / 2^53) with t in units of 2^-26. Rounding the
+    // terms separately would be off by one now and then, so the product, which needs about 80
+    // bits, is taken apart: inner = q 2^27 + r, and t q = hi 2^26 + lo.
+    const int64_t slope = 4 * b - 3 * a - c;  // about 2^26 in magnitude
+    const int64_t bend = c - 2 * b + a;       // below 2^21, never negative
+    const int64_t inner = slope * (int64_t{1} << 26) + t * bend;
+    const int64_t q = inner >> 27;
+    const int64_t r = inner & ((int64_t{1} << 27) - 1);
+    const int64_t tq = t * q;
+    const int64_t hi = tq >> 26;
+    const int64_t lo = tq & ((int64_t{1} << 26) - 1);
+    const int64_t value = a + hi + (((lo << 27) + t * r) >> 53);
     return {value, 23 - z / 2, t == 0};
 }
 

@@ -200,6 +200,8 @@ TEST(FixedRsqrt, PinnedValues) {
         {0x10000, 65536}, {0x40000, 32768}, {0x4000, 131072}, {0x20000, 46341},
         {0x90000, 21846},  // on a table entry: one is added
         {0x30000, 37838}, {0x190000, 13108}, {1, 16777216},
+        // The parabola floored once: rounding its terms separately gives one less for these.
+        {66726, 64949}, {1649759, 13062}, {256230, 33144}, {9967741, 5314},
     };
     for (const Case& c : cases) EXPECT_EQ(fixedRsqrt(raw(c.x)).raw, c.r) << c.x;
     for (int32_t x : {0, -1, INT32_MIN}) EXPECT_EQ(fixedRsqrt(raw(x)).raw, INT32_MAX) << x;
