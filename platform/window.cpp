@@ -246,3 +246,20 @@ void setTextInputEnabled(bool on) {
 
 void setPresentCapture(bool on) { gCapture = on; }
 WindowPicture lastPresentedPicture() { return {gPictureWidth, gPictureHeight, gPicture.empty() ? nullptr : gPicture.data()}; }
+
+void postWindowClose() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+void postHostKey(const HostKeyEvent& k) {
+    SDL_Event e{};
+    e.type = k.kind == HostKeyEvent::Kind::Up ? SDL_KEYUP : SDL_KEYDOWN;
+    e.key.state = k.kind == HostKeyEvent::Kind::Up ? SDL_RELEASED : SDL_PRESSED;
+    e.key.repeat = k.repeat ? 1 : 0;
+    e.key.keysym.sym = k.keycode;
+    e.key.keysym.scancode = static_cast<SDL_Scancode>(k.scancode);
+    e.key.keysym.mod = k.modifiers;
+    SDL_PushEvent(&e);
+}

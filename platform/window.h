@@ -76,3 +76,6 @@ struct WindowPicture {
     const uint8_t* rgba = nullptr;
 };
 WindowPicture lastPresentedPicture();
+// Queue host events as if they came from the desktop; the next processEvents handles them.
+void postWindowClose();
+void postHostKey(const HostKeyEvent& event);  // Kind::Down or Kind::Up
