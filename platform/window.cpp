@@ -86,8 +86,8 @@ public:
         if (!version || std::strncmp(version, "OpenGL ES-CM 1.", 15) != 0)
             fatalError("the context is \"%s\", not OpenGL ES-CM 1.x", version ? version : "(none)");
 
-        // The present draws with a context of its own that shares the frame's texture, so not one
-        // piece of the game's GL state is touched by it.
+        // The present draws with a context of its own that shares the frame's texture, so none
+        // of the game's GL state is touched by it.
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
         myPresentContext = SDL_GL_CreateContext(myWindow);
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
