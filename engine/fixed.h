@@ -46,7 +46,12 @@ constexpr Fixed fixedFromFloatBits(uint32_t bits) {
     return Fixed::fromRaw(negative ? wrapNeg(static_cast<int32_t>(magnitude)) : static_cast<int32_t>(magnitude));
 }
 constexpr Fixed fixedFromFloat(float f) { return fixedFromFloatBits(std::bit_cast<uint32_t>(f)); }
-constexpr Fixed fixedFromDouble(double d) { return fixedFromFloat(static_cast<float>(d)); }
+constexpr Fixed fixedFromDouble(double d) {
+    // Narrowing a double beyond the float range is undefined; anything that large saturates anyway.
+    if (d > 65536.0) d = 65536.0;
+    if (d < -65536.0) d = -65536.0;
+    return fixedFromFloat(static_cast<float>(d));
+}
 constexpr Fixed fixedFromInt(int32_t i) { return Fixed::fromRaw(static_cast<int32_t>(static_cast<uint32_t>(i) << 16)); }
 constexpr int32_t fixedToInt(Fixed f) { return f.raw >> 16; }
 float fixedToFloat(Fixed f);  // for diagnostics and GL float entry points only
@@ -77,8 +82,27 @@ Fixed fixedCosRad(Fixed radians);
 Fixed fixedSinRad(Fixed radians);
 Fixed fixedTanRad(Fixed radians);
 Fixed fixedAtan2(Fixed y, Fixed x);  // degrees in (-180, 180]
-Fixed fixedMulDouble(Fixed a, double d);
+Fixed fixedMulDouble(Fixed a, double d);  // product in double precision, then back through the float path
 
+// The tables behind the elementary functions, visible so that their contents can be checked.
+// Cosine: cos(k degrees) x 32768 for k = 0..90 with a few entries one unit high, then a 0.
+extern const uint16_t fixedCosTable[92];
+// 2^32 / sqrt(1 + i/64) for i = 0..65 (entry 0 clipped to 0xFFFFFFFF), then 2^32 / sqrt(2 (1 + j/64)).
+extern const uint32_t fixedRsqrtTable[132];
+// atan(2^-i) in units of 2^-23 degree, i = 0..23.
+extern const int32_t fixedAtanTable[24];
+// tan(k pi / 256) as raw Fixed, k = 0..255; entry 128 holds -2147483647 in place of the pole.
+extern const int32_t fixedTanTable[256];
+
+constexpr Fixed fixedCopy(Fixed a) { return a; }
+constexpr void fixedAssign(Fixed& dst, Fixed src) { dst = src; }
+constexpr void fixedAssignInt(Fixed& dst, int32_t i) { dst = fixedFromInt(i); }
+constexpr void fixedAssignDouble(Fixed& dst, double d) { dst = fixedFromDouble(d); }
+constexpr void fixedSubAssign(Fixed& a, Fixed b) { a = fixedSub(a, b); }
+constexpr void fixedMulAssign(Fixed& a, Fixed b) { a = fixedMul(a, b); }
+constexpr bool fixedLess(Fixed a, Fixed b) { return a.raw < b.raw; }
+constexpr bool fixedGreater(Fixed a, Fixed b) { return a.raw > b.raw; }
+constexpr bool fixedLessEqual(Fixed a, Fixed b) { return a.raw <= b.raw; }
 constexpr Fixed fixedMulInt(Fixed a, int32_t i) {
     return Fixed::fromRaw(static_cast<int32_t>(static_cast<uint32_t>(a.raw) * static_cast<uint32_t>(i)));
 }
