@@ -62,17 +62,16 @@ TEST(TextRenderer, StartsWithoutOffset) {
 }
 
 TEST(TextPulseAlpha, SwingsBetween105And255) {
-    EXPECT_EQ(textPulseAlpha(0), 180);
-    int lowest = 255, highest = 0, lowestAt = -1;
-    for (uint32_t t = 0; t < 3200; ++t) {
-        const int a = textPulseAlpha(t);
-        if (a < lowest) lowest = a, lowestAt = static_cast<int>(t);
-        highest = std::max(highest, a);
+    // The phase is ms x 0.002 rad, so the sine peaks near 786 ms and bottoms out near 2357 ms.
+    const std::vector<std::pair<uint32_t, int>> cases = {{0, 180}, {786, 255}, {1571, 180}, {2357, 105}, {3143, 180}};
+    for (const auto& [tick, alpha] : cases) EXPECT_NEAR(textPulseAlpha(tick), alpha, 1) << tick << " ms";
+    int lowest = 255, highest = 0;
+    for (uint32_t t = 0; t < 70000; ++t) {
+        lowest = std::min(lowest, textPulseAlpha(t));
+        highest = std::max(highest, textPulseAlpha(t));
     }
     EXPECT_EQ(lowest, 105);
-    EXPECT_EQ(highest, 255);
-    // The sine is -1 three quarters into the period of 2 pi / 0.002 ms.
-    EXPECT_NEAR(lowestAt, 2356, 40);
+    EXPECT_EQ(highest, 255);  // never above, also across the 65.5 s wrap of the phase
 }
 
 }  // namespace
