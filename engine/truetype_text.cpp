@@ -37,13 +37,13 @@ void resetTrueTypeText() {
 void trueTypeCreateFont(const char* /*face: every face is the one sans font*/, int pointSize, int style) {
     if (gTextFont) return;
     gTextBits.assign(static_cast<size_t>(kTextSurfaceWidth) * kTextSurfaceHeight, 0);
-    TextFontSpec spec;
+    TextFontParams params;
     // A negative cell height in points at the screen's dpi: the em is that many pixels.
-    spec.pixelHeight = std::max(1, std::abs(pointSize * kScreenDpi / 72));
-    spec.bold = (style & 2) != 0;
-    spec.italic = (style & 1) != 0;
-    spec.underline = (style & 4) != 0;
-    gTextFont = textRasterizer().createFont(spec);
+    params.pixelHeight = std::max(1, std::abs(pointSize * kScreenDpi / 72));
+    params.bold = (style & 2) != 0;
+    params.italic = (style & 1) != 0;
+    params.underline = (style & 4) != 0;
+    gTextFont = textRasterizer().createFont(params);
 }
 
 int32_t trueTypeLength(const char* face, int pointSize, int style, const char16_t* text) {

@@ -56,8 +56,8 @@ struct CachedGlyph {
 
 class FreeTypeFont : public TextFont {
 public:
-    FreeTypeFont(FT_Face face, const TextFontSpec& spec) : myFace(face), myUnderline(spec.underline) {
-        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.pixelHeight));
+    FreeTypeFont(FT_Face face, const TextFontParams& params) : myFace(face), myUnderline(params.underline) {
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(params.pixelHeight));
         myAscent = roundPixels(face->size->metrics.ascender);
         myDescent = -roundPixels(face->size->metrics.descender);
         myUnderlinePos = -roundPixels(FT_MulFix(face->underline_position, face->size->metrics.y_scale));
@@ -137,15 +137,15 @@ private:
 
 class FreeTypeRasterizer : public TextRasterizer {
 public:
-    std::unique_ptr<TextFont> createFont(const TextFontSpec& spec) override {
+    std::unique_ptr<TextFont> createFont(const TextFontParams& params) override {
         const std::string dir = fontDirectory();
-        const char* styleName = spec.bold ? (spec.italic ? "BoldItalic" : "Bold") : (spec.italic ? "Italic" : "Regular");
+        const char* styleName = params.bold ? (params.italic ? "BoldItalic" : "Bold") : (params.italic ? "Italic" : "Regular");
         std::string path = dir + "/LiberationSans-" + styleName + ".ttf";
         FT_Face face = nullptr;
         bool slant = false;
-        if (FT_New_Face(freeTypeLibrary(), path.c_str(), 0, &face) != 0 && spec.italic) {
+        if (FT_New_Face(freeTypeLibrary(), path.c_str(), 0, &face) != 0 && params.italic) {
             // No italic file installed: slant the upright face instead.
-            path = dir + "/LiberationSans-" + (spec.bold ? "Bold" : "Regular") + ".ttf";
+            path = dir + "/LiberationSans-" + (params.bold ? "Bold" : "Regular") + ".ttf";
             slant = true;
         }
         if (face == nullptr) {
@@ -156,7 +156,7 @@ public:
             FT_Matrix shear{0x10000, 0x3800, 0, 0x10000};  // about 12 degrees
             FT_Set_Transform(face, &shear, nullptr);
         }
-        return std::make_unique<FreeTypeFont>(face, spec);
+        return std::make_unique<FreeTypeFont>(face, params);
     }
 };
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-struct TextFontSpec {
+struct TextFontParams {
     int pixelHeight = 13;  // em height in pixels
     bool bold = false;
     bool italic = false;
@@ -38,7 +38,7 @@ class TextRasterizer {
 public:
     virtual ~TextRasterizer() = default;
     // A font that cannot be opened is a broken installation: fatal, with the file named.
-    virtual std::unique_ptr<TextFont> createFont(const TextFontSpec& spec) = 0;
+    virtual std::unique_ptr<TextFont> createFont(const TextFontParams& params) = 0;
 };
 
 TextRasterizer& textRasterizer();             // the one in use

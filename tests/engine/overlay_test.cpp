@@ -17,7 +17,7 @@ class MeasureTextWidthTest : public ::testing::Test {
 protected:
     ScopedTextRasterizer scope{nullptr};
     std::unique_ptr<TextRenderer> renderer{createTextRenderer()};
-    std::unique_ptr<TextFont> font = textRasterizer().createFont(TextFontSpec{13, false, false, false});
+    std::unique_ptr<TextFont> font = textRasterizer().createFont(TextFontParams{13, false, false, false});
 
     int advances(std::u16string_view text) {
         int width = 0;

@@ -113,7 +113,7 @@ TEST_F(TrueTypeTextTest, ThePointListStopsAtItsCapacity) {
 TEST_F(TrueTypeTextTest, TheFirstCallMakesTheOnlyFont) {
     struct Case {
         int pointSize, style;
-        TextFontSpec expected;
+        TextFontParams expected;
     };
     const std::vector<Case> cases = {
         {10, 0, {13, false, false, false}},

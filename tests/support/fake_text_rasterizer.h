@@ -14,10 +14,10 @@ class FakeTextRasterizer : public TextRasterizer {
 public:
     static constexpr int kAdvance = 4;
     int lineHeight = 15;
-    std::vector<TextFontSpec> created;  // every font asked for
+    std::vector<TextFontParams> created;  // every font asked for
 
-    std::unique_ptr<TextFont> createFont(const TextFontSpec& spec) override {
-        created.push_back(spec);
+    std::unique_ptr<TextFont> createFont(const TextFontParams& params) override {
+        created.push_back(params);
         return std::make_unique<Font>(lineHeight);
     }
 
