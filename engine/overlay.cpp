@@ -108,7 +108,7 @@ void begin2D() {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrthox(0, kScreenWidth << 16, kScreenHeight << 16, 0, -(1 << 16), 1 << 16);
+    glOrthox(0, kOverlayWidth << 16, kOverlayHeight << 16, 0, -(1 << 16), 1 << 16);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -184,7 +184,7 @@ void renderTextLine(TextRenderer* renderer, int x, int y, const char* text, int 
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
-    glViewport(0, 0, kScreenWidth, kScreenHeight);
+    glViewport(0, 0, kOverlayWidth, kOverlayHeight);
 
     const int left = x + renderer->offsetX;
     const size_t plainRun = std::strcspn(text, kGlyphCharacters);

@@ -8,8 +8,9 @@
 #include "engine/fixed.h"
 #include "engine/vec.h"
 
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 240;
+// The 2D system in pixels, y down; also the viewport of every text line.
+inline constexpr int kOverlayWidth = 320;
+inline constexpr int kOverlayHeight = 240;
 inline constexpr uint32_t kColourOpaqueWhite = 0xFFFFFFFFu;  // colour words: red in the lowest byte, alpha highest
 
 inline constexpr int kTextBufferLength = 1024;  // UTF-16 units, terminator included

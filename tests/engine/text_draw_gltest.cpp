@@ -21,7 +21,7 @@ namespace {
 using Pixel = std::pair<int, int>;  // GL frame coordinates, (0, 0) bottom left
 
 // Screen rows count down from the top; the frame's rows count up from the bottom.
-int frameRow(int screenRow) { return kScreenHeight - 1 - screenRow; }
+int frameRow(int screenRow) { return kOverlayHeight - 1 - screenRow; }
 
 struct FloatColour {
     float r, g, b;
@@ -49,7 +49,7 @@ protected:
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        glViewport(0, 0, kScreenWidth, kScreenHeight);
+        glViewport(0, 0, kOverlayWidth, kOverlayHeight);
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -98,9 +98,9 @@ protected:
     void expectFrame(FramePixel background, Rule colourAt, int tolerance = 1) {
         const std::vector<uint8_t> frame = readWholeFrame();
         int wrong = 0;
-        for (int y = 0; y < kScreenHeight; ++y) {
-            for (int x = 0; x < kScreenWidth; ++x) {
-                const uint8_t* p = &frame[(static_cast<size_t>(y) * kScreenWidth + x) * 4];
+        for (int y = 0; y < kOverlayHeight; ++y) {
+            for (int x = 0; x < kOverlayWidth; ++x) {
+                const uint8_t* p = &frame[(static_cast<size_t>(y) * kOverlayWidth + x) * 4];
                 const FramePixel got{p[0], p[1], p[2], p[3]};
                 const FramePixel want = colourAt(x, y).value_or(background);
                 if (!pixelNear(got, want, tolerance) && wrong++ < 5)
