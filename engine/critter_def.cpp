@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "critters/death_handlers.h"
 #include "engine/keyword_text.h"
@@ -91,7 +92,7 @@ constexpr std::string_view kAnimationFolder = "data/dynamic/animDefs/";
 
 // Two words after "anim ", read as "%255s %255s" would: blanks skipped, at most 255 characters a
 // word (a longer word goes on as the next one).
-std::string_view readWord(std::string_view& rest, char (&word)[256]) {
+void readWord(std::string_view& rest, char (&word)[256]) {
     size_t i = 0;
     while (i < rest.size() && (rest[i] == ' ' || (rest[i] >= '\t' && rest[i] <= '\r'))) ++i;
     size_t n = 0;
@@ -100,7 +101,6 @@ std::string_view readWord(std::string_view& rest, char (&word)[256]) {
     std::memcpy(word, rest.data() + i, n);
     word[n] = 0;
     rest.remove_prefix(i + n);
-    return std::string_view(word, n);
 }
 
 void readAnimations(CritterDef* def, std::string_view text, const char* sourceName,
@@ -111,7 +111,7 @@ void readAnimations(CritterDef* def, std::string_view text, const char* sourceNa
         size_t at = findKeyword(text.substr(from), kAnimKey);
         if (at == kKeyNotFound) return;
         at += from;
-        from = at + 1;  // the next search starts past this line's first letter
+        from = at + 1;  // each line is read once: the next search starts past its first letter
         std::string_view rest = text.substr(at + kAnimKey.size());
         char name[256];
         char file[256];
@@ -150,10 +150,6 @@ void zeroNumericFields(CritterDef* def) {
     zero.hitSound = def->hitSound;
     zero.deathhandler = def->deathhandler;
     *def = zero;
-}
-
-SpriteDef* loadAnimationFromCard(const char* name, const char* path, SpriteDef* parent, CritterDef* owner) {
-    return loadSpriteDef(name, path, parent, owner);
 }
 
 CritterDef* loadLinked(const char* path, int depth) {
@@ -443,9 +439,11 @@ CritterDef* parseCritterDef(CritterDef* def, std::string_view text, const char* 
     def->deathhandler = nullptr;
     lookupDeathHandler(def->deathhandler, "deathhandler", DeathHandlerTable, text);
 
-    SpriteDef* main = parseSpriteDef(new SpriteDef, "default", text, nullptr, def);
-    def->mainSprite = main;
-    addSpriteDef(def, main);
+    // Held until parsed: a fatal error in a test or fuzzer run must not leak it.
+    auto main = std::make_unique<SpriteDef>();
+    parseSpriteDef(main.get(), "default", text, nullptr, def);
+    def->mainSprite = main.release();
+    addSpriteDef(def, def->mainSprite);
     readAnimations(def, text, sourceName, loadAnimation);
     return def;
 }
@@ -456,7 +454,7 @@ CritterDef* parseCritterDef(CritterDef* def, std::string_view text, const char* 
 #undef FLAG_KEY
 
 CritterDef* parseCritterDef(CritterDef* def, std::string_view text, const char* sourceName) {
-    return parseCritterDef(def, text, sourceName, loadAnimationFromCard);
+    return parseCritterDef(def, text, sourceName, loadSpriteDef);
 }
 
 DefinitionParts splitChildText(std::string_view text) {

@@ -124,10 +124,18 @@ bool readFixedKey(Fixed& field, std::string_view key, std::string_view text) {
     return true;
 }
 
-bool readIntKey(int32_t& field, std::string_view key, std::string_view text) { return readWrappedInt(field, key, text); }
-bool readIntKey(int16_t& field, std::string_view key, std::string_view text) { return readWrappedInt(field, key, text); }
-bool readIntKey(uint16_t& field, std::string_view key, std::string_view text) { return readWrappedInt(field, key, text); }
-bool readIntKey(uint8_t& field, std::string_view key, std::string_view text) { return readWrappedInt(field, key, text); }
+bool readIntKey(int32_t& field, std::string_view key, std::string_view text) {
+    return readWrappedInt(field, key, text);
+}
+bool readIntKey(int16_t& field, std::string_view key, std::string_view text) {
+    return readWrappedInt(field, key, text);
+}
+bool readIntKey(uint16_t& field, std::string_view key, std::string_view text) {
+    return readWrappedInt(field, key, text);
+}
+bool readIntKey(uint8_t& field, std::string_view key, std::string_view text) {
+    return readWrappedInt(field, key, text);
+}
 
 std::optional<bool> readFlagKey(std::string_view key, std::string_view text) {
     auto v = readNumberKey(key, text);

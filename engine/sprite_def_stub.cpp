@@ -2,6 +2,7 @@
 // parent copy and texture base name, which is all the definition parser needs of them.
 // Delete this file when engine/sprite_def.cpp defines these functions.
 #include <cstring>
+#include <memory>
 
 #include "engine/keyword_text.h"
 #include "engine/sprite_def.h"
@@ -18,7 +19,9 @@ SpriteDef* loadLinked(const char* name, const char* path, SpriteDef* parent, Cri
     char link[kKeyStringMax + 1] = {};
     if (readStringKey(link, "link file", file.view()) && link[0] != 0)
         return loadLinked(name, link, parent, owner, depth + 1);
-    return parseSpriteDef(new SpriteDef, name, file.view(), parent, owner);
+    auto sprite = std::make_unique<SpriteDef>();
+    parseSpriteDef(sprite.get(), name, file.view(), parent, owner);
+    return sprite.release();
 }
 }  // namespace
 

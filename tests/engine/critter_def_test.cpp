@@ -3,6 +3,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,9 @@ struct AnimationFiles {
             pathsAsked.push_back(path);
             auto it = files.find(path);
             if (it == files.end()) return nullptr;
-            return parseSpriteDef(new SpriteDef, name, it->second, parent, owner);
+            auto sprite = std::make_unique<SpriteDef>();
+            parseSpriteDef(sprite.get(), name, it->second, parent, owner);
+            return sprite.release();
         };
     }
 };

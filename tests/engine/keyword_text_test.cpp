@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/keyword_text.h"
 
@@ -112,7 +114,14 @@ TEST(KeywordText, StringValuesEndAtTheLineAndStayInTheirBuffer) {
     EXPECT_STREQ(small, "vvvvvvv");
 }
 
+std::vector<std::unique_ptr<char[]>> gBlocks;
+void* testBlock(size_t size) {
+    gBlocks.push_back(std::make_unique<char[]>(size));
+    return gBlocks.back().get();
+}
+
 TEST(KeywordText, ArenaStringsNeverOutgrowTheirBlock) {
+    setKeywordStringAllocator(testBlock);
     char* field = nullptr;
     EXPECT_FALSE(readArenaString(field, "hitSound", "nothing"));
     EXPECT_EQ(field, nullptr);
@@ -125,6 +134,9 @@ TEST(KeywordText, ArenaStringsNeverOutgrowTheirBlock) {
     readArenaString(field, "hitSound", "hitSound a_much_longer_sound\r\n");
     EXPECT_NE(field, first);  // a longer one gets a block of its own
     EXPECT_STREQ(field, "a_much_longer_sound");
+    EXPECT_EQ(gBlocks.size(), 2u);
+    setKeywordStringAllocator(nullptr);
+    gBlocks.clear();
 }
 
 TEST(KeywordText, ColoursNeedThreeNumbers) {
