@@ -10,8 +10,6 @@
 
 CritterDef* gSpriteSets = nullptr;
 char gPlayerWeaponFile[kPlayerWeaponCount][256] = {};
-int32_t gPlayerWeaponDelay[kPlayerWeaponCount] = {1000, 1000, 1000, 1000, 1000};
-int32_t gPlayerBulletSpeed[kPlayerWeaponCount] = {35, 35, 35, 35, 35};
 
 const AiName AiNameTable[98] = {
     {"ai_melee", 54}, {"ai_beacon", 53}, {"ai_shooter", 55}, {"ai_spiral_shot", 57}, {"ai_wave_shot", 58},

@@ -2,6 +2,8 @@
 // it is parsed into once and kept for the whole run. Also the behaviour and death-handler names.
 #pragma once
 
+#include "engine/globals.h"
+
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -126,10 +128,8 @@ extern CritterDef* gSpriteSets;
 
 // The avatar's weapons, written by whichever definition names them. The files fall back to the
 // default with every parse; delays and speeds keep the last values given.
-inline constexpr int kPlayerWeaponCount = 5;
+// gPlayerWeaponDelay and gPlayerBulletSpeed start in engine/globals.h.
 extern char gPlayerWeaponFile[kPlayerWeaponCount][256];
-extern int32_t gPlayerWeaponDelay[kPlayerWeaponCount];   // 1000 at start
-extern int32_t gPlayerBulletSpeed[kPlayerWeaponCount];   // 35 at start
 inline constexpr const char* kDefaultPlayerWeaponFile = "data/dynamic/shotbolt.txt";
 
 // The defaults of every key; also resets the five player weapon files.

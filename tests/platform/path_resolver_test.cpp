@@ -82,7 +82,8 @@ TEST_F(PathResolverTest, ExactSpellingWinsOverOtherCase) {
 
 TEST_F(PathResolverTest, ListingsAreCachedUntilDropped) {
     ASSERT_EQ(resolveContentPath(root, "data/maps/Level9.map").status, ResolveStatus::Missing);
-    card.writer().writeText("data/Maps/Level9.map", "new");
+    // Written behind the resolver's back (CardWriter itself drops the cache).
+    std::ofstream(card.writer().dataRoot() / "data/Maps/Level9.map") << "new";
     EXPECT_EQ(resolveContentPath(root, "data/maps/Level9.map").status, ResolveStatus::Missing);
     dropPathCache();
     EXPECT_EQ(resolveContentPath(root, "data/maps/Level9.map").status, ResolveStatus::Found);

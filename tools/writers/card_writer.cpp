@@ -1,5 +1,7 @@
 #include "tools/writers/card_writer.h"
 
+#include "platform/path_resolver.h"
+
 #include <atomic>
 #include <fstream>
 #include <stdexcept>
@@ -18,6 +20,8 @@ void CardWriter::writeBytes(std::string_view rel, const std::vector<uint8_t>& by
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     if (!out) throw std::runtime_error("cannot write " + path.string());
+    // The game caches folder listings; a file written behind its back must be seen.
+    dropPathCache();
 }
 
 void CardWriter::writeText(std::string_view rel, std::string_view text) const {
