@@ -10,6 +10,7 @@
 #include "tests/support/world_fixture.h"
 #include "tools/writers/level_source.h"
 #include "world/map_file.h"
+#include "world/world_queries.h"
 
 namespace fs = std::filesystem;
 
@@ -54,11 +55,12 @@ TEST(SampleMaps, FirstLevelHasItsFeaturesAndPlacesTheStart) {
     TestWorld tw;
     useDataRoot(fs::path(ZELQORIN_SAMPLE_CARD) / "QLVR583716");
     ASSERT_TRUE(loadMapFile(tw.world(), "data/maps/1_1_SS.rux"));
-    int roofs = 0, water = 0, raised = 0, lowered = 0, fences = 0, walls = 0;
+    int roofs = 0, underRoof = 0, water = 0, raised = 0, lowered = 0, fences = 0, walls = 0;
     for (int x = 1; x < 255; ++x) {
         for (int y = 1; y < 255; ++y) {
             const MapTile& t = tw.tile(x, y);
             roofs += (t.flags & kTileCeiling) != 0;
+            underRoof += isTileUnderRoof(tw.world(), x, y);
             water += (t.flags & kTileWater) != 0;
             raised += t.floorHeight > 100;
             lowered += t.floorHeight < 100;
@@ -67,6 +69,7 @@ TEST(SampleMaps, FirstLevelHasItsFeaturesAndPlacesTheStart) {
         }
     }
     EXPECT_GT(roofs, 20);
+    EXPECT_GT(underRoof, 10);  // the building is closed enough for the roof rule
     EXPECT_GT(water, 5);
     EXPECT_GT(raised, 5);
     EXPECT_GT(lowered, 5);
