@@ -65,8 +65,8 @@ const MapTile& tileAt(const World& world, int x, int y) {
 
 bool prepareTile(World& world, int x, int y) {
     if (!world.tiles || !isInsideMap(x, y)) return false;
-    MapTile& t = world.tiles[mapTileIndex(x, y)];
     const int index = mapTileIndex(x, y);
+    MapTile& t = world.tiles[index];
     gFloorHeightCopy[index] = t.floorHeight;
     if (gEditorLayer != kEditorLayerPlay) gWallHeightCopy[index] = t.wallHeight;
 
