@@ -8,7 +8,6 @@
 World* gWorld = nullptr;
 uint8_t gFloorHeightCopy[kMapTileCount];
 uint8_t gWallHeightCopy[kMapTileCount];
-Vec3 gPlayerStart{};
 
 namespace {
 

@@ -52,7 +52,7 @@ struct World {
 extern World* gWorld;
 extern uint8_t gFloorHeightCopy[kMapTileCount];  // resting floor heights; craters regrow to them
 extern uint8_t gWallHeightCopy[kMapTileCount];   // displayed wall heights
-extern Vec3 gPlayerStart;
+// gPlayerStart starts in engine/globals.h.
 
 void constructWorld(World& world);
 void initWorld(World& world);

@@ -1,11 +1,7 @@
 #include "world/world_seams.h"
 
 // Stand-ins: each goes away when the part that owns the global defines it.
-Vec3 gCameraFocus{};
-Fixed gCameraViewOffsetY = 3.2_fx;
-Fixed gRoofFade = 1.0_fx;
 uint8_t gCheckpointActive = 0;
-Vec3 gCheckpointPos{};
 int32_t gEditorLayer = 0;
 int32_t gPrecachedWorld = 0;
 

@@ -5,6 +5,8 @@
 // service that loads nothing; tests install a recording one.
 #pragma once
 
+#include "engine/globals.h"  // the camera focus, view offset, roof fade and checkpoint
+
 #include <cstdint>
 
 #include "engine/vec.h"
@@ -13,11 +15,7 @@ struct CritterDef;
 struct StaticObjectSlot;
 
 // Owned by the camera, the checkpoint kind, the editor overlay and the level loader.
-extern Vec3 gCameraFocus;
-extern Fixed gCameraViewOffsetY;  // 3.2 at start
-extern Fixed gRoofFade;           // 1.0 outdoors, 0 fully under a roof
 extern uint8_t gCheckpointActive;
-extern Vec3 gCheckpointPos;
 extern int32_t gEditorLayer;      // 9 in play
 extern int32_t gPrecachedWorld;   // 1..5, 0 before the first level
 
