@@ -261,24 +261,26 @@ DdsImage* readDdsFromLibrary() {
     PackedEntrySource* source = gPackedSource;
     if (!source) return nullptr;
     const char* name = source->name();
-    uint8_t* record = nullptr;
+    uint8_t* bytes = nullptr;
     uint32_t recordLength = 0;
-    if (!source->nextEntry(record, recordLength)) fatalError("%s: no texture record where one was expected", name);
+    if (!source->nextEntry(bytes, recordLength)) fatalError("%s: no texture record where one was expected", name);
     if (recordLength < kDdsLibraryRecordBytes)
         fatalError("%s: texture record is %u bytes, not %zu", name, recordLength, kDdsLibraryRecordBytes);
 
-    auto* image = new DdsImage;
-    image->width = readU32(record + 0);
-    image->height = readU32(record + 4);
-    image->depth = readU32(record + 8);
-    image->components = readU32(record + 12);
-    image->compressed = readU32(record + 16);
-    image->cubemap = readU32(record + 20);
-    image->volume = readU32(record + 24);
-    image->glFormat = readU32(record + 32);
-    image->glPixelFormat = readU32(record + 36);
+    // Checked whole before anything is made: the fatal errors leave nothing behind.
+    DdsImage record{};
+    DdsImage* image = &record;
+    image->width = readU32(bytes + 0);
+    image->height = readU32(bytes + 4);
+    image->depth = readU32(bytes + 8);
+    image->components = readU32(bytes + 12);
+    image->compressed = readU32(bytes + 16);
+    image->cubemap = readU32(bytes + 20);
+    image->volume = readU32(bytes + 24);
+    image->glFormat = readU32(bytes + 32);
+    image->glPixelFormat = readU32(bytes + 36);
     // Words 40..423 held the writer's level pointers: meaningless here.
-    image->levelSize[0] = readU32(record + 424);
+    image->levelSize[0] = readU32(bytes + 424);
     image->mipCount = 1;
 
     const bool knownFormat =
@@ -302,7 +304,7 @@ DdsImage* readDdsFromLibrary() {
         fatalError("%s: pixel entry is %u bytes, its record says %u", name, pixelLength, image->levelSize[0]);
     // The library stores the pixels already in upload order.
     image->levelData[0] = pixels;
-    return image;
+    return new DdsImage(record);
 }
 
 void freeLibraryDdsImage(DdsImage* image) { delete image; }
