@@ -1,0 +1,31 @@
+// The game's 320 x 240 frame: a framebuffer object with a 5-6-5 colour texture and a 16-bit depth
+// buffer that every game draw lands in, and the blit that shows its texture scaled in the window.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int kFrameWidth = 320;
+inline constexpr int kFrameHeight = 240;
+
+struct FrameFormat {
+    bool complete = false;
+    int red = 0, green = 0, blue = 0, alpha = 0, depth = 0;
+};
+
+// Builds the frame in the context that is current and leaves it bound as the draw target, with the
+// viewport covering it. Stops with fatalError when the driver cannot give exactly r5 g6 b5 and a
+// 16-bit depth buffer: the sprites' polygon offsets are tuned for 16 bits of depth.
+void createGameFrame();
+void destroyGameFrame();
+bool hasGameFrame();
+
+void bindGameFrame();                 // the frame as the draw target again (game context)
+FrameFormat queryGameFrameFormat();   // read from the bound frame (game context)
+unsigned gameFrameTexture();          // the colour texture; shared with the present context
+
+// RGBA bytes of a rectangle of the frame, rows bottom-up as GL counts them. Game context.
+void readGameFramePixels(int x, int y, int width, int height, uint8_t* rgba);
+
+// In the present context: draws the frame's texture at a whole-number scale, centred, into the
+// window's default framebuffer of drawable size width x height; the border is black.
+void drawGameFrameScaled(int drawableWidth, int drawableHeight, int scale);

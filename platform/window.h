@@ -1,0 +1,78 @@
+// The window layer: the one game window with its OpenGL ES 1.1 context, the four key callbacks,
+// the event pass and the present. The game reaches it only through windowLayer(); tests install
+// a recording double. The real layer runs on SDL2 and shows the 320 x 240 frame scaled.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+using KeyboardCallback = void (*)(unsigned char key, int x, int y);  // an ASCII key
+using SpecialCallback = void (*)(int key, int x, int y);             // a special-key code
+
+// Display-mode bits the game asks for (it passes 18: RGB, double-buffered, depth).
+inline constexpr unsigned kDisplayRgb = 0;
+inline constexpr unsigned kDisplayDouble = 2;
+inline constexpr unsigned kDisplayDepth = 16;
+
+struct KeyCallbacks {
+    KeyboardCallback keyboard = nullptr;
+    KeyboardCallback keyboardUp = nullptr;
+    SpecialCallback special = nullptr;
+    SpecialCallback specialUp = nullptr;
+};
+
+struct WindowLayer {
+    virtual ~WindowLayer() = default;
+    virtual void initWindowSize(int width, int height) = 0;
+    virtual void initWindowLayer(int argc, const char* const* argv) = 0;
+    virtual void initDisplayMode(unsigned mode) = 0;
+    virtual void createWindow(const char* title) = 0;
+    virtual void setKeyboardFunc(KeyboardCallback callback) = 0;
+    virtual void setKeyboardUpFunc(KeyboardCallback callback) = 0;
+    virtual void setSpecialFunc(SpecialCallback callback) = 0;
+    virtual void setSpecialUpFunc(SpecialCallback callback) = 0;
+    // The game asks for this, yet auto-repeated presses must still reach it as further presses:
+    // the layer accepts the call and keeps delivering repeats.
+    virtual void ignoreKeyRepeat(int ignore) = 0;
+    // Dispatches every event pending now and returns; never blocks. Closing the window ends the
+    // program here, through exitGame(0).
+    virtual void processEvents() = 0;
+    // Shows the finished frame and waits for the next frame's turn.
+    virtual void swapBuffers() = 0;
+};
+
+WindowLayer& windowLayer();                // the one in use: SDL2 in the game, a recorder in tests
+void setWindowLayer(WindowLayer* layer);   // nullptr restores the SDL2 layer
+
+// ---- Settings of the SDL2 layer, made before createWindow ----
+void setWindowScale(int scale);   // whole-number scale of the 320 x 240 frame; default 3
+int windowScale();
+void setFrameRateHz(unsigned rateHz);  // present pacing; default 60, 0 = unpaced
+
+// ---- The seam for turning host keys into the device's key sequences ----
+// One keyboard event of the host as the event pass saw it. keycode, scancode and modifiers are
+// SDL's values (SDL_Keycode, SDL_Scancode, SDL_Keymod); text holds UTF-8 for Kind::Text.
+struct HostKeyEvent {
+    enum class Kind { Down, Up, Text };
+    Kind kind = Kind::Down;
+    int32_t keycode = 0;
+    int32_t scancode = 0;
+    uint16_t modifiers = 0;
+    bool repeat = false;
+    char text[32] = {};
+};
+// Called from inside the event pass for each host key event, with the callbacks the game set.
+using HostKeyTranslator = std::function<void(const HostKeyEvent& event, const KeyCallbacks& callbacks)>;
+// nullptr restores the stand-in, which only passes printable ASCII keys as typed and the arrows
+// (special 100 to 103) until the full key table is in.
+void setHostKeyTranslator(HostKeyTranslator translator);
+void setTextInputEnabled(bool on);  // whether Kind::Text events arrive at all
+
+// ---- For tests of the real layer ----
+// When on, every present copies the window's picture (RGBA, rows bottom-up) just before the swap.
+void setPresentCapture(bool on);
+struct WindowPicture {
+    int width = 0, height = 0;
+    const uint8_t* rgba = nullptr;
+};
+WindowPicture lastPresentedPicture();

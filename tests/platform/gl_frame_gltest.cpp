@@ -1,0 +1,208 @@
+#include "platform/gl_frame.h"
+#include "platform/window.h"
+#include "tests/support/gl_fixture.h"
+
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using GlFrameTest = GlTest;
+
+TEST_F(GlFrameTest, ContextIsGles11AndFrameIs565WithDepth16) {
+    const std::string version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    EXPECT_EQ(version.rfind("OpenGL ES-CM 1.1", 0), 0u) << version;
+    const FrameFormat f = queryGameFrameFormat();
+    EXPECT_TRUE(f.complete);
+    EXPECT_EQ(f.red, 5);
+    EXPECT_EQ(f.green, 6);
+    EXPECT_EQ(f.blue, 5);
+    EXPECT_EQ(f.depth, 16);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], kFrameWidth);
+    EXPECT_EQ(viewport[3], kFrameHeight);
+}
+
+TEST_F(GlFrameTest, ClearColourReadsBackQuantisedTo565) {
+    struct Case {
+        float r, g, b;
+        FramePixel want;
+    };
+    // Five bits give 0.5 -> 16 -> 132, six bits 0.5 -> 32 -> 130 (bit replication to 8 bits).
+    const std::vector<Case> cases = {
+        {0.0f, 0.0f, 0.0f, {0, 0, 0, 255}},
+        {1.0f, 1.0f, 1.0f, {255, 255, 255, 255}},
+        {0.5f, 0.5f, 0.5f, {132, 130, 132, 255}},
+        {1.0f, 0.0f, 0.25f, {255, 0, 66, 255}},
+    };
+    for (const Case& c : cases) {
+        clearGameFrame(c.r, c.g, c.b);
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{319, 239}, std::pair{160, 120}})
+            EXPECT_TRUE(pixelNear(readFramePixel(x, y), c.want)) << c.r << " " << c.g << " " << c.b << " at " << x
+                                                                  << "," << y;
+    }
+}
+
+// Everything the game sets once and relies on from frame to frame.
+struct GlSnapshot {
+    std::vector<GLint> ints;
+    std::vector<GLfloat> floats;
+    bool operator==(const GlSnapshot&) const = default;
+};
+
+GlSnapshot snapshotState() {
+    GlSnapshot s;
+    auto geti = [&](GLenum name, int count) {
+        GLint v[16] = {};
+        glGetIntegerv(name, v);
+        s.ints.insert(s.ints.end(), v, v + count);
+    };
+    auto getf = [&](GLenum name, int count) {
+        GLfloat v[16] = {};
+        glGetFloatv(name, v);
+        s.floats.insert(s.floats.end(), v, v + count);
+    };
+    geti(GL_FRAMEBUFFER_BINDING_OES, 1);
+    geti(GL_VIEWPORT, 4);
+    geti(GL_SCISSOR_BOX, 4);
+    geti(GL_MATRIX_MODE, 1);
+    geti(GL_TEXTURE_BINDING_2D, 1);
+    geti(GL_BLEND_SRC, 1);
+    geti(GL_BLEND_DST, 1);
+    geti(GL_DEPTH_FUNC, 1);
+    geti(GL_DEPTH_WRITEMASK, 1);
+    geti(GL_ALPHA_TEST_FUNC, 1);
+    geti(GL_CULL_FACE_MODE, 1);
+    geti(GL_SHADE_MODEL, 1);
+    geti(GL_PACK_ALIGNMENT, 1);
+    geti(GL_UNPACK_ALIGNMENT, 1);
+    geti(GL_ACTIVE_TEXTURE, 1);
+    geti(GL_VERTEX_ARRAY_SIZE, 1);
+    geti(GL_VERTEX_ARRAY_TYPE, 1);
+    getf(GL_PROJECTION_MATRIX, 16);
+    getf(GL_MODELVIEW_MATRIX, 16);
+    getf(GL_TEXTURE_MATRIX, 16);
+    getf(GL_CURRENT_COLOR, 4);
+    getf(GL_COLOR_CLEAR_VALUE, 4);
+    getf(GL_POLYGON_OFFSET_FACTOR, 1);
+    GLint envMode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &envMode);
+    s.ints.push_back(envMode);
+    for (GLenum cap : {GL_DEPTH_TEST, GL_BLEND, GL_CULL_FACE, GL_ALPHA_TEST, GL_TEXTURE_2D, GL_SCISSOR_TEST,
+                       GL_LIGHTING, GL_FOG, GL_POLYGON_OFFSET_FILL, GL_VERTEX_ARRAY, GL_TEXTURE_COORD_ARRAY,
+                       GL_COLOR_ARRAY, GL_NORMAL_ARRAY})
+        s.ints.push_back(glIsEnabled(cap));
+    return s;
+}
+
+TEST_F(GlFrameTest, PresentLeavesTheGameStateAsItWas) {
+    // A state as unlike the present's own needs as possible.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glViewport(10, 20, 100, 50);
+    glScissor(1, 2, 3, 4);
+    glEnable(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrthof(-3, 7, -2, 5, -1, 9);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glScalef(2, 3, 4);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(1, 2, 3);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_NOTEQUAL, 0);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2, -1);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(0.25f, 0.5f, 0.75f, 0.125f);
+    glClearColor(0.1f, 0.2f, 0.3f, 0.4f);
+    glShadeModel(GL_FLAT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 2);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    static const GLshort points[] = {0, 0, 1, 1};
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_SHORT, 0, points);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glMatrixMode(GL_TEXTURE);  // left in an unusual matrix mode on purpose
+
+    const GlSnapshot before = snapshotState();
+    windowLayer().swapBuffers();
+    const GlSnapshot after = snapshotState();
+    EXPECT_TRUE(before == after) << "a GL state changed across the present";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // Back to a plain state for the other tests in this process.
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glMatrixMode(GL_MODELVIEW);
+    glViewport(0, 0, kFrameWidth, kFrameHeight);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(GlFrameTest, PresentShowsTheFrameScaledWithNearestFiltering) {
+    // Blue frame with a red bottom-left pixel and a green top-right pixel.
+    clearGameFrame(0, 0, 1);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    clearGameFrame(1, 0, 0);
+    glScissor(kFrameWidth - 1, kFrameHeight - 1, 1, 1);
+    clearGameFrame(0, 1, 0);
+    glDisable(GL_SCISSOR_TEST);
+
+    setPresentCapture(true);
+    windowLayer().swapBuffers();
+    setPresentCapture(false);
+    const WindowPicture pic = lastPresentedPicture();
+    const int scale = windowScale();
+    ASSERT_NE(pic.rgba, nullptr);
+    ASSERT_EQ(pic.width, kFrameWidth * scale);
+    ASSERT_EQ(pic.height, kFrameHeight * scale);
+    auto at = [&](int x, int y) {
+        const uint8_t* p = pic.rgba + (static_cast<size_t>(y) * pic.width + x) * 4;
+        return FramePixel{p[0], p[1], p[2], 255};
+    };
+    const FramePixel red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    for (int d = 0; d < scale; ++d) {
+        EXPECT_TRUE(pixelNear(at(d, d), red));
+        EXPECT_TRUE(pixelNear(at(pic.width - 1 - d, pic.height - 1 - d), green));
+    }
+    // Nearest filtering: the next window pixel is already the neighbour's colour, unblended.
+    EXPECT_TRUE(pixelNear(at(scale, 0), blue));
+    EXPECT_TRUE(pixelNear(at(0, scale), blue));
+    EXPECT_TRUE(pixelNear(at(pic.width - 1 - scale, pic.height - 1), blue));
+
+    // The frame itself is untouched by the present, and drawing goes on into it.
+    EXPECT_TRUE(pixelNear(readFramePixel(0, 0), red));
+    clearGameFrame(1, 1, 1);
+    EXPECT_TRUE(pixelNear(readFramePixel(0, 0), {255, 255, 255, 255}));
+}
+
+}  // namespace

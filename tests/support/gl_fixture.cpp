@@ -1,0 +1,60 @@
+#include "tests/support/gl_fixture.h"
+
+#include "platform/gl_frame.h"
+#include "platform/window.h"
+
+#include <GLES/gl.h>
+
+#include <cstdlib>
+
+namespace {
+// Two keeps the whole-number scaling in play while keeping window pictures small.
+constexpr int kTestWindowScale = 2;
+}
+
+void ensureGlWindow() {
+    static bool opened = false;
+    if (!opened) {
+        // A GL test without the offscreen driver would open real windows on a developer's desktop.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setWindowLayer(nullptr);
+        setWindowScale(kTestWindowScale);
+        setFrameRateHz(0);
+        WindowLayer& w = windowLayer();
+        w.initWindowSize(kFrameWidth, kFrameHeight);
+        static const char* const argv[] = {"Zelqorin"};
+        w.initWindowLayer(1, argv);
+        w.initDisplayMode(kDisplayRgb | kDisplayDouble | kDisplayDepth);
+        w.createWindow("Kestrune Engine: Zelqorin");
+        opened = true;
+    }
+    bindGameFrame();
+}
+
+void clearGameFrame(float r, float g, float b, float a) {
+    glClearColor(r, g, b, a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+FramePixel readFramePixel(int x, int y) {
+    uint8_t p[4] = {};
+    readGameFramePixels(x, y, 1, 1, p);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+std::vector<uint8_t> readWholeFrame() {
+    std::vector<uint8_t> rgba(static_cast<size_t>(kFrameWidth) * kFrameHeight * 4);
+    readGameFramePixels(0, 0, kFrameWidth, kFrameHeight, rgba.data());
+    return rgba;
+}
+
+::testing::AssertionResult pixelNear(const FramePixel& got, const FramePixel& want, int tolerance) {
+    const bool ok = std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+                    std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance;
+    if (ok) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << got.r << ", " << got.g << ", " << got.b << ", " << got.a
+                                         << ") is not within " << tolerance << " of (" << want.r << ", " << want.g
+                                         << ", " << want.b << ", " << want.a << ")";
+}
+
+void GlTest::SetUp() { ensureGlWindow(); }
