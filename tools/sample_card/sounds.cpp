@@ -19,7 +19,7 @@ constexpr int kRate = kWavDefaultRate;
 
 // A soft step: a dull noise scuff over a low thump; each variant differs in pitch and grain.
 PcmSamples footstep(int n, double weight) {
-    PcmSamples s = noiseBurst(kRate, 110, 0.35 * weight, 35.0, 0.85, 1000u + static_cast<uint32_t>(n));
+    PcmSamples s = noiseBurst(kRate, 110, 0.15 * weight, 35.0, 0.85, 1000u + static_cast<uint32_t>(n));
     mixInto(s, toneBurst(kRate, 90, 95.0 + 12.0 * n, 55.0 + 6.0 * n, 0.5 * weight, 40.0));
     return s;
 }
@@ -60,7 +60,7 @@ PcmSamples blip(double hz, int ms) { return toneBurst(kRate, ms, hz, hz, 0.35, 1
 SAMPLE_CARD_PART("sound effects", 60) {
     const CardWriter& card = ctx.card;
     for (int n = 1; n <= 4; ++n) writeWav(card, variant("cad_feet", n), footstep(n, 1.0));
-    for (int n = 1; n <= 2; ++n) writeWav(card, variant("cad_stomp", n), footstep(n + 4, 1.6));
+    for (int n = 1; n <= 2; ++n) writeWav(card, variant("cad_stomp", n), footstep(n + 4, 1.3));
     for (int n = 1; n <= 3; ++n) writeWav(card, variant("cad_shoot", n), shot(n));
     writeWav(card, effect("arrow_hit.wav"), impact(5000u, 320.0));
     for (int n = 1; n <= 2; ++n) writeWav(card, variant("monster_hit", n), growl(n));
