@@ -3,15 +3,23 @@
 #include "platform/card_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/options.h"
+#include "engine/card_screen_painter.h"
 #include "engine/overlay.h"
+#include "engine/texture_cache.h"
 #include "ui/data_root.h"
 
 // The game's own functions take the place of the loop's stand-ins as they arrive.
 static void bindGameServices() {
     MainLoopServices& s = mainLoopServices();
     // The device searched "\SD Card"; here the card is the folder chosen on the command line.
+    setOverlayTextureLookup(&loadTexture);
+    installOverlayCardPainter();
     s.createTextRenderer = [] { return ::createTextRenderer(); };
-    s.findDataRoot = [](const char*, const char* marker) { findDataRoot(cardFolder(), marker); };
+    s.findDataRoot = [](const char*, const char* marker) {
+        findDataRoot(cardFolder(), marker);
+        // The card screens must be drawable once the card is gone, so their pictures are held now.
+        preloadCardScreenTextures();
+    };
 }
 
 int main(int argc, char** argv) {

@@ -1,5 +1,7 @@
 #include "engine/sound.h"
 
+#include "platform/path_resolver.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -124,7 +126,10 @@ void storeSoundSlot(SampleHandle sample, const char* name) {
 }
 
 SampleHandle loadSoundSample(const char* name) {
-    // The path resolver is not in yet: names are taken as they are below the data root.
+    const ResolvedPath found = resolveContentPath(gDataRoot, name ? name : "");
+    if (found.status == ResolveStatus::Found) return soundKit().load(found.path);
+    if (found.status != ResolveStatus::Missing) return {};  // a name that would leave the data root
+    // Missing: the kit is still asked, so it reports the failure as it does for any bad sample.
     return soundKit().load(std::string(gDataRoot) + (name ? name : ""));
 }
 

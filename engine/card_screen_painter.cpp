@@ -1,0 +1,49 @@
+#include "engine/card_screen_painter.h"
+
+#include <cstring>
+
+#include "engine/card_screens.h"
+#include "engine/main_loop.h"
+#include "engine/overlay.h"
+#include "engine/texture_cache.h"
+
+namespace {
+
+constexpr const char* kCardScreenTextures[] = {"cardscreena", "cardscreenb", "sdcard", "pvldevice", "b1", "b2"};
+constexpr int kCardScreenTextureCount = 6;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
+struct OverlayCardPainter : CardPainter {
+    // One cache reference each, taken once: a lookup every frame would grow the counts, and
+    // while the card is out a picture not yet held cannot be read at all.
+    uint32_t textures[kCardScreenTextureCount] = {};
+
+    uint32_t texture(const char* name) {
+        for (int i = 0; i < kCardScreenTextureCount; ++i) {
+            if (std::strcmp(name, kCardScreenTextures[i]) != 0) continue;
+            if (textures[i] == 0) textures[i] = loadTexture(name, false);
+            return textures[i];
+        }
+        return 0;
+    }
+
+    void begin2D() override { ::begin2D(); }
+    void quad(const char* name, int x, int y, int w, int h) override {
+        drawScreenQuad(texture(name), fixedFromInt(x), fixedFromInt(y), fixedFromInt(w), fixedFromInt(h),
+                       kOpaqueWhite, false);
+    }
+    void text(int x, int y, const std::string& s, int style) override { drawText(gTextRenderer, x, y, s.c_str(), style); }
+    int measureTextWidth(const std::string& s) override { return ::measureTextWidth(gTextRenderer, s.c_str()); }
+    void present() override { presentFrame(); }
+    void end2D() override { ::end2D(); }
+};
+
+OverlayCardPainter gOverlayCardPainter;
+
+}  // namespace
+
+void installOverlayCardPainter() { setCardPainter(&gOverlayCardPainter); }
+
+void preloadCardScreenTextures() {
+    for (const char* name : kCardScreenTextures) gOverlayCardPainter.texture(name);
+}
