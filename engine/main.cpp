@@ -1,4 +1,6 @@
 // The program's entry: the command line, one game at a time, then the loop, which never returns.
+#include "engine/device_shell.h"
+#include "engine/input.h"
 #include "engine/main_loop.h"
 #include "platform/card_folder.h"
 #include "platform/instance_lock.h"
@@ -10,6 +12,13 @@ static void bindGameServices() {
     MainLoopServices& s = mainLoopServices();
     // The device searched "\SD Card"; here the card is the folder chosen on the command line.
     s.findDataRoot = [](const char*, const char* marker) { findDataRoot(cardFolder(), marker); };
+    s.keyboard = keyboardCallback;
+    s.keyboardUp = keyboardUpCallback;
+    s.special = specialCallback;
+    s.specialUp = specialUpCallback;
+    // Characters come from the key table, not from the desktop's text input.
+    setTextInputEnabled(false);
+    installDeviceShell();
 }
 
 int main(int argc, char** argv) {
