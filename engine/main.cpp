@@ -1,11 +1,13 @@
 // The program's entry: the command line, one game at a time, then the loop, which never returns.
+#include "engine/card_screen_painter.h"
+#include "engine/device_shell.h"
+#include "engine/input.h"
 #include "engine/main_loop.h"
+#include "engine/overlay.h"
+#include "engine/texture_cache.h"
 #include "platform/card_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/options.h"
-#include "engine/card_screen_painter.h"
-#include "engine/overlay.h"
-#include "engine/texture_cache.h"
 #include "ui/data_root.h"
 
 // The game's own functions take the place of the loop's stand-ins as they arrive.
@@ -20,6 +22,13 @@ static void bindGameServices() {
         // The card screens must be drawable once the card is gone, so their pictures are held now.
         preloadCardScreenTextures();
     };
+    s.keyboard = keyboardCallback;
+    s.keyboardUp = keyboardUpCallback;
+    s.special = specialCallback;
+    s.specialUp = specialUpCallback;
+    // Characters come from the key table, not from the desktop's text input.
+    setTextInputEnabled(false);
+    installDeviceShell();
 }
 
 int main(int argc, char** argv) {

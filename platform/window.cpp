@@ -3,6 +3,8 @@
 #include "platform/exit_hook.h"
 #include "platform/frame_pacer.h"
 #include "platform/gl_frame.h"
+#include "platform/host_keys.h"
+#include "platform/shell_notices.h"
 
 #include <GLES/gl.h>
 #include <SDL.h>
@@ -23,28 +25,6 @@ std::vector<uint8_t> gPicture;
 int gPictureWidth = 0;
 int gPictureHeight = 0;
 
-void standInTranslator(const HostKeyEvent& e, const KeyCallbacks& cb) {
-    if (e.kind == HostKeyEvent::Kind::Text) return;
-    const bool down = e.kind == HostKeyEvent::Kind::Down;
-    int special = -1;
-    switch (e.keycode) {
-        case SDLK_LEFT: special = 100; break;
-        case SDLK_UP: special = 101; break;
-        case SDLK_RIGHT: special = 102; break;
-        case SDLK_DOWN: special = 103; break;
-        default: break;
-    }
-    if (special >= 0) {
-        SpecialCallback f = down ? cb.special : cb.specialUp;
-        if (f) f(special, 0, 0);
-        return;
-    }
-    if (e.keycode >= 0 && e.keycode < 128) {
-        KeyboardCallback f = down ? cb.keyboard : cb.keyboardUp;
-        if (f) f(static_cast<unsigned char>(e.keycode), 0, 0);
-    }
-}
-
 class SdlWindowLayer final : public WindowLayer {
 public:
     void initWindowSize(int width, int height) override {
@@ -58,6 +38,7 @@ public:
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fatalError("SDL could not start: %s", SDL_GetError());
         myInitialised = true;
+        initControllers();
         addExitHandler(&SdlWindowLayer::shutDownAtExit);
     }
 
@@ -112,6 +93,14 @@ public:
                 case SDL_QUIT: exitGame(0);
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_CLOSE) exitGame(0);
+                    noticeWindowEvent(e.window.event);
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                case SDL_CONTROLLERDEVICEREMOVED:
+                case SDL_CONTROLLERBUTTONDOWN:
+                case SDL_CONTROLLERBUTTONUP:
+                case SDL_CONTROLLERAXISMOTION:
+                    handleControllerEvent(e, myCallbacks);
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
@@ -136,6 +125,7 @@ public:
                 default: break;
             }
         }
+        runShellNoticePass();
     }
 
     void swapBuffers() override {
@@ -210,7 +200,18 @@ private:
 
     void deliver(const HostKeyEvent& k) {
         if (gTranslator) gTranslator(k, myCallbacks);
-        else standInTranslator(k, myCallbacks);
+        else hostKeyTranslator(k, myCallbacks);
+    }
+
+    // The game window coming to the front or being drawn again is what ends a hand-over to the shell.
+    static void noticeWindowEvent(Uint8 event) {
+        switch (event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_SHOWN:
+            case SDL_WINDOWEVENT_RESTORED: deliverShellNotice({ShellNotice::WindowActivated}); break;
+            case SDL_WINDOWEVENT_EXPOSED: deliverShellNotice({ShellNotice::WindowRepainted}); break;
+            default: break;
+        }
     }
 
     int myWidth = kFrameWidth;

@@ -63,8 +63,7 @@ struct HostKeyEvent {
 };
 // Called from inside the event pass for each host key event, with the callbacks the game set.
 using HostKeyTranslator = std::function<void(const HostKeyEvent& event, const KeyCallbacks& callbacks)>;
-// nullptr restores the stand-in, which only passes printable ASCII keys as typed and the arrows
-// (special 100 to 103) until the full key table is in.
+// nullptr restores the host-key table of platform/host_keys.h.
 void setHostKeyTranslator(HostKeyTranslator translator);
 void setTextInputEnabled(bool on);  // whether Kind::Text events arrive at all
 

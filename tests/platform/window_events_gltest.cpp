@@ -60,12 +60,12 @@ TEST_F(WindowEventsTest, KeysReachTheTranslatorWithRepeatsStillDelivered) {
     EXPECT_EQ(gCalls, (std::vector<std::string>{"s 7", "s 7"}));
 }
 
-TEST_F(WindowEventsTest, StandInPassesAsciiKeysToTheKeyboardCallbacks) {
+TEST_F(WindowEventsTest, LettersReachTheKeyboardCallbacksAsTypedAndReleaseAsUpperCase) {
     postHostKey(key(HostKeyEvent::Kind::Down, 'a'));
     postHostKey(key(HostKeyEvent::Kind::Down, 'a', true));
     postHostKey(key(HostKeyEvent::Kind::Up, 'a'));
     windowLayer().processEvents();
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"k 97", "k 97", "ku 97"}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"k 97", "k 97", "ku 65"}));
 }
 
 TEST_F(WindowEventsTest, ClosingTheWindowEndsWithStatusZeroAfterEarlierEvents) {
