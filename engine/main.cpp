@@ -1,5 +1,6 @@
 // The program's entry: the command line, one game at a time, then the loop, which never returns.
 #include "engine/card_screen_painter.h"
+#include "engine/card_screens.h"
 #include "engine/device_shell.h"
 #include "engine/input.h"
 #include "engine/main_loop.h"
@@ -16,6 +17,7 @@ static void bindGameServices() {
     // The device searched "\SD Card"; here the card is the folder chosen on the command line.
     setOverlayTextureLookup(&loadTexture);
     installOverlayCardPainter();
+    setCardMessageDrain([] { return windowLayer().drainDeviceKeyDowns(); });
     s.createTextRenderer = [] { return ::createTextRenderer(); };
     s.findDataRoot = [](const char*, const char* marker) {
         findDataRoot(cardFolder(), marker);

@@ -128,6 +128,33 @@ public:
         runShellNoticePass();
     }
 
+    std::vector<int> drainDeviceKeyDowns() override {
+        std::vector<int> keys;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            DeviceKey key = DeviceKey::None;
+            switch (e.type) {
+                case SDL_QUIT: exitGame(0);
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) exitGame(0);
+                    noticeWindowEvent(e.window.event);
+                    break;
+                case SDL_KEYDOWN: key = hostKeyDeviceKey(e.key.keysym.sym); break;
+                case SDL_CONTROLLERBUTTONDOWN: key = padButtonDeviceKey(e.cbutton.button); break;
+                default: break;  // releases, text and stick motion mean nothing to a card screen
+            }
+            switch (key) {
+                case DeviceKey::Play: keys.push_back(13); break;
+                case DeviceKey::Stop: keys.push_back(17); break;
+                case DeviceKey::PadLeft: keys.push_back(37); break;
+                case DeviceKey::PadRight: keys.push_back(39); break;
+                default: break;
+            }
+        }
+        runShellNoticePass();
+        return keys;
+    }
+
     void swapBuffers() override {
         if (!myWindow) return;
         // Everything the game issued must reach the texture before the other context samples it.

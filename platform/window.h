@@ -3,6 +3,8 @@
 // a recording double. The real layer runs on SDL2 and shows the 320 x 240 frame scaled.
 #pragma once
 
+#include <vector>
+
 #include <cstdint>
 #include <functional>
 
@@ -39,6 +41,10 @@ struct WindowLayer {
     virtual void processEvents() = 0;
     // Shows the finished frame and waits for the next frame's turn.
     virtual void swapBuffers() = 0;
+    // For the card screens, which pump messages themselves: every pending event is taken without
+    // waiting, the ones that are not input are handled as usual, and the presses come back as the
+    // device's virtual keys (13 play, 17 stop, 37 left, 39 right) instead of reaching the game.
+    virtual std::vector<int> drainDeviceKeyDowns() { return {}; }
 };
 
 WindowLayer& windowLayer();                // the one in use: SDL2 in the game, a recorder in tests

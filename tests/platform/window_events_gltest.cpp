@@ -1,4 +1,5 @@
 #include "platform/exit_hook.h"
+#include "platform/host_keys.h"
 #include "platform/window.h"
 #include "tests/support/gl_fixture.h"
 
@@ -83,6 +84,21 @@ TEST_F(WindowEventsTest, ClosingTheWindowEndsWithStatusZeroAfterEarlierEvents) {
 
 TEST_F(WindowEventsTest, EventPassReturnsAtOnceWhenNothingIsPending) {
     windowLayer().processEvents();
+    windowLayer().processEvents();
+    EXPECT_TRUE(gCalls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WindowEventsTest, CardScreenDrainTakesThePressesAwayFromTheGame) {
+    postHostKey(key(HostKeyEvent::Kind::Down, hostkey::Left));
+    postHostKey(key(HostKeyEvent::Kind::Up, hostkey::Left));
+    postHostKey(key(HostKeyEvent::Kind::Down, hostkey::Return));
+    postHostKey(key(HostKeyEvent::Kind::Down, hostkey::LeftCtrl));
+    postHostKey(key(HostKeyEvent::Kind::Down, 'q'));  // means nothing on a card screen
+    EXPECT_EQ(windowLayer().drainDeviceKeyDowns(), (std::vector<int>{37, 13, 17}));
     windowLayer().processEvents();
     EXPECT_TRUE(gCalls.empty());
 }
