@@ -90,11 +90,8 @@ public:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: exitGame(0);
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) exitGame(0);
-                    noticeWindowEvent(e.window.event);
-                    break;
+                case SDL_QUIT:
+                case SDL_WINDOWEVENT: handleWindowEvent(e); break;
                 case SDL_CONTROLLERDEVICEADDED:
                 case SDL_CONTROLLERDEVICEREMOVED:
                 case SDL_CONTROLLERBUTTONDOWN:
@@ -134,11 +131,8 @@ public:
         while (SDL_PollEvent(&e)) {
             DeviceKey key = DeviceKey::None;
             switch (e.type) {
-                case SDL_QUIT: exitGame(0);
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_CLOSE) exitGame(0);
-                    noticeWindowEvent(e.window.event);
-                    break;
+                case SDL_QUIT:
+                case SDL_WINDOWEVENT: handleWindowEvent(e); break;
                 case SDL_KEYDOWN: key = hostKeyDeviceKey(e.key.keysym.sym); break;
                 case SDL_CONTROLLERBUTTONDOWN: key = padButtonDeviceKey(e.cbutton.button); break;
                 default: break;  // releases, text and stick motion mean nothing to a card screen
@@ -231,6 +225,12 @@ private:
     }
 
     // The game window coming to the front or being drawn again is what ends a hand-over to the shell.
+    // Closing the window ends the program wherever the events are pumped.
+    static void handleWindowEvent(const SDL_Event& e) {
+        if (e.type == SDL_QUIT || e.window.event == SDL_WINDOWEVENT_CLOSE) exitGame(0);
+        noticeWindowEvent(e.window.event);
+    }
+
     static void noticeWindowEvent(Uint8 event) {
         switch (event) {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
