@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "engine/fixed.h"
@@ -55,11 +56,38 @@ struct SpriteDef {
 // The world size of one billboard unit; critter definitions scale their sizes by it too.
 inline Fixed gSpriteScale = 0.775_fx;
 
-// Fills def from a sprite text; with a parent the record starts as a copy of it.
+// Frame textures live under this root: "data/textures/..." and "data/Animations/...".
+inline constexpr const char* kSpriteTextureRoot = "data";
+// "link file" chains longer than this (a cycle, in practice) load nothing.
+inline constexpr int kMaxSpriteLinkDepth = 8;
+
+// Fills def from a sprite text; with a parent the record starts as a copy of it. An empty texture
+// name is fatal.
 SpriteDef* parseSpriteDef(SpriteDef* def, const char* name, std::string_view text, SpriteDef* parent,
                           CritterDef* owner);
 // Reads the sprite text at path (following "link file" lines) and parses a new record; null when
 // the file cannot be opened.
 SpriteDef* loadSpriteDef(const char* name, const char* path, SpriteDef* parent, CritterDef* owner);
-// Releases what the record holds (frame tables, own geometry), not the record itself.
+// Releases what the record holds (frame textures and tables, own geometry), not the record itself.
 void freeSpriteDef(SpriteDef* def);
+
+// The card name of one frame texture, without ".dds" (the texture cache adds it and lower-cases):
+// the first name tried, or with fallback the second; empty when there is no second.
+std::string spriteFrameTextureName(const SpriteDef& def, int frame, int direction, bool fallback);
+
+// The GL name of one frame and direction, loaded on first use; 0 when the sprite failed. A miss in
+// play precaches the whole sprite first. A frame missing on the card marks the sprite loadFailed.
+uint32_t getFrameTexture(SpriteDef* def, int frame, int direction, bool cachedOnly);
+// Loads every frame and direction, from "data/libraries/<texture>.ruxlib" when there is one.
+void precacheSprite(SpriteDef* def);
+// Releases every loaded frame texture, unless the owner is pinned or (onlyUnused) the sprite was
+// asked for in play.
+void releaseSpriteTextures(SpriteDef* def, bool onlyUnused);
+
+// Frame timing; t in Fixed milliseconds since the animation started.
+int32_t spriteFrameAt(const SpriteDef& def, Fixed t);  // integer part of framerate x t / 1000
+bool isAnimationComplete(const SpriteDef* def, Fixed t);
+// The cue frame was reached between t0 and t0 + dt (or it is frame 0 and the animation starts).
+bool isCueFramePassed(const SpriteDef* def, Fixed t0, Fixed dt);
+// The texture the ground shadow is cut from: direction 0 of the frame shown at t; 0 for noshadow.
+uint32_t getShadowTexture(SpriteDef* def, Fixed t);
