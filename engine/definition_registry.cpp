@@ -1,5 +1,7 @@
 #include "engine/definition_registry.h"
 
+#include "engine/sprite_def.h"
+
 #include <cstring>
 #include <unordered_set>
 
@@ -35,12 +37,11 @@ constexpr int kMaxLinkDepth = 8;
 constexpr uint32_t kLoadingBarColour = 0xFF4040FF;
 constexpr int kWorld1Step = 8;  // loading bar percent per file
 
-// Stand-ins until the sprite module's precacheSprite and releaseSpriteTextures and the loading
-// screen are bound.
+// The sprite module does the precaching; the loading screen stays a stand-in until it is bound.
 DefinitionRegistryServices standInServices() {
     DefinitionRegistryServices s;
-    s.precacheSprite = [](SpriteDef*) {};
-    s.releaseSpriteTextures = [](SpriteDef*, bool) {};
+    s.precacheSprite = precacheSprite;
+    s.releaseSpriteTextures = releaseSpriteTextures;
     s.beginLoadingScreen = [](const char*, const char*, const char*, uint32_t) {};
     s.drawLoadingProgress = [](int, bool) {};
     s.endLoadingScreen = [] {};

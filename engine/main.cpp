@@ -1,6 +1,7 @@
 // The program's entry: the command line, one game at a time, then the loop, which never returns.
 #include "engine/card_screen_painter.h"
 #include "engine/card_screens.h"
+#include "engine/definition_registry.h"
 #include "engine/device_shell.h"
 #include "engine/input.h"
 #include "engine/main_loop.h"
@@ -18,6 +19,7 @@ static void bindGameServices() {
     setOverlayTextureLookup(&loadTexture);
     installOverlayCardPainter();
     setCardMessageDrain([] { return windowLayer().drainDeviceKeyDowns(); });
+    s.clearDefinitionRegistry = clearDefinitionRegistry;
     s.createTextRenderer = [] { return ::createTextRenderer(); };
     s.findDataRoot = [](const char*, const char* marker) {
         findDataRoot(cardFolder(), marker);

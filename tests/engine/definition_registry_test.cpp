@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/recording_uploader.h"
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -362,6 +364,8 @@ std::string missingFrame(std::string_view spriteText) {
     if (!readStringKey(texture, "texture", spriteText)) return "(no texture)";
     std::string t = texture;
     t = t.substr(0, t.find('.'));
+    // A sprite packed into a library has no loose frame files.
+    if (isFilePresent(("data/libraries/" + t + ".ruxlib").c_str())) return "";
     uint8_t frames = 1;
     readIntKey(frames, "framecount", spriteText);
     const bool lighted = findKeyword(spriteText, "lighted") != kKeyNotFound;
@@ -433,6 +437,26 @@ TEST_F(SampleCardTest, EveryDefinitionLoadsAndPrecaches) {
     }
     EXPECT_EQ(findCritterDef("data/dynamic/xmas/dark_elf02_no_balloon.txt"),
               findCritterDef("data/dynamic/dark_elf02.txt"));
+}
+
+TEST_F(SampleCardTest, RealPrecacheLoadsEveryFrameOfEveryDefinition) {
+    // The sprite module itself this time, with uploads recorded instead of sent to GL.
+    RecordingUploader uploader;
+    resetDefinitionRegistryServices();
+    for (const std::string& file : sampleDefinitionFiles(myDataRoot)) preCacheCritterDef(file.c_str(), false);
+
+    int sprites = 0;
+    for (CritterDef* def = gSpriteSets; def; def = def->nextSpriteSet) {
+        for (SpriteDef* bucket : def->spriteBuckets) {
+            for (SpriteDef* s = bucket; s; s = s->next) {
+                ++sprites;
+                EXPECT_FALSE(s->flags & kSpriteLoadFailed) << (def->name ? def->name : "(child)") << " " << s->name;
+                EXPECT_NE(getFrameTexture(s, 0, 0, true), 0u) << (def->name ? def->name : "(child)") << " " << s->name;
+            }
+        }
+    }
+    EXPECT_GT(sprites, 50);
+    EXPECT_GT(uploader.uploads.size(), 100u);
 }
 
 TEST_F(SampleCardTest, EverySpriteTextFindsItsFrames) {

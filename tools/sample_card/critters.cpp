@@ -339,6 +339,18 @@ void writePickups(const CardWriter& card, SpriteWriter& sprites) {
     writeDefinition(card, "data/dynamic/floatingMana.txt", def);
 }
 
+// A glowing orb whose frames come from the packed library data/libraries/packed_orb.ruxlib
+// (written with the library sprites), not from numbered files.
+void writePackedOrb(const CardWriter& card) {
+    DefinitionText def = DefinitionText::withTexture("packed_orb");
+    def.set("framecount", 4)
+        .set("framerate", 8.0)
+        .set("diameter", 0.6)
+        .set("ai_move", "ai_nomove")
+        .set("ai_close_attack", "ai_noattack");
+    writeDefinition(card, "data/dynamic/packedOrb.txt", def);
+}
+
 }  // namespace
 
 SAMPLE_CARD_PART("critter definitions", 20) {
@@ -348,6 +360,7 @@ SAMPLE_CARD_PART("critter definitions", 20) {
     writePlayerShots(card, sprites);
     writeMonsters(card, sprites);
     writePickups(card, sprites);
+    writePackedOrb(card);
     writeEffect(card, sprites, "flash_purple", "flash_purple", {200, 60, 255}, 4);
     writeEffect(card, sprites, "blood_splat_01_grn", "splat_grn", {40, 200, 40}, 6);
     writeEffect(card, sprites, "blood_splat_01_yel", "splat_yel", {230, 220, 40}, 6);
