@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/file_layer.h"
+#include "world/tile_sets.h"
 
 namespace {
 constexpr Vec3 kOrigin{};
@@ -81,7 +82,7 @@ void resetGameGlobals() {
     gDetailFade = 0.0_fx;
     gDetailFadeTarget = 0.0_fx;
     gWaterZ = waterZForLevel(kStartWaterLevel);
-    // gFloorTileSets and gWallTileSets: reset each entry to a freshly constructed TileSet here.
+    resetTileSets();
     // gLights: reset each entry to a freshly constructed Light here.
     gSlowMotionBlend = 0.0_fx;
     setColour(gAmbientColour, 0.0_fx);

@@ -11,6 +11,7 @@
 #include "platform/instance_lock.h"
 #include "platform/options.h"
 #include "ui/data_root.h"
+#include "world/tile_sets.h"
 
 // The game's own functions take the place of the loop's stand-ins as they arrive.
 static void bindGameServices() {
@@ -33,6 +34,8 @@ static void bindGameServices() {
     // Characters come from the key table, not from the desktop's text input.
     setTextInputEnabled(false);
     installDeviceShell();
+    // Tile sets and static objects from the card.
+    setWorldServices(&gameWorldServices());
 }
 
 int main(int argc, char** argv) {

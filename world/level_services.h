@@ -1,0 +1,80 @@
+// What a level load needs from parts of the game written elsewhere: the critter store (the avatar,
+// removing every critter), the definition registry (precaching, loading a definition, releasing
+// sprite textures), the loading screens, the save file and the spawn generator. The default
+// service is a stand-in that does nothing (definitions are read with the plain parser); the game
+// binds the real ones as they arrive, tests install a recording one.
+//
+// Also the level-scoped globals of other subsystems that a level reset clears. They are weak
+// stand-ins: the owner's own definition replaces each at link time.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/vec.h"
+
+struct Critter;
+struct CritterDef;
+
+// The loading screen of one world (four textures and the bar's colour word, red in the low byte).
+struct LoadingScreenArt {
+    const char* imageBase;
+    const char* barBackground;
+    const char* bar;
+    uint32_t barColour;
+};
+
+struct LevelServices {
+    virtual ~LevelServices() = default;
+
+    // Critter store.
+    virtual bool avatarExists() { return false; }
+    // Every live critter out of the list and the critter map, back to the pool.
+    virtual void removeAllCritters() {}
+    // spawnCritter(defPath), made gPlayer.
+    virtual void createAvatar(const char* /*defPath*/) {}
+    virtual void placeAvatar(const Vec3& /*at*/) {}
+    virtual bool isImmovableCritterOn(int /*tileX*/, int /*tileY*/) { return false; }
+
+    // Definition registry.
+    virtual void preCacheCritterDef(const char* /*path*/, int /*pin*/) {}
+    virtual void precacheCritterDefTree(CritterDef*, int /*skipLoaded*/, int /*setPin*/) {}
+    // The world-1 list behind its own loading screen; sets gPrecachedWorld to 1.
+    virtual void precacheWorld1Critters();
+    // loadCritterDef(path, noPrecache = 1); the stand-in reads the file with the parser alone.
+    virtual CritterDef* loadCritterDef(const char* path);
+    // AnimationCleanup: every unpinned sprite texture released, static-object precache flags cleared.
+    virtual void releaseSpriteTextures() {}
+
+    // Loading screens drawn outside the frame function.
+    virtual void beginLoadingScreen(const LoadingScreenArt&) {}
+    virtual void drawLoadingProgress(int /*percent*/, int /*force*/) {}
+    virtual void endLoadingScreen() {}
+
+    virtual void writeSaveFile() {}
+    // The spawn generator's candidates, flags, counts and give-key tiles.
+    virtual void clearSpawnGenerator() {}
+};
+
+LevelServices& levelServices();
+// nullptr restores the stand-in.
+void setLevelServices(LevelServices* services);
+
+// Level-scoped state of other subsystems, cleared by ResetWorld.
+extern uint8_t gFramePassesAborted;    // the frame's critter passes stop once set
+extern uint8_t gWorldRebuildRequest;   // the frame rebuilds the drawn window once set
+extern Critter* gCastRingEffect;       // ring effect around the player
+extern uint32_t gDoorsShut;            // 1 while door tiles are shut (roofs shown)
+extern int32_t gCameraPullMs;          // hold time at the camera pull point
+extern int32_t gCameraPullState;       // 0 follow the player
+extern uint8_t gCyberReindeerTalkDone;
+extern uint8_t gSantaBlastDone;
+extern uint8_t gSantaRoarDone;
+extern uint8_t gSantaTalkDone;
+extern uint8_t gSanta2BlastDone;
+extern uint8_t gSanta2RoarDone;
+extern uint8_t gSanta3BlastDone;
+extern int32_t gGrubCount;
+
+// Kept for the whole run for the water's reflection (loaded with the world's common assets).
+extern uint32_t gIndoorReflectionTexture;
+extern uint32_t gOutdoorReflectionTexture;
