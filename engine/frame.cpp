@@ -16,7 +16,6 @@ int32_t gGameClock = 0;
 uint32_t gLastFrameTick = 0;
 Fixed gTimeScale = 1.0_fx;
 int32_t gFrameCounter = 0;
-uint8_t gFramePassesAborted = 0;
 uint8_t gWorldRebuildRequest = 0;
 uint8_t gWorldRebuild = 0;
 uint8_t gDrawnWindowUnderRoof = 0;

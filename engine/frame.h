@@ -16,7 +16,7 @@ extern int32_t gGameClock;            // game ms; stands still outside play
 extern uint32_t gLastFrameTick;       // real ms of the previous frame
 extern Fixed gTimeScale;              // factor on the frame delta: 1.0, lower in slow motion
 extern int32_t gFrameCounter;
-extern uint8_t gFramePassesAborted;   // cleared every frame; ResetWorld sets it
+extern uint8_t gFramePassesAborted;   // the critter store's; cleared every frame, ResetWorld sets it
 extern uint8_t gWorldRebuildRequest;  // any tile, door or roof change asks for a rebuild
 extern uint8_t gWorldRebuild;         // the drawn window is rebuilt this frame
 extern uint8_t gDrawnWindowUnderRoof; // gRoofFade < 1.0 at the last rebuild

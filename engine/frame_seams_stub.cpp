@@ -37,39 +37,13 @@ void GameFrameServices::drawTriggerLabels(World*) {}
 
 // ---- Spells, weapons, projectiles ----
 void GameFrameServices::updateSpellTimers(int32_t) {}
-int32_t GameFrameServices::spellRemainingMs(int) { return 0; }
 void GameFrameServices::firePlayerWeapon(int32_t) {}
 void GameFrameServices::fireProjectile(Critter*, const char*, Fixed, Fixed, int32_t, Fixed, Fixed, Fixed, Fixed) {}
 
-// ---- Critter store: no critters exist without it ----
-Critter* GameFrameServices::player() { return nullptr; }
-void GameFrameServices::setPlayer(Critter*) {}
-Critter* GameFrameServices::spawnCritter(const char*) { return nullptr; }
-void GameFrameServices::placeCritter(Critter*, const Vec3&) {}
-Critter* GameFrameServices::firstLiveCritter() { return nullptr; }
-Critter* GameFrameServices::nextLiveCritter(Critter*) { return nullptr; }
-void GameFrameServices::runLifePass(int32_t) {}
-void GameFrameServices::runDestroyPass() {}
-void GameFrameServices::runReleasePass() {}
-
-// ---- One critter: movement, AI, animation, drawing ----
-Vec3 GameFrameServices::position(Critter*) { return {}; }
-bool GameFrameServices::isOnScreen(Critter*) { return false; }
-bool GameFrameServices::isDoor(Critter*) { return false; }
-bool GameFrameServices::inStance(Critter*) { return false; }
-void GameFrameServices::setStance(Critter*, bool) {}
-int32_t GameFrameServices::spellTimer(Critter*, int) { return 0; }
-bool GameFrameServices::hasCompanion(Critter*) { return false; }
-Fixed GameFrameServices::aim(Critter*) { return fixedZero; }
-const char* GameFrameServices::lowerAnimTexture(Critter*) { return nullptr; }
-bool GameFrameServices::playLowerAnimation(Critter*, const char*, int, int) { return false; }
-void GameFrameServices::resetLowerAnimation(Critter*) {}
-void GameFrameServices::setUpperLayerAlpha(Critter*, Fixed) {}
-void GameFrameServices::scaleSteerVelocity(Critter*, Fixed) {}
+// ---- One critter: movement, AI, drawing ----
 void GameFrameServices::moveCritter(Critter*, Fixed) {}
 void GameFrameServices::runCritterAI(Critter*, int32_t) {}
 void GameFrameServices::steerCritter(Critter*, Fixed, Fixed) {}
-void GameFrameServices::updateCritter(Critter*, int32_t) {}
 void GameFrameServices::collideCritter(Critter*, Fixed) {}
 void GameFrameServices::drawCritterShadow(Critter*, const Vec3&) {}
 void GameFrameServices::placeCritterSprites(Critter*) {}
