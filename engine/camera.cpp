@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "critters/critter.h"
+#include "critters/critter_store.h"
 #include "engine/camera_seams.h"
 #include "engine/globals.h"
 #include "engine/input.h"
@@ -87,7 +89,7 @@ void stepLookAhead(const Vec3* player) {
 }
 
 void stepIndoorBlend() {
-    if (gCameraPullState != 0 || !playerPosition()) {
+    if (gCameraPullState != 0 || !gPlayer) {
         gSceneCentre = {gCameraFocus.x, gCameraFocus.y,
                         groundHeightAt(gCameraFocus.x, gCameraFocus.y) - 0.5_fx};
     }
@@ -158,7 +160,7 @@ void cameraLookAt(Fixed x, Fixed y, Fixed z, bool tilt) {
 }
 
 void updateCamera(int32_t dtMs) {
-    const Vec3* player = playerPosition();
+    const Vec3* player = gPlayer ? &gPlayer->myPos : nullptr;
     stepCameraPull(player, dtMs);
     stepLookAhead(player);
 

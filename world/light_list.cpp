@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/camera_seams.h"
+#include "critters/critter.h"
+#include "critters/critter_store.h"
 #include "engine/globals.h"
 #include "engine/lighting.h"
 #include "world/light_list_seams.h"
@@ -74,15 +75,33 @@ bool addTileLights(const World& world, Fixed fade, int32_t& count) {
     return true;
 }
 
-bool addCritterLights(Fixed fade, int32_t& count);
+// Lights carried by the critters' current body animations; a fading critter's light fades with it.
+bool addCritterLights(Fixed fade, int32_t& count) {
+    for (Critter* k = gLiveCritterList; k; k = k->next) {
+        const SpriteDef* s = k->lowerAnim;
+        if (!s) continue;
+        const RgbaColor& lc = s->lightColour;
+        // Red alone needs an attenuation; green or blue light up whatever it is (a 0 gives a light
+        // over the whole window).
+        if (!((s->light_atten > fixedZero && lc.r > 0) || lc.g > 0 || lc.b > 0)) continue;
+        const Fixed alpha = k->lowerLayer.alpha;
+        const Fixed colour[3] = {fixedDiv(fixedFromInt(lc.r), 255.0_fx) * alpha,
+                                 fixedDiv(fixedFromInt(lc.g), 255.0_fx) * alpha,
+                                 fixedDiv(fixedFromInt(lc.b), 255.0_fx) * alpha};
+        const Vec3 position = vec3Add(k->myPos, {s->pivotx, s->pivoty, s->height});
+        setLight(gLights[count++], position, colour, saturatingMul(fade, saturatingMul(fixedFromInt(3), s->light_atten)));
+        if (count > kLightListLimit) return false;
+    }
+    return true;
+}
 
 void addAvatarLight(const World& world, Fixed fade, int32_t& count) {
     // 1/255 as the game holds it: 257 raw.
     const Fixed colour[3] = {Fixed::fromRaw(257 * gAvatarLightColour[0]), Fixed::fromRaw(257 * gAvatarLightColour[1]),
                              Fixed::fromRaw(257 * gAvatarLightColour[2])};
     Vec3 position;
-    if (const Vec3* player = playerPosition()) {
-        position = vec3Add(*player, {fixedZero, fixedZero, fixedOne});
+    if (gPlayer) {
+        position = vec3Add(gPlayer->myPos, {fixedZero, fixedZero, fixedOne});
     } else {
         position = {gCameraFocus.x, gCameraFocus.y,
                     getGroundHeight(world, nullptr, gCameraFocus.x, gCameraFocus.y) + fixedOne};
@@ -204,7 +223,3 @@ Fixed lightGridAt(const World& world, int a, int b) {
 Fixed occlusionGridAt(const World& world, int a, int b) {
     return world.occlusionGrid[std::clamp(a, 0, kLightGridColumns - 1)][std::clamp(b, 0, kLightGridRows - 1)];
 }
-
-namespace {
-bool addCritterLights(Fixed /*fade*/, int32_t& /*count*/) { return true; }
-}  // namespace
