@@ -9,8 +9,6 @@
 [[gnu::weak]] uint8_t gWorldRebuildRequest = 0;
 [[gnu::weak]] Critter* gCastRingEffect = nullptr;
 [[gnu::weak]] uint32_t gDoorsShut = 1;
-[[gnu::weak]] int32_t gCameraPullMs = 0;
-[[gnu::weak]] int32_t gCameraPullState = 0;
 [[gnu::weak]] uint8_t gCyberReindeerTalkDone = 0;
 [[gnu::weak]] uint8_t gSantaBlastDone = 0;
 [[gnu::weak]] uint8_t gSantaRoarDone = 0;
