@@ -1,0 +1,44 @@
+// Calls the critter store and animation control make into parts of the game built beside them.
+// Each has a stand-in in critter_seams_stub.cpp until its owner defines the real one.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/fixed.h"
+#include "engine/vec.h"
+
+struct Critter;
+
+// movement
+// setCritterPositionScaled(critter, pos x 100).
+void setCritterPosition(Critter* critter, const Vec3& pos);
+// Moves to scaled / 100 (outside (0, 256) on x or y: the map centre), keeping the CritterMap bucket
+// in step.
+void setCritterPositionScaled(Critter* critter, const Vec3& scaled);
+void addImpulse(Critter* critter, Fixed x, Fixed y, Fixed z);
+// Both drawn headings take facing and aim at once.
+void snapCritterHeadings(Critter* critter);
+
+// damage and death
+void killCritter(Critter* critter, Critter* killer);
+
+// projectiles and blasts: an effect or blast at the critter; the effect critter it made, or null.
+Critter* explodeAtCritter(Critter* critter, Fixed radius, Fixed damage, Fixed force, const char* file);
+
+// status effects: counts down the critter's spell timers by dtMs.
+void tickCritterSpellTimers(Critter* critter, int32_t dtMs);
+
+// spell table: ms left of the player's effect of spell row `row`; 0 when it does not run.
+int32_t spellRowRemainingMs(int row);
+
+// The running spawn generator (one instance; all zero while none runs).
+struct SpawnGenerator {
+    int32_t candidateCount;  // valid entries of gGeneratorCandidates
+    uint8_t bActive;
+    uint16_t sourceId;
+    uint8_t group;
+    int32_t spawned;         // live critters it spawned
+    int32_t limit;
+    int32_t giveKeyCount;    // give-key tiles of its group still to hand out
+};
+extern SpawnGenerator gSpawnGenerator;
