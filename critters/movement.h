@@ -30,32 +30,35 @@ void snapCritterHeadings(Critter* cr);
 void setCritterFacing(Critter* cr, Fixed radians);
 void setCritterAim(Critter* cr, Fixed radians);
 
-// The position setter. A position outside (0, 256) on x or y puts the critter at the map centre.
-void setCritterPositionScaled(Critter* cr, Vec3 scaled);
-void setCritterPosition(Critter* cr, Vec3 pos);
+// The position setter (also declared for the store in critters/critter_seams.h). A position
+// outside (0, 256) on x or y puts the critter at the map centre.
+void setCritterPositionScaled(Critter* cr, const Vec3& scaled);
+void setCritterPosition(Critter* cr, const Vec3& pos);
 void setCritterPositionXY(Critter* cr, Fixed x, Fixed y);
 void setCritterPositionXYZ(Critter* cr, Fixed x, Fixed y, Fixed z);
 
 // A pushed prop (ai_nomove) turns a little; mesh props stay near the facing they were given.
-void spinPushedProp(Critter* cr, Vec3 push);
+void spinPushedProp(Critter* cr, const Vec3& push);
 
 // Travel angle pointing from a toward b.
-Fixed headingBetween(Vec3 a, Vec3 b);
+Fixed headingBetween(const Vec3& a, const Vec3& b);
 // atan2(u, v) in radians.
 Fixed vectorToAngle(Fixed u, Fixed v);
 // True when none of the four moves by 0.1 along +x, -x, +y, -y from pos is free.
-bool isStuckAt(Vec3 pos);
+bool isStuckAt(const Vec3& pos);
 
 // Door tiles fade their walls in or out by 0.1 every 100 ms until the fade ends (timed callback).
 void stepDoorOpenFactor(void* ignored, uint32_t arg1, uint32_t arg2);
-// Doors are shut (1) at level start; 0 after the player unlocks a lock.
+// Doors are shut (1) at level start; 0 after the player unlocks a lock. Declared with the level's
+// other reset state in world/level_services.h, defined here.
 extern uint32_t gDoorsShut;
-// Forgets the player's last door tile; the level reset calls it with gDoorsShut = 1.
+// Forgets the player's last door tile (a fresh level, a test).
 void resetDoorWalkState();
 
 // Collision: once per critter per frame, after upkeep. Visits the 2 x 2 CritterMap buckets around
 // the critter, each once; every touching pair is handled once, from its lower record.
 void collideCritter(Critter* cr);
+// One CritterMap bucket (bucket coordinates, 0..127).
 void collideBucket(Critter* cr, int32_t bucketX, int32_t bucketY);
 void handleCritterContact(Critter* a, Critter* b);
 // The elastic response along the line of centres, weighted by the masses.
