@@ -1,5 +1,5 @@
 // What the behaviours call in parts of the game built beside them: critter drawing's facing and
-// aiming, the critter store's fades, the spell input's casting flag and conversations. Each has a
+// aiming, the spell input's casting flag and conversations. Each has a
 // stand-in in ai_seams_stub.cpp until its owner defines the real one.
 #pragma once
 
@@ -14,11 +14,6 @@ struct Critter;
 Critter* faceCritterToward(Critter* critter, Vec3 point);
 // The same angle as the aim of the upper layer (true), or as the facing without one (false).
 bool aimCritterAt(Critter* critter, Vec3 point);
-
-// critter store: the lower layer's alpha up (in) or down (out) by step now and every 100 ms. A
-// fade-in leaves the critter ethereal and without attacks until it is fully visible.
-void fadeInStep(Critter* critter, Fixed step);
-void fadeOutStep(Critter* critter, Fixed step);
 
 // spell input: set while the player casts.
 extern uint8_t gCasting;

@@ -1,4 +1,5 @@
-// Stand-ins for the calls of critters/ai_seams.h until their owners build them.
+// Stand-ins for the calls of critters/ai_seams.h until their owners build them. Weak, so that the
+// real definitions (critter drawing, the spell input, conversations) replace them at link time.
 #include "critters/ai_seams.h"
 
 #include "critters/critter.h"
@@ -12,12 +13,12 @@ Fixed angleToward(const Critter* critter, Vec3 point) {
 }
 }  // namespace
 
-Critter* faceCritterToward(Critter* critter, Vec3 point) {
+[[gnu::weak]] Critter* faceCritterToward(Critter* critter, Vec3 point) {
     if (critter) critter->facing = angleToward(critter, point);
     return critter;
 }
 
-bool aimCritterAt(Critter* critter, Vec3 point) {
+[[gnu::weak]] bool aimCritterAt(Critter* critter, Vec3 point) {
     if (!critter) return false;
     if (critter->upperAnim) {
         critter->aim = angleToward(critter, point);
@@ -27,9 +28,6 @@ bool aimCritterAt(Critter* critter, Vec3 point) {
     return false;
 }
 
-void fadeInStep(Critter*, Fixed) {}
-void fadeOutStep(Critter*, Fixed) {}
+[[gnu::weak]] uint8_t gCasting = 0;
 
-uint8_t gCasting = 0;
-
-void startConversation(const char*) {}
+[[gnu::weak]] void startConversation(const char*) {}

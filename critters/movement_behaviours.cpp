@@ -92,7 +92,7 @@ void growSnakeSegment(Critter* c, int32_t place) {
         const Critter* head = snakeHead(c);
         const Vec3 away = unitVectorXY(head->myPos.x - gPlayer->myPos.x, head->myPos.y - gPlayer->myPos.y);
         const Vec3 scaled = vec3Add(segment->scaledPos, vec3Scale(away, 10_fx));
-        static_cast<void (*)(Critter*, const Vec3&)>(&setCritterPositionScaled)(segment, scaled);
+        setCritterPositionScaled(segment, scaled);
     }
     if (place % 2 == 1) {
         segment->hitpoints = fixedFromInt(c->def->hitpoints / 2);
