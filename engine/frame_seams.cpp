@@ -8,9 +8,13 @@
 #include "critters/animation.h"
 #include "critters/critter.h"
 #include "critters/critter_seams.h"
+#include "critters/critter_draw.h"
 #include "critters/critter_store.h"
+#include "engine/camera.h"
+#include "engine/camera_seams.h"
 #include "engine/file_layer.h"
 #include "engine/input.h"
+#include "engine/lighting.h"
 #include "engine/main_loop.h"
 #include "engine/overlay.h"
 #include "engine/sound.h"
@@ -18,9 +22,12 @@
 #include "engine/ui_seam.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
+#include "world/ceilings_water.h"
 #include "world/level_load.h"
+#include "world/light_list.h"
 #include "world/world.h"
 #include "world/world_queries.h"
+#include "world/world_renderer.h"
 
 namespace {
 GameFrameServices gGameFrameServices;
@@ -94,3 +101,32 @@ void GameFrameServices::setUpperLayerAlpha(Critter* c, Fixed alpha) { c->upperLa
 void GameFrameServices::scaleSteerVelocity(Critter* c, Fixed factor) { vec3ScaleAssign(c->steerVelocity, factor); }
 void GameFrameServices::updateCritter(Critter* c, int32_t dtMs) { ::updateCritter(c, dtMs); }
 int32_t GameFrameServices::spellRemainingMs(int row) { return spellRowRemainingMs(row); }
+
+void GameFrameServices::setGameProjection() { ::setGameProjection(); }
+void GameFrameServices::cameraLookAt(const Vec3& focus, int tilt) { ::cameraLookAt(focus, tilt != 0); }
+void GameFrameServices::updateCamera(int32_t dtMs) { ::updateCamera(dtMs); }
+bool GameFrameServices::casting() { return gCasting != 0; }
+bool GameFrameServices::mapButtonHeld() { return gMapButtonHeld != 0; }
+
+// The light list has no use for the frame's dt: its flashes advance in updateLightFlashes.
+void GameFrameServices::buildLightList(World* world, int32_t, bool rebuild) {
+    if (world) ::buildLightList(*world, &gSceneCentre, rebuild);
+}
+void GameFrameServices::computeLightGrid(World* world, const Vec3& centre, bool rebuild) {
+    if (world) ::computeLightGrid(*world, &centre, rebuild);
+}
+bool GameFrameServices::drawWorldStep(World* world, const Vec3& centre, bool rebuild, bool start) {
+    return !world || ::drawWorldStep(*world, &centre, rebuild, start);
+}
+void GameFrameServices::drawWater(World* world, const Vec3& centre, bool rebuild) {
+    if (world) ::drawWater(*world, &centre, rebuild);
+}
+void GameFrameServices::drawCeilings(World* world, const Vec3& centre, bool rebuild) {
+    if (world) ::drawCeilings(*world, &centre, rebuild);
+}
+void GameFrameServices::updateLightFlashes(Fixed dt) { ::updateLightFlashes(dt); }
+void GameFrameServices::drawTriggerLabels(World* world) {
+    if (world) ::drawTriggerLabels(*world);
+}
+void GameFrameServices::drawCritterShadow(Critter* c, const Vec3& centre) { ::drawCritterShadow(c, &centre); }
+void GameFrameServices::placeCritterSprites(Critter* c) { ::placeCritterSprites(c); }
