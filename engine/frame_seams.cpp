@@ -5,11 +5,13 @@
 
 #include <new>
 
+#include "critters/ai_tick.h"
 #include "critters/animation.h"
 #include "critters/critter.h"
 #include "critters/critter_seams.h"
 #include "critters/critter_draw.h"
 #include "critters/critter_store.h"
+#include "critters/movement.h"
 #include "engine/camera.h"
 #include "engine/camera_seams.h"
 #include "engine/file_layer.h"
@@ -130,3 +132,9 @@ void GameFrameServices::drawTriggerLabels(World* world) {
 }
 void GameFrameServices::drawCritterShadow(Critter* c, const Vec3& centre) { ::drawCritterShadow(c, &centre); }
 void GameFrameServices::placeCritterSprites(Critter* c) { ::placeCritterSprites(c); }
+
+void GameFrameServices::moveCritter(Critter* c, Fixed dt) { ::moveCritter(c, dt); }
+void GameFrameServices::runCritterAI(Critter* c, int32_t dtMs) { ::runCritterAI(c, dtMs); }
+void GameFrameServices::steerCritter(Critter* c, Fixed dx, Fixed dy) { ::steerCritter(c, dx, dy); }
+// Collision takes its response from the critter's own state; the frame's dt plays no part.
+void GameFrameServices::collideCritter(Critter* c, Fixed) { ::collideCritter(c); }

@@ -2,6 +2,7 @@
 // frame_seams.cpp, bound to the real call, when its subsystem lands.
 #include "engine/frame_seams.h"
 
+#include "engine/device_shell.h"
 #include "engine/sound.h"
 #include "world/level_load.h"
 #include "world/world.h"
@@ -11,8 +12,10 @@ void GameFrameServices::initUI() {}
 bool GameFrameServices::isFullScreenUIState() { return false; }
 void GameFrameServices::drawUI() {}
 bool GameFrameServices::isConversationActive() { return false; }
-// The one-time load's part that play needs: the sound kit, then the first level of the table.
+// The one-time load's part that play needs: the shell's messages (the battery warnings), the
+// sound kit, then the first level of the table.
 void GameFrameServices::loadGameResources() {
+    registerPlatformMessages();
     initSound();
     if (gWorld) loadLevel(*gWorld, kFirstLevelMap);
 }
@@ -25,9 +28,3 @@ const char* GameFrameServices::buildEditorStatusText() { return nullptr; }
 void GameFrameServices::updateSpellTimers(int32_t) {}
 void GameFrameServices::firePlayerWeapon(int32_t) {}
 void GameFrameServices::fireProjectile(Critter*, const char*, Fixed, Fixed, int32_t, Fixed, Fixed, Fixed, Fixed) {}
-
-// ---- One critter: movement and AI ----
-void GameFrameServices::moveCritter(Critter*, Fixed) {}
-void GameFrameServices::runCritterAI(Critter*, int32_t) {}
-void GameFrameServices::steerCritter(Critter*, Fixed, Fixed) {}
-void GameFrameServices::collideCritter(Critter*, Fixed) {}
