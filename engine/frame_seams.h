@@ -112,7 +112,7 @@ void setFrameServices(FrameServices* s);   // nullptr restores the game's
 
 // The game's bindings. Members are defined in frame_seams.cpp (subsystems that exist) and
 // frame_seams_stub.cpp (stand-ins).
-struct GameFrameServices final : FrameServices {
+struct GameFrameServices : FrameServices {
     bool cardReady() override;
     bool cardPresent() override;
     void waitForStorageCard() override;

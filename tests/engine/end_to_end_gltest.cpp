@@ -177,3 +177,28 @@ TEST_F(EndToEndTest, MonstersPlacedOnTheLevelWakeAndMove) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EndToEndTest, ADoubleTapOfAnArrowDashes) {
+    using Kind = HostKeyEvent::Kind;
+    passes(1);
+    ASSERT_NE(gPlayer, nullptr);
+    playFor(1500);
+    const int stepsBefore = footstepsPlayed();
+    // Two short taps of the left arrow, 100 ms each with 100 ms between them.
+    key(Kind::Down, hostkey::Left);
+    passes(5);
+    key(Kind::Up, hostkey::Left);
+    passes(5);
+    key(Kind::Down, hostkey::Left);
+    passes(2);
+    EXPECT_EQ(gPlayer->bStance, 1) << "no dash";
+    EXPECT_STREQ(gPlayer->lowerAnim->name, "dash");
+    EXPECT_GT(footstepsPlayed(), stepsBefore);
+    key(Kind::Up, hostkey::Left);
+    playFor(1000);
+    EXPECT_EQ(gPlayer->bStance, 0) << "the dash ends with its animation";
+}
+
+}  // namespace
