@@ -43,7 +43,7 @@ void setLight(Light& light, const Vec3& position, const Fixed colour[3], Fixed f
 }
 
 void stepLightFade() {
-    if (!isConversationActive()) {
+    if (!lightListServices().isConversationActive()) {
         if (gLightFade < fixedOne) gLightFade = std::clamp(gLightFade + kLightFadeRecovery, kMinLightFade, fixedOne);
     } else {
         if (gLightFade > fixedZero) gLightFade = fixedMulDouble(gLightFade, 0.7);
@@ -60,7 +60,7 @@ bool addTileLights(const World& world, Fixed fade, int32_t& count) {
             if (t.triggerId == 0) continue;
             RgbaColor bytes;
             Fixed param1;
-            if (!getTriggerLight(t.triggerId, bytes, param1) || param1 <= fixedZero) continue;
+            if (!lightListServices().getTriggerLight(t.triggerId, bytes, param1) || param1 <= fixedZero) continue;
             const Fixed colour[3] = {fixedDiv(fixedFromInt(bytes.r), 255.0_fx), fixedDiv(fixedFromInt(bytes.g), 255.0_fx),
                                      fixedDiv(fixedFromInt(bytes.b), 255.0_fx)};
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
