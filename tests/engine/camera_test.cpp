@@ -276,3 +276,26 @@ TEST_F(CameraTest, EyeKeepsItsDistanceWhateverTheTilt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CameraTest, SceneCentreIsRaisedOnceFromThePreviousPlayerPosition) {
+    auto player = makePlayer(30.5_fx, 30.5_fx);
+    gSceneCentre = player->myPos;  // as the frame leaves it after drawing
+    updateCamera(kFrameMs);
+    EXPECT_EQ(gSceneCentre, vec3Add(player->myPos, {0_fx, 0_fx, 1_fx}));
+    // Frames that draw no world (a full-screen page) leave it alone: it must not climb.
+    for (int i = 0; i < 50; ++i) updateCamera(kFrameMs);
+    EXPECT_EQ(gSceneCentre, vec3Add(player->myPos, {0_fx, 0_fx, 1_fx}));
+    // The next drawn frame's position is taken as it is.
+    gSceneCentre = {31.0_fx, 30.0_fx, 9.0_fx};
+    updateCamera(kFrameMs);
+    EXPECT_EQ(gSceneCentre, (Vec3{31.0_fx, 30.0_fx, 10.0_fx}));
+    // In a pull, and without a player, the focus's ground point half a unit down, raised.
+    gPlayer = nullptr;
+    updateCamera(kFrameMs);
+    EXPECT_EQ(gSceneCentre, (Vec3{gCameraFocus.x, gCameraFocus.y,
+                                  getGroundHeight(world->world(), nullptr, gCameraFocus.x, gCameraFocus.y) + 0.5_fx}));
+}
+
+}  // namespace
