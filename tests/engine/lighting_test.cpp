@@ -229,3 +229,17 @@ TEST_F(LightingTest, DoubleMinusFixed) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LightingGlobalsTest, ResetGivesFreshLights) {
+    gLights[7].falloff = 3.0_fx;
+    gLights[7].invFalloff = 0.5_fx;
+    gLights[254].colour[1] = 1.0_fx;
+    resetGameGlobals();
+    EXPECT_EQ(gLights[7].falloff, fixedZero);
+    EXPECT_EQ(gLights[7].invFalloff, fixedZero);
+    EXPECT_EQ(gLights[254].colour[1], fixedZero);
+}
+
+}  // namespace
