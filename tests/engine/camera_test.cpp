@@ -299,3 +299,31 @@ TEST_F(CameraTest, SceneCentreIsRaisedOnceFromThePreviousPlayerPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// With a player the roof test point is where the frame left the player the frame before.
+TEST_F(CameraTest, RoofFadesAsThePlayerWalksThroughABuilding) {
+    buildRoof();
+    auto player = makePlayer(35.5_fx, 44.5_fx);
+    float lowest = 1.0f;
+    bool faded = false, back = false;
+    for (int frame = 0; frame < 160; ++frame) {
+        player->myPos.x = 35.5_fx + fixedMulInt(0.125_fx, frame);  // 35.5 to 55.4
+        updateCamera(kFrameMs);
+        gSceneCentre = player->myPos;  // the frame's scene centre for the next update
+        const float fade = fixedToFloat(gRoofFade);
+        const float x = fixedToFloat(player->myPos.x);
+        if (x < 39.0f) {
+            EXPECT_EQ(gRoofFade, fixedOne) << x;
+        }
+        lowest = std::min(lowest, fade);
+        if (fade == 0.0f) faded = true;
+        if (faded && fade == 1.0f) back = true;
+    }
+    EXPECT_TRUE(faded) << "lowest " << lowest;
+    EXPECT_TRUE(back);
+    EXPECT_EQ(gRoofFade, fixedOne);
+}
+
+}  // namespace
