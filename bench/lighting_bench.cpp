@@ -25,7 +25,10 @@ void BM_LightFloorVertices(benchmark::State& state) {
     fillLights(static_cast<int>(state.range(0)));
     VertexArray va;
     initVertexArray(va, 90, true, true);
-    for (uint32_t i = 0; i < 90; ++i) setVertexPosition(va, i, fixedFromInt(16 + i / 9), fixedFromInt(16 + i % 9), 8.0_fx);
+    for (uint32_t i = 0; i < 90; ++i) {
+        setVertexPosition(va, i, fixedFromInt(static_cast<int32_t>(16 + i / 9)),
+                          fixedFromInt(static_cast<int32_t>(16 + i % 9)), 8.0_fx);
+    }
     for (auto _ : state) {
         for (uint32_t i = 0; i < 90; ++i) {
             setVertexColor(va, i, {200, 200, 200, 255});

@@ -70,7 +70,8 @@ TEST_F(LightingTest, SumsWithoutFacing) {
     const std::vector<Case> cases = {
         {"distance 1, falloff 1: full; blue stops at 254", {{oneAway}}, kWhite, 0_fx, 1_fx, {255, 255, 254, 200}},
         {"distance 2: a quarter", {{twoAway}}, kWhite, 0_fx, 1_fx, {63, 63, 63, 200}},
-        {"falloff 4 at distance 1: a quarter", {{oneAway, 1_fx, 1_fx, 1_fx, 4_fx}}, kWhite, 0_fx, 1_fx, {63, 63, 63, 200}},
+        {"falloff 4 at distance 1: a quarter", {{oneAway, 1_fx, 1_fx, 1_fx, 4_fx}}, kWhite, 0_fx, 1_fx,
+         {63, 63, 63, 200}},
         {"falloff 0.25 at distance 2: full", {{twoAway, 1_fx, 1_fx, 1_fx, 0.25_fx}}, kWhite, 0_fx, 1_fx,
          {255, 255, 254, 200}},
         {"light on the point itself: full", {{kPoint}}, kWhite, 0_fx, 1_fx, {255, 255, 254, 200}},
