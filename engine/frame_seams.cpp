@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "critters/ai_tick.h"
 #include "critters/animation.h"
 #include "critters/critter.h"
 #include "critters/critter_seams.h"
@@ -94,3 +95,4 @@ void GameFrameServices::setUpperLayerAlpha(Critter* c, Fixed alpha) { c->upperLa
 void GameFrameServices::scaleSteerVelocity(Critter* c, Fixed factor) { vec3ScaleAssign(c->steerVelocity, factor); }
 void GameFrameServices::updateCritter(Critter* c, int32_t dtMs) { ::updateCritter(c, dtMs); }
 int32_t GameFrameServices::spellRemainingMs(int row) { return spellRowRemainingMs(row); }
+void GameFrameServices::runCritterAI(Critter* c, int32_t dtMs) { ::runCritterAI(c, dtMs); }

@@ -42,7 +42,6 @@ void GameFrameServices::fireProjectile(Critter*, const char*, Fixed, Fixed, int3
 
 // ---- One critter: movement, AI, drawing ----
 void GameFrameServices::moveCritter(Critter*, Fixed) {}
-void GameFrameServices::runCritterAI(Critter*, int32_t) {}
 void GameFrameServices::steerCritter(Critter*, Fixed, Fixed) {}
 void GameFrameServices::collideCritter(Critter*, Fixed) {}
 void GameFrameServices::drawCritterShadow(Critter*, const Vec3&) {}
