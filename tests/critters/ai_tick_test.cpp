@@ -2,6 +2,7 @@
 // when it steers. Bumpers (moveAi 6) serve as decision counters: aiState[6] counts decisions.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "critters/animation.h"
@@ -205,6 +206,52 @@ TEST_F(AiTickTest, CastingDrainsManaForEveryThinkingCritter) {
         TearDown();
         SetUp();
     }
+}
+
+// Thinking and moving together, as the frame runs them: the critter walks where its behaviour
+// sends it and stops there.
+class AiWalkTest : public AiTickTest {
+protected:
+    void walkFrames(int frames, int32_t dtMs) {
+        for (int f = 0; f < frames; ++f) {
+            gGameClock = wrapAdd(gGameClock, dtMs);
+            for (Critter* c = gLiveCritterList; c; c = c->next) {
+                moveCritter(c, fixedFromInt(dtMs));
+                if (c != gPlayer) runCritterAI(c, dtMs);
+            }
+        }
+    }
+};
+
+TEST_F(AiWalkTest, WalksToItsStoredPointAndStandsThere) {
+    makePlayer(200_fx, 200_fx);
+    CritterDef* def = makeDef(14);
+    addAnimation(def, "idle");
+    Critter* c = spawnAt(def, 50_fx, 50_fx);
+    c->storedPoint = {51.5_fx, 48.8_fx, fixedZero};
+    walkFrames(400, 25);  // 10 s
+    EXPECT_LT(std::fabs(toFloat(c->myPos.x) - 51.5f) + std::fabs(toFloat(c->myPos.y) - 48.8f), 0.33f);
+    EXPECT_EQ(c->steerVelocity, vec3Zero());
+    EXPECT_STREQ(c->lowerAnim->name, "idle");
+}
+
+TEST_F(AiWalkTest, PatrolWalksBackAndForthBetweenItsPoints) {
+    makePlayer(200_fx, 200_fx);
+    Critter* c = spawnAt(makeDef(13), 50_fx, 50_fx);
+    c->patrolA[0] = 50_fx;
+    c->patrolA[1] = 50_fx;
+    c->patrolB[0] = 53_fx;
+    c->patrolB[1] = 50_fx;
+    std::vector<float> legs;  // the x of each new patrol target
+    for (int f = 0; f < 60 * 40; ++f) {  // 60 s
+        walkFrames(1, 25);
+        const float x = toFloat(c->patrolTarget[0]);
+        if (legs.empty() || legs.back() != x) legs.push_back(x);
+        EXPECT_GT(toFloat(c->myPos.x), 48.5f);
+        EXPECT_LT(toFloat(c->myPos.x), 54.5f);
+    }
+    ASSERT_GE(legs.size(), 4u);
+    for (size_t i = 0; i < legs.size(); ++i) EXPECT_EQ(legs[i], i % 2 == 0 ? 53.0f : 50.0f) << "leg " << i;
 }
 
 }  // namespace
