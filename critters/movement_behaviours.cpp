@@ -199,8 +199,8 @@ void teleportArrive(void* object, uint32_t xRaw, uint32_t yRaw) {
 }
 
 uint32_t snakePhaseOffset(const Critter* critter) {
-    // Records sit at least 16 bytes apart, so neighbours get different phases.
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(critter) >> 4) * 100u;
+    // The record's number x 100, the same offset its strafing runs on, so one body keeps one rhythm.
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(critter) / sizeof(Critter)) * 100u;
 }
 
 void ai_homingmissile(Critter* c) {
