@@ -438,4 +438,26 @@ TEST_F(MovementBehaviourTest, SnakeGrowsItsBodyAwayFromThePlayer) {
     }
 }
 
+// The head crawls at its definition's speed for the first second of every 7 s of its cycle and
+// speeds up toward four times that speed for the rest.
+TEST_F(MovementBehaviourTest, SnakeHeadSpeedsUpAndDropsBackEverySevenSeconds) {
+    CritterDef* def = makeDef(3);
+    def->snakeLength = 1;
+    makePlayer(50_fx, 50_fx);
+    Critter* head = spawnAt(def, 60_fx, 50_fx);
+    decide(head);  // the first decision only looks at the body
+    const uint32_t phase = snakePhaseOffset(head) % 7000;
+    const auto at = [phase](int32_t cycleMs) { return static_cast<int32_t>((7000 - phase + cycleMs) % 7000); };
+    setGameRandScript(std::vector<int>(40, 1));  // no fire
+    gGameClock = at(2000);
+    decide(head);
+    EXPECT_EQ(head->moveSpeed, fixedMul(0.9_fx, fixedOne) + 0.4_fx);
+    for (int i = 0; i < 30; ++i) decide(head);
+    EXPECT_NEAR(toFloat(head->moveSpeed), 4.0f, 0.2f);
+    gGameClock = at(7000 + 1000);
+    decide(head);
+    EXPECT_EQ(head->moveSpeed, fixedOne);
+    EXPECT_EQ(head->turnRate, fixedOne);
+}
+
 }  // namespace
