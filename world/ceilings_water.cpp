@@ -47,11 +47,12 @@ constexpr int kEditorRoofHeight = 25;
 // overflow Fixed at about 572 radians (under ten minutes of game time). Below it the phase is
 // used exactly as computed.
 constexpr int64_t kPhaseReduceFrom = int64_t{256} << 16;
-constexpr int64_t kTwoPiRaw = 411775;  // 6.2831853 x 65536
+// A whole turn in 1/65536 raw units, so that taking away many turns adds no drift.
+constexpr int64_t kTwoPiFine = 26986075409;  // 2 pi x 2^32
 
 Fixed wavePhase(Fixed speed, int32_t clock, Fixed offset) {
     int64_t raw = static_cast<int64_t>(speed.raw) * clock + offset.raw;
-    if (raw >= kPhaseReduceFrom || raw <= -kPhaseReduceFrom) raw %= kTwoPiRaw;
+    if (raw >= kPhaseReduceFrom || raw <= -kPhaseReduceFrom) raw = ((raw * 65536) % kTwoPiFine) / 65536;
     return Fixed::fromRaw(static_cast<int32_t>(raw));
 }
 
