@@ -186,11 +186,12 @@ void drawCeilings(World& world, const Vec3*, bool) {
             if (editorTrigger && !hasWall(t)) h = kEditorTriggerHeight;
             if (gEditorLayer == kEditorLayerRoofs) h = kEditorRoofHeight;
 
-            // A ceiling set byte past the table names no texture, like set 0.
+            // A ceiling set byte past the table names no texture, like set 0. A set whose file is
+            // missing keeps the lit white of a textured top and is drawn untextured.
             const int set = t.ceilingSet;
             const bool textured = set != 0 && set < kTileSetCount && !editorTrigger && gEditorLayer != kEditorLayerRoofs;
-            uint32_t texture = textured ? floorTileTexture(set, 0) : 0;
-            uint8_t alpha = buildCeilingQuad(world, x, y, h, texture != 0, va);
+            const uint32_t texture = textured ? floorTileTexture(set, 0) : 0;
+            uint8_t alpha = buildCeilingQuad(world, x, y, h, textured, va);
             if (editorTrigger || gEditorLayer == kEditorLayerRoofs) {
                 const RgbaColor c = editorTrigger ? RgbaColor{static_cast<uint8_t>(editorColour), static_cast<uint8_t>(editorColour >> 8),
                                                               static_cast<uint8_t>(editorColour >> 16), 255}
@@ -201,7 +202,7 @@ void drawCeilings(World& world, const Vec3*, bool) {
             }
             setWorldBlend(alpha < kOpaqueRoofAlpha);
             bindWorldTexture(texture);
-            if (texture == 0) {
+            if (!textured) {
                 drawWorldArray(&va, world.quadIndices, 6, 0);
                 continue;
             }
