@@ -23,6 +23,7 @@
 #include "engine/texture_cache.h"
 #include "engine/vertex_array.h"
 #include "platform/path_resolver.h"
+#include "tests/support/card_root.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/world_fixture.h"
 #include "world/ceilings_water.h"
@@ -31,6 +32,7 @@
 #include "world/tile_sets.h"
 #include "world/world_queries.h"
 #include "world/world_renderer.h"
+#include "tools/writers/dds_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -412,6 +414,81 @@ TEST_F(PlainWorldRenderTest, OneFloorBatchPerStepThenTheWalls) {
         EXPECT_EQ(gWorldDrawState.wallsDrawn, 1);
         EXPECT_TRUE(drawWorldStep(tw.world(), &gSceneCentre, true, false));  // and stays done
     }
+}
+
+TEST_F(PlainWorldRenderTest, TileBytesPastTheTablesDrawUntextured) {
+    // Floor variant, wall sets and variants and the ceiling set all one byte value past their
+    // tables: the walls draw their lit colours, the tops black, and nothing reads past a table.
+    MapTile t = defaultMapTile();
+    t.colour[0] = 0;
+    t.colour[1] = 200;
+    t.colour[2] = 0;
+    tw.fill(t);
+    for (int x = 10; x <= 30; ++x) {
+        MapTile& w = tw.tile(x, 29);
+        w.wallHeight = 20;
+        w.ceilingSet = 255;
+        for (int k = 0; k < 3; ++k) {
+            w.wallSet[k] = 255;
+            w.wallVariant[k] = 255;
+        }
+    }
+    tw.tile(20, 31).floorVariant = 255;
+    tw.tile(22, 31).floorSet = 255;
+    drawWorldFrame(tw.world(), true);
+    EXPECT_EQ(tw.world().batchCount, 1);
+    int sx = 0, sy = 0;
+    // The two floors that name nothing are holes (the black of the clear) in the green floor.
+    for (auto [x, want] : {std::pair{19, 200}, {20, 0}, {21, 200}, {22, 0}}) {
+        worldToScreen(tw.world(), fixedFromInt(x) - 0.5_fx, 30.5_fx, heightToZ(99), &sx, &sy);
+        EXPECT_NEAR(readFramePixel(sx, 239 - sy).g, want, 4) << x;
+    }
+    worldToScreen(tw.world(), 19.5_fx, 28.5_fx, heightToZ(120), &sx, &sy);
+    EXPECT_TRUE(pixelNear(readFramePixel(sx, 239 - sy), {0, 0, 0, 255}, 2));
+    // The +y face: white tops and green feet, lit by the ambient.
+    worldToScreen(tw.world(), 19.5_fx, 29.02_fx, heightToZ(110), &sx, &sy);
+    const FramePixel face = readFramePixel(sx, 239 - sy);
+    EXPECT_GT(face.g, 150);
+    EXPECT_GT(face.r, 60);
+}
+
+TEST_F(PlainWorldRenderTest, FenceGapsShowTheFloorBehind) {
+    // A fence texture of opaque red and fully transparent stripes, 8 texels each; one tile of
+    // fence shows half of its 64 texels, so four stripes.
+    CardRootFixture card;
+    RgbaImage img(64, 64);
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x) img.set(x, y, 255, 0, 0, (x / 8) % 2 ? 0 : 255);
+    card.card().writeBytes("data/tiles/wall/01/a.dds", writeDds(img, DdsFormat::Argb1555));
+    dropPathCache();
+    ASSERT_TRUE(loadTileSet(gWallTileSets[1], 1, false));
+
+    MapTile t = defaultMapTile();
+    t.colour[0] = 0;
+    t.colour[1] = 200;
+    t.colour[2] = 0;
+    tw.fill(t);
+    for (int x = 10; x <= 30; ++x) {
+        MapTile& f = tw.tile(x, 30);
+        f.wallHeight = 12;
+        f.flags = kTileFence;
+    }
+    drawWorldFrame(tw.world(), true);
+    int sx0 = 0, sy = 0, sx1 = 0;
+    worldToScreen(tw.world(), 18_fx, 30.02_fx, heightToZ(106), &sx0, &sy);
+    worldToScreen(tw.world(), 22_fx, 30.02_fx, heightToZ(106), &sx1, &sy);
+    int red = 0, floor = 0, other = 0;
+    for (int x = sx0; x < sx1; ++x) {
+        const FramePixel p = readFramePixel(x, 239 - sy);
+        if (p.r > 200 && p.g < 40) ++red;
+        else if (p.g > 150 && p.r < 40) ++floor;
+        else ++other;
+    }
+    EXPECT_GT(red, (sx1 - sx0) / 3);
+    EXPECT_GT(floor, (sx1 - sx0) / 3);
+    EXPECT_LT(other, 12);  // a few pixels along the stripes' edges
+    releaseTileSet(gWallTileSets[1]);
+    releaseAllTextures();
 }
 
 }  // namespace
