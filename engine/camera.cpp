@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "critters/critter.h"
+#include "critters/critter_store.h"
 #include "engine/camera_seams.h"
 #include "engine/globals.h"
 #include "engine/input.h"
@@ -86,12 +88,20 @@ void stepLookAhead(const Vec3* player) {
     gCameraAimY = smoothAim(gCameraAimY, ly);
 }
 
+// The scene centre as this update last raised it, and the point it was raised from. The frame puts
+// the player's position back into gSceneCentre only in frames that draw the world; in the others
+// (a full-screen page) the raise must start again from the same point, not climb by 1.0 a frame.
+Vec3 gRaisedSceneCentre = {};
+Vec3 gSceneCentreBase = {};
+
 void stepIndoorBlend() {
-    if (gCameraPullState != 0 || !playerPosition()) {
-        gSceneCentre = {gCameraFocus.x, gCameraFocus.y,
-                        groundHeightAt(gCameraFocus.x, gCameraFocus.y) - 0.5_fx};
+    if (gCameraPullState != 0 || !gPlayer) {
+        gSceneCentreBase = {gCameraFocus.x, gCameraFocus.y, groundHeightAt(gCameraFocus.x, gCameraFocus.y) - 0.5_fx};
+    } else if (gSceneCentre != gRaisedSceneCentre) {
+        gSceneCentreBase = gSceneCentre;  // the player's position of the previous frame
     }
-    gSceneCentre.z += fixedOne;
+    gSceneCentre = vec3Add(gSceneCentreBase, {fixedZero, fixedZero, fixedOne});
+    gRaisedSceneCentre = gSceneCentre;
 
     const MapTile& under =
         gWorld ? tileAt(*gWorld, fixedToInt(gSceneCentre.x) + 1, fixedToInt(gSceneCentre.y) + 1) : MapTile{};
@@ -158,7 +168,7 @@ void cameraLookAt(Fixed x, Fixed y, Fixed z, bool tilt) {
 }
 
 void updateCamera(int32_t dtMs) {
-    const Vec3* player = playerPosition();
+    const Vec3* player = gPlayer ? &gPlayer->myPos : nullptr;
     stepCameraPull(player, dtMs);
     stepLookAhead(player);
 

@@ -1,13 +1,15 @@
 #include "world/level_services.h"
 
+#include "critters/critter_seams.h"
+#include "critters/critter_store.h"
 #include "engine/critter_def.h"
+#include "engine/definition_registry.h"
 #include "world/world_seams.h"
 
+// gFramePassesAborted and gCastRingEffect belong to the critter store.
 // Weak: the frame function, the camera, the HUD, the doors, the boss behaviours and the water define these
 // with the same types; their definitions win at link time and these go unused.
-[[gnu::weak]] uint8_t gFramePassesAborted = 0;
 [[gnu::weak]] uint8_t gWorldRebuildRequest = 0;
-[[gnu::weak]] Critter* gCastRingEffect = nullptr;
 [[gnu::weak]] uint32_t gDoorsShut = 1;
 [[gnu::weak]] uint8_t gCyberReindeerTalkDone = 0;
 [[gnu::weak]] uint8_t gSantaBlastDone = 0;
@@ -25,7 +27,32 @@ void LevelServices::precacheWorld1Critters() { gPrecachedWorld = 1; }
 CritterDef* LevelServices::loadCritterDef(const char* path) { return loadCritterDefFile(path); }
 
 namespace {
-LevelServices gStandInLevelServices;
+// The game's own services: the critter store and the definition registry. The loading screens,
+// the save file and the spawn generator stay stand-ins until their owners bind them.
+struct GameLevelServices : LevelServices {
+    bool avatarExists() override { return gPlayer != nullptr; }
+    void removeAllCritters() override { ::removeAllCritters(); }
+    void createAvatar(const char* defPath) override { gPlayer = spawnCritter(defPath); }
+    void placeAvatar(const Vec3& at) override {
+        if (!gPlayer) return;
+        // Already in play (a second placement without a reset): only moved.
+        if (gPlayer->bAreWeInTheCritterList)
+            setCritterPosition(gPlayer, at);
+        else
+            placeCritter(gPlayer, at);
+    }
+    bool isImmovableCritterOn(int tileX, int tileY) override { return ::isImmovableCritterOn(tileX, tileY); }
+
+    void preCacheCritterDef(const char* path, int pin) override { ::preCacheCritterDef(path, pin != 0); }
+    void precacheCritterDefTree(CritterDef* def, int skipLoaded, int setPin) override {
+        ::precacheCritterDefTree(def, skipLoaded != 0, setPin != 0);
+    }
+    void precacheWorld1Critters() override { ::precacheWorld1Critters(); }
+    CritterDef* loadCritterDef(const char* path) override { return ::loadCritterDef(path, true); }
+    void releaseSpriteTextures() override { AnimationCleanup(); }
+};
+
+GameLevelServices gStandInLevelServices;
 LevelServices* gLevelServices = &gStandInLevelServices;
 }  // namespace
 

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/camera_seams.h"
+#include "critters/critter.h"
+#include "critters/critter_store.h"
 #include "engine/globals.h"
 #include "engine/lighting.h"
 #include "world/light_list_seams.h"
@@ -42,7 +43,7 @@ void setLight(Light& light, const Vec3& position, const Fixed colour[3], Fixed f
 }
 
 void stepLightFade() {
-    if (!isConversationActive()) {
+    if (!lightListServices().isConversationActive()) {
         if (gLightFade < fixedOne) gLightFade = std::clamp(gLightFade + kLightFadeRecovery, kMinLightFade, fixedOne);
     } else {
         if (gLightFade > fixedZero) gLightFade = fixedMulDouble(gLightFade, 0.7);
@@ -59,14 +60,15 @@ bool addTileLights(const World& world, Fixed fade, int32_t& count) {
             if (t.triggerId == 0) continue;
             RgbaColor bytes;
             Fixed param1;
-            if (!getTriggerLight(t.triggerId, bytes, param1) || param1 <= fixedZero) continue;
-            const Fixed colour[3] = {fixedDiv(fixedFromInt(bytes.r), 255.0_fx), fixedDiv(fixedFromInt(bytes.g), 255.0_fx),
+            if (!lightListServices().getTriggerLight(t.triggerId, bytes, param1) || param1 <= fixedZero) continue;
+            const Fixed colour[3] = {fixedDiv(fixedFromInt(bytes.r), 255.0_fx),
+                                     fixedDiv(fixedFromInt(bytes.g), 255.0_fx),
                                      fixedDiv(fixedFromInt(bytes.b), 255.0_fx)};
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
             // 2.4 above the ground's surface, which lies 1.0 below getGroundHeight.
-            const Vec3 position = {fixedFromFloat(fx - 0.5f), fixedFromFloat(fy - 0.3f),
-                                   getGroundHeight(world, nullptr, fixedFromFloat(fx - 0.5f), fixedFromFloat(fy - 0.5f)) +
-                                       1.4_fx};
+            const Fixed ground =
+                getGroundHeight(world, nullptr, fixedFromFloat(fx - 0.5f), fixedFromFloat(fy - 0.5f));
+            const Vec3 position = {fixedFromFloat(fx - 0.5f), fixedFromFloat(fy - 0.3f), ground + 1.4_fx};
             setLight(gLights[count++], position, colour, saturatingMul(fade, param1));
             if (count > kLightListLimit) return false;
         }
@@ -74,15 +76,34 @@ bool addTileLights(const World& world, Fixed fade, int32_t& count) {
     return true;
 }
 
-bool addCritterLights(Fixed fade, int32_t& count);
+// Lights carried by the critters' current body animations; a fading critter's light fades with it.
+bool addCritterLights(Fixed fade, int32_t& count) {
+    for (Critter* k = gLiveCritterList; k; k = k->next) {
+        const SpriteDef* s = k->lowerAnim;
+        if (!s) continue;
+        const RgbaColor& lc = s->lightColour;
+        // Red alone needs an attenuation; green or blue light up whatever it is (a 0 gives a light
+        // over the whole window).
+        if (!((s->light_atten > fixedZero && lc.r > 0) || lc.g > 0 || lc.b > 0)) continue;
+        const Fixed alpha = k->lowerLayer.alpha;
+        const Fixed colour[3] = {fixedDiv(fixedFromInt(lc.r), 255.0_fx) * alpha,
+                                 fixedDiv(fixedFromInt(lc.g), 255.0_fx) * alpha,
+                                 fixedDiv(fixedFromInt(lc.b), 255.0_fx) * alpha};
+        const Vec3 position = vec3Add(k->myPos, {s->pivotx, s->pivoty, s->height});
+        const Fixed falloff = saturatingMul(fade, saturatingMul(fixedFromInt(3), s->light_atten));
+        setLight(gLights[count++], position, colour, falloff);
+        if (count > kLightListLimit) return false;
+    }
+    return true;
+}
 
 void addAvatarLight(const World& world, Fixed fade, int32_t& count) {
     // 1/255 as the game holds it: 257 raw.
     const Fixed colour[3] = {Fixed::fromRaw(257 * gAvatarLightColour[0]), Fixed::fromRaw(257 * gAvatarLightColour[1]),
                              Fixed::fromRaw(257 * gAvatarLightColour[2])};
     Vec3 position;
-    if (const Vec3* player = playerPosition()) {
-        position = vec3Add(*player, {fixedZero, fixedZero, fixedOne});
+    if (gPlayer) {
+        position = vec3Add(gPlayer->myPos, {fixedZero, fixedZero, fixedOne});
     } else {
         position = {gCameraFocus.x, gCameraFocus.y,
                     getGroundHeight(world, nullptr, gCameraFocus.x, gCameraFocus.y) + fixedOne};
@@ -204,7 +225,3 @@ Fixed lightGridAt(const World& world, int a, int b) {
 Fixed occlusionGridAt(const World& world, int a, int b) {
     return world.occlusionGrid[std::clamp(a, 0, kLightGridColumns - 1)][std::clamp(b, 0, kLightGridRows - 1)];
 }
-
-namespace {
-bool addCritterLights(Fixed /*fade*/, int32_t& /*count*/) { return true; }
-}  // namespace

@@ -1,0 +1,679 @@
+#include "critters/critter_store.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+#include "critters/animation.h"
+#include "critters/critter_seams.h"
+#include "engine/definition_registry.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/sound.h"
+#include "engine/sound_seams.h"
+#include "engine/timed_events.h"
+#include "world/level_services.h"
+#include "world/world.h"
+
+Critter* gLiveCritterList = nullptr;
+Critter* gDeadCritterList = nullptr;
+Critter* gFreeCritterPool = nullptr;
+int32_t gLiveCritterCount = 0;
+int32_t gPooledCritterCount = 0;
+CritterMap gLiveCritterMap{};  // zero-initialised before any code runs: every bucket empty
+Critter* gPlayer = nullptr;
+Critter* gCastRingEffect = nullptr;
+uint8_t gFramePassesAborted = 0;
+
+namespace {
+
+constexpr Fixed kMapEdge = Fixed::fromRaw(256 << 16);
+constexpr Fixed kPi = 3.14159265_fx;
+constexpr Fixed kHalfPi = 1.57079633_fx;
+constexpr int kLongestChain = 1 << 20;  // more links than records can exist: a cycle
+
+const char* const kAspectMuzzleFlash[] = {
+    "data/dynamic/muzzle_flash_red.txt",      // row 7
+    "data/dynamic/muzzle_flash_blue.txt",     // row 8
+    "data/dynamic/muzzle_flash_green.txt",    // row 9
+    "data/dynamic/muzzle_flash_cyan.txt",     // row 10
+    "data/dynamic/muzzle_flash_magenta.txt",  // row 11
+};
+constexpr int kFirstAspectRow = 7;
+constexpr int kElectrifiedRow = 10;
+constexpr int kPhasedShotRow = 30;
+
+// A broken list or map invariant: nothing can be trusted after it.
+[[noreturn]] void storeFatal(const char* message) {
+    std::fprintf(stderr, "fatal: %s\n", message);
+    std::fflush(stderr);
+    std::abort();
+}
+
+void checkPositionInStep(const Critter* cr, const char* where) {
+    if (cr->debugPos.x != cr->myPos.x || cr->debugPos.y != cr->myPos.y) {
+        char message[160];
+        std::snprintf(message, sizeof message, "%s: debugPos out of step with myPos", where);
+        storeFatal(message);
+    }
+}
+
+uint32_t rawBits(Fixed f) { return static_cast<uint32_t>(f.raw); }
+Fixed fromBits(uint32_t bits) { return Fixed::fromRaw(static_cast<int32_t>(bits)); }
+
+// A sorts before b (is drawn earlier): the higher main sprite first; with equal heights the
+// definition whose record lies later in memory, a fixed total order of definitions.
+bool sortsBefore(const Critter* a, const Critter* b) {
+    const Fixed ha = a->def->mainSprite ? a->def->mainSprite->height : fixedZero;
+    const Fixed hb = b->def->mainSprite ? b->def->mainSprite->height : fixedZero;
+    if (ha != hb) return ha > hb;
+    return std::greater<const CritterDef*>{}(a->def, b->def);
+}
+
+MapTile* writableTile(int x, int y) {
+    if (!gWorld || !gWorld->tiles || !isInsideMap(x, y)) return nullptr;
+    return &gWorld->tiles[mapTileIndex(x, y)];
+}
+
+bool containsText(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
+
+// --- timed callbacks of placement; each does nothing once the critter is gone ---
+
+void fadeInStep(void* object, uint32_t stepBits, uint32_t) {
+    auto* cr = static_cast<Critter*>(object);
+    if (!cr) return;
+    const Fixed step = fromBits(stepBits);
+    cr->lowerLayer.alpha += step;
+    if (cr->lowerLayer.alpha >= fixedOne) {
+        cr->lowerLayer.alpha = fixedOne;
+        cr->bEthereal = 0;
+        cr->closeAttackAi = cr->def->ai_close_attack;
+        cr->rangeAttackAi = cr->def->ai_range_attack;
+        return;
+    }
+    // Half there: it can be walked through and does not attack yet.
+    cr->bEthereal = cr->def->ethereal;
+    cr->closeAttackAi = kAiNoAttack;
+    cr->rangeAttackAi = kAiNoAttack;
+    scheduleCallback(fadeInStep, cr, stepBits, 0, 100);
+}
+
+void fadeOutStep(void* object, uint32_t stepBits, uint32_t) {
+    auto* cr = static_cast<Critter*>(object);
+    if (!cr) return;
+    cr->lowerLayer.alpha -= fromBits(stepBits);
+    if (cr->lowerLayer.alpha <= fixedZero) {
+        cr->lowerLayer.alpha = fixedZero;
+        return;
+    }
+    scheduleCallback(fadeOutStep, cr, stepBits, 0, 100);
+}
+
+void endLandingLock(Critter* cr) { cr->bActing = 0; }
+
+void checkFloatLanding(void* object, uint32_t, uint32_t) {
+    auto* cr = static_cast<Critter*>(object);
+    if (!cr) return;
+    if (cr->myPos.z > cr->groundHeight + 3_fx) {
+        scheduleCallback(checkFloatLanding, cr, 0, 0, 100);
+        return;
+    }
+    bool found = playUpperAnimation(cr, "land", false, kAnimPriorityLand);
+    if (found) {
+        cr->onUpperAnimEvent = endLandingLock;
+    } else {
+        found = playLowerAnimation(cr, "land", false, kAnimPriorityLand);
+        if (found) cr->onLowerAnimEvent = endLandingLock;
+    }
+    cr->bActing = found ? 1 : 0;
+    if (found) cr->gravity = fixedOne;
+}
+
+void delayedUpwardImpulse(void* object, uint32_t forceBits, uint32_t) {
+    auto* cr = static_cast<Critter*>(object);
+    if (!cr) return;
+    addImpulse(cr, fixedZero, fixedZero, fromBits(forceBits));
+}
+
+// Step 2 of placement: whether a spawned critter is due a key, from the running generator or
+// from give-key markers beside its spawn tile.
+bool isKeyDue(Critter* cr) {
+    if (!cr->bSpawned) return false;
+    SpawnGenerator& gen = gSpawnGenerator;
+    if (gen.bActive && cr->group == gen.group) {
+        gen.spawned += 1;
+        if (gen.giveKeyCount <= 0) return false;
+        return gen.candidateCount <= 0 || gameRand() % gen.candidateCount == 0;
+    }
+    bool due = false;
+    const int x = cr->spawnTileX, y = cr->spawnTileY;
+    const int neighbours[4][2] = {{x + 1, y}, {x - 1, y}, {x, y + 1}, {x, y - 1}};
+    for (const auto& n : neighbours) {
+        MapTile* tile = writableTile(n[0], n[1]);
+        if (tile && tile->triggerId == kGiveKeyMarkerKind && tile->triggerGroup == cr->group) {
+            tile->triggerId = 0;
+            due = true;
+        }
+    }
+    return due;
+}
+
+void playSpawnEffect(Critter* cr) {
+    const CritterDef* def = cr->def;
+    Critter* firer = cr->firedBy;
+    Fixed size = fixedZero;
+    if (def->sizeOfAnim_On_Spawn > fixedZero) {
+        size = def->sizeOfAnim_On_Spawn;
+    } else if (def->animOnSpawn && !def->isbullet && cr->weaponType != 4) {
+        size = cr->diameter * 1.5_fx;
+    } else if (def->animOnSpawn && def->isbullet && firer && cr->weaponType != 4) {
+        size = firer->def->diameter * 0.5_fx + 0.4_fx;
+    }
+    const char* file = def->animOnSpawn;
+    if (firer && firer == gPlayer) {
+        // The last running aspect colours the muzzle flash.
+        for (int i = 0; i < 5; ++i)
+            if (spellRowRemainingMs(kFirstAspectRow + i) > 0) file = kAspectMuzzleFlash[i];
+    }
+    const bool phasedShot = firer && gPlayer && firer->owner == gPlayer && firer->spellTimers[kPhasedShotRow] > 0;
+    if (phasedShot) cr->lowerLayer.alpha = 0.5_fx;
+    Critter* effect = explodeAtCritter(cr, size, fixedZero, fixedZero, file);
+    if (!effect) return;
+    if (phasedShot) effect->lowerLayer.alpha = fixedZero;
+    if (firer) {
+        effect->friction = fixedZero;
+        effect->velocity = firer->steerVelocity;
+    }
+}
+
+void playSpawnSound(Critter* cr) {
+    const char* sound = cr->def->spawnSound;
+    if (!sound || !*sound) return;
+    // Crowds of these would drown everything else.
+    if (containsText(sound, "snowman_spawn") && !(randomFraction(fixedOne) < 0.2_fx)) return;
+    if (containsText(sound, "elf_ground_spawn") && !(randomFraction(fixedOne) < 0.6_fx)) return;
+    playSoundVariant(cr->myPos, sound, 0, cr->def->spawnSoundSpam, 0);
+}
+
+// The head of the chain o belongs to.
+Critter* chainHead(Critter* o) {
+    int guard = 0;
+    while (o->segmentLeader && ++guard < kLongestChain) o = o->segmentLeader;
+    return o;
+}
+
+// cr, the follower of o, is gone while o is not the head: a new tail grows behind o.
+void growNewTail(Critter* o, Critter* cr) {
+    Critter* tail = allocCritter();
+    initCritter(tail, cr->def);
+    o->segmentFollower = tail;
+    tail->segmentLeader = o;
+    placeCritter(tail, cr->myPos);
+    Vec3 scaled = cr->scaledPos;
+    // Without a player (the destroy pass runs in menus too) the tail stays where the piece was.
+    if (gPlayer) {
+        Vec3 away = vec3Sub(chainHead(o)->myPos, gPlayer->myPos);
+        // Halved until its squared length fits a Fixed: across the whole map it would wrap.
+        while (fixedAbs(away.x) >= 64_fx || fixedAbs(away.y) >= 64_fx || fixedAbs(away.z) >= 64_fx)
+            away = vec3Set(Fixed::fromRaw(away.x.raw / 2), Fixed::fromRaw(away.y.raw / 2), Fixed::fromRaw(away.z.raw / 2));
+        vec3Normalize(away);
+        scaled = vec3Add(scaled, vec3Scale(away, 10_fx));
+    }
+    setCritterPositionScaled(tail, scaled);
+    playLowerAnimation(tail, "tail", true, kAnimPriorityTail);
+    tail->hitpoints = fixedFromInt(cr->def->hitpoints / 2);
+    tail->aiState[3] = 1;
+}
+
+}  // namespace
+
+void resetSpriteLayer(SpriteLayer& layer) {
+    layer.scale = vec3Set(fixedOne, fixedOne, fixedOne);
+    layer.heading = fixedZero;
+    layer.animTime = fixedZero;
+    layer.tint = fixedOne;
+    layer.tiltY = fixedZero;
+    layer.tiltX = fixedZero;
+    layer.alpha = fixedOne;
+}
+
+Fixed randomFraction(Fixed v) {
+    const int64_t r = gameRand() & kGameRandMax;
+    return Fixed::fromRaw(static_cast<int32_t>((static_cast<int64_t>(v.raw) * r) >> 15));
+}
+
+Fixed randomFractionSquared(Fixed v) {
+    const int64_t r = gameRand() & kGameRandMax;
+    return Fixed::fromRaw(static_cast<int32_t>((static_cast<int64_t>(v.raw) * r * r) >> 30));
+}
+
+Critter* allocCritter() {
+    gLiveCritterCount += 1;
+    if (Critter* cr = gFreeCritterPool) {
+        gFreeCritterPool = cr->next;
+        gPooledCritterCount -= 1;
+        cr->next = nullptr;
+        return cr;
+    }
+    return new Critter{};
+}
+
+void releaseCritter(Critter* cr) {
+    if (!cr) storeFatal("releaseCritter: null critter");
+    if (cr->bAreWeInTheCritterList) storeFatal("releaseCritter: critter still in the critter list");
+    if (cr->bInCritterMap) storeFatal("releaseCritter: critter still in the CritterMap");
+    gLiveCritterCount -= 1;
+    cr->next = gFreeCritterPool;
+    gFreeCritterPool = cr;
+    gPooledCritterCount += 1;
+}
+
+Critter* spawnCritter(const char* name) {
+    CritterDef* def = loadCritterDef(name, false);
+    if (!def) return nullptr;
+    return spawnCritterFromDef(def);
+}
+
+Critter* spawnCritterFromDef(CritterDef* def) {
+    if (!def) return nullptr;
+    Critter* cr = allocCritter();
+    initCritter(cr, def);
+    return cr;
+}
+
+void initCritter(Critter* cr, CritterDef* def) {
+    if (!cr || !def) storeFatal("initCritter: null critter or definition");
+    if (cr->bAreWeInTheCritterList) storeFatal("initCritter: critter still in the critter list");
+    checkPositionInStep(cr, "initCritter");
+    if (cr->bInCritterMap) storeFatal("Corruption in CritterMap!!!");
+
+    // Placement and movement set these; a reused record keeps its old ones until then.
+    const int32_t spawnTileX = cr->spawnTileX, spawnTileY = cr->spawnTileY;
+    const int32_t bucketX = cr->bucketX, bucketY = cr->bucketY;
+    const Fixed groundHeight = cr->groundHeight;
+    *cr = Critter{};
+    cr->spawnTileX = spawnTileX;
+    cr->spawnTileY = spawnTileY;
+    cr->bucketX = bucketX;
+    cr->bucketY = bucketY;
+    cr->groundHeight = groundHeight;
+
+    const Vec3 start = vec3Set(fixedOne, fixedOne, 10_fx);
+    cr->debugPos = start;
+    cr->lifeTimer = kLifeUnlimited;
+    cr->def = def;
+    cr->createdAt = static_cast<uint32_t>(gGameClock);
+    cr->deathHandler = def->deathhandler;
+    cr->hitpoints = fixedFromInt(def->hitpoints);
+    cr->mana = fixedFromInt(def->mana);
+    cr->armor = fixedFromInt(def->armor);
+    cr->moveSpeed = def->movespeed;
+    cr->friction = def->friction;
+    for (int k = 0; k < kCritterWeaponCount; ++k) {
+        cr->weaponDelay[k] = fixedFromInt(gPlayerWeaponDelay[k]);
+        cr->weaponBulletSpeed[k] = gPlayerBulletSpeed[k];
+    }
+    cr->damage = fixedFromInt(def->damagenpc);
+    cr->diameter = def->diameter;
+    cr->bulletSpeed = def->bulletspeed;
+    cr->bTrackingAvatar = def->isTrackingAvatar;
+    cr->bSmoothTurning = def->smooth_turning;
+    cr->bAlwaysTrackingAvatar = def->isAlwaysTrackingAvatar;
+    cr->turnRate = def->rate_of_turning;
+    cr->bNonMoveable = def->isnonmoveable;
+    cr->bEthereal = def->ethereal;
+    cr->bMissileTrail = def->hasmissiletrail;
+    cr->bIgnoresForce = def->ignoresforce;
+    cr->bIgnoresBulletForce = def->ignoresbulletForce;
+    cr->bInvulnerable = def->invulnerable;
+    cr->scaledPos = vec3Scale(start, 100_fx);
+    cr->myPos = start;
+    cr->gravity = def->gravityoverride;
+    resetSpriteLayer(cr->lowerLayer);
+    resetSpriteLayer(cr->upperLayer);
+    cr->lowerAnim = def->mainSprite;
+    cr->upperAnim = def->child ? def->child->mainSprite : nullptr;
+    if (cr->lowerAnim) cr->lowerLayer.alpha = cr->lowerAnim->alpha;
+    if (cr->upperAnim) cr->upperLayer.alpha = cr->upperAnim->alpha;
+    const bool deletesOnComplete = cr->lowerAnim && (cr->lowerAnim->flags & kSpriteDeleteCritterOnAnimComplete);
+    cr->bLowerAnimLoops = deletesOnComplete ? 0 : 1;
+    cr->bUpperAnimLoops = 0;
+    // -200..799 thousandths of a half: mostly a little ahead of the target.
+    const Fixed spread = fixedFromInt(gameRand() % 1000 - 200);
+    cr->leadTime = def->leadTargetConstant + spread * def->leadTargetRandom * 0.0005_fx;
+    cr->moveTarget = vec3Set(128_fx, 128_fx, fixedZero);
+    cr->homeX = 128_fx;
+    cr->homeY = 128_fx;
+    cr->moveAi = def->ai_move;
+    cr->closeAttackAi = def->ai_close_attack;
+    cr->rangeAttackAi = def->ai_range_attack;
+    cr->patrolA[0] = cr->patrolA[1] = 120_fx;
+    cr->patrolB[0] = cr->patrolB[1] = 138_fx;
+    cr->patrolTarget[0] = cr->patrolTarget[1] = -1_fx;
+    cr->lastChatterTime = static_cast<uint32_t>(gGameClock);
+}
+
+void placeCritter(Critter* cr, const Vec3& pos) {
+    const CritterDef* def = cr->def;
+    cr->spawnTileX = fixedToInt(pos.x + 0.5_fx);
+    cr->spawnTileY = fixedToInt(pos.y + 0.5_fx);
+    cr->homeX = pos.x;
+    cr->homeY = pos.y;
+
+    if (isKeyDue(cr)) {
+        gSpawnGenerator.giveKeyCount -= 1;
+        if (Critter* key = spawnCritter(kAutoKeyFile)) {
+            placeCritter(key, pos);
+            attachCarriedItem(cr, key);
+        }
+    }
+
+    insertIntoCritterList(cr);
+    const bool spawnFound = playLowerAnimation(cr, "spawn", false, kAnimPrioritySpawn);
+    playUpperAnimation(cr, "spawn", false, kAnimPrioritySpawn);
+    SpriteDef* floatSprite = findSpriteDef(def, "float");
+    setCritterPosition(cr, pos);
+    if (!cr->bInCritterMap) storeFatal("placeCritter: the critter did not reach the CritterMap");
+    if (spawnFound) cr->bActing = 1;
+
+    if (floatSprite) {
+        cr->facing = randomFraction(kPi) - kHalfPi;
+        setCritterPosition(cr, vec3Add(pos, vec3Set(fixedZero, fixedZero, 50_fx)));
+        cr->bActing = playLowerAnimation(cr, "float", true, kAnimPrioritySpawn) ? 1 : 0;
+        checkFloatLanding(cr, 0, 0);
+    }
+
+    if (def->timeToPhaseIn > fixedZero) {
+        cr->lowerLayer.alpha = fixedZero;
+        fadeInStep(cr, rawBits(0.1_fx / def->timeToPhaseIn), 0);
+    }
+
+    playSpawnEffect(cr);
+    playSpawnSound(cr);
+
+    if (def->lifetime > fixedZero) {
+        cr->lifeTimer = def->lifetime;
+        // Fades out over the last two thirds of its life.
+        const Fixed step = 0.1_fx / (def->lifetime * 0.00067_fx);
+        scheduleCallback(fadeOutStep, cr, rawBits(step), 0, fixedToInt(0.33_fx * def->lifetime));
+    }
+    if (def->upwardForceOnSpawn != fixedZero)
+        scheduleCallback(delayedUpwardImpulse, cr, rawBits(def->upwardForceOnSpawn), 0, 200);
+}
+
+void placeCritterXY(Critter* cr, Fixed x, Fixed y) { placeCritter(cr, vec3Set(x, y, fixedZero)); }
+
+Critter* spawnDropAt(const char* name, Fixed x, Fixed y) {
+    Critter* cr = spawnCritter(name);
+    if (!cr) return nullptr;
+    placeCritterXY(cr, x, y);
+    cr->facing = fixedFromInt(gameRand() % 360) * kRadiansPerDegree;
+    snapCritterHeadings(cr);
+    return cr;
+}
+
+void insertIntoCritterList(Critter* cr) {
+    if (cr->bAreWeInTheCritterList) storeFatal("insertIntoCritterList: critter already in the critter list");
+    cr->bAreWeInTheCritterList = 1;
+    Critter* head = gLiveCritterList;
+    if (!head || sortsBefore(cr, head)) {
+        cr->prev = nullptr;
+        cr->next = head;
+        if (head) head->prev = cr;
+        gLiveCritterList = cr;
+        return;
+    }
+    Critter* after = head;
+    while (after->next && sortsBefore(after->next, cr)) after = after->next;
+    cr->prev = after;
+    cr->next = after->next;
+    if (after->next) after->next->prev = cr;
+    after->next = cr;
+}
+
+void removeFromCritterList(Critter* cr) {
+    if (!cr->bAreWeInTheCritterList) storeFatal("removeFromCritterList: critter not in the critter list");
+    if (cr->prev)
+        cr->prev->next = cr->next;
+    else if (gLiveCritterList == cr)
+        gLiveCritterList = cr->next;
+    else
+        storeFatal("removeFromCritterList: critter list corrupt");
+    if (cr->next) cr->next->prev = cr->prev;
+    cr->prev = nullptr;
+    cr->bAreWeInTheCritterList = 0;
+}
+
+int32_t critterMapBucketOf(Fixed coordinate) {
+    const int32_t b = coordinate.raw >> 17;  // floor(c / 2), also below 0
+    return b < 0 ? 0 : (b >= kCritterMapSize ? kCritterMapSize - 1 : b);
+}
+
+void addToCritterMap(Critter* cr) {
+    if (!cr->bAreWeInTheCritterList) storeFatal("addToCritterMap: critter not in the critter list");
+    const Vec3& p = cr->myPos;
+    if (p.x <= fixedZero || p.y <= fixedZero || p.x >= kMapEdge || p.y >= kMapEdge)
+        storeFatal("addToCritterMap: position outside the map");
+    if (cr->bInCritterMap) storeFatal("Double addition in addToCritterMap!");
+    cr->bInCritterMap = 1;
+    cr->bucketX = critterMapBucketOf(p.x);
+    cr->bucketY = critterMapBucketOf(p.y);
+    Critter*& head = gLiveCritterMap.buckets[cr->bucketX * kCritterMapSize + cr->bucketY];
+    cr->nextInBucket = head;
+    head = cr;
+}
+
+void removeFromCritterMap(Critter* cr) {
+    if (!cr->bInCritterMap) storeFatal("double removal in removeFromCritterMap!");
+    cr->bInCritterMap = 0;
+    if (cr->bucketX < 0 || cr->bucketX >= kCritterMapSize || cr->bucketY < 0 || cr->bucketY >= kCritterMapSize)
+        storeFatal("Failure in removeFromCritterMap!");
+    Critter** link = &gLiveCritterMap.buckets[cr->bucketX * kCritterMapSize + cr->bucketY];
+    while (*link && *link != cr) link = &(*link)->nextInBucket;
+    if (!*link) storeFatal("Failure in removeFromCritterMap!");
+    *link = cr->nextInBucket;
+    cr->nextInBucket = nullptr;
+}
+
+void clearCritterMap() { std::memset(gLiveCritterMap.buckets, 0, sizeof gLiveCritterMap.buckets); }
+
+void expireCritter(Critter* cr) {
+    if (!gPlayer) return;
+    const CritterDef* def = cr->def;
+    const Fixed blastRadius = cr->diameter * 0.5_fx + 2_fx;
+    if (def->isexplosive && def->damagepc != 0) {
+        const Fixed hurt = fixedFromInt(def->damagepc);
+        explodeAtCritter(cr, blastRadius, hurt, hurt, def->animOnDestroyed);
+    } else if (def->isexplosive && def->damagenpc != 0) {
+        explodeAtCritter(cr, blastRadius, fixedFromInt(def->damagenpc), 2_fx, def->animOnDestroyed);
+    } else if (cr->spellTimers[kElectrifiedRow] > 0) {
+        explodeAtCritter(cr, cr->diameter * 0.5_fx, fixedZero, fixedZero, "data/dynamic/elec_blast.txt");
+    } else if (def->playAnimOnSuicide) {
+        const Fixed size = def->sizeOfAnimOnDestroyed > fixedZero ? def->sizeOfAnimOnDestroyed : cr->diameter;
+        explodeAtCritter(cr, size, fixedZero, fixedZero, def->animOnDestroyed);
+    }
+    // The blast may have ended the player (and with it the level).
+    if (cr->deathHandler && gPlayer) cr->deathHandler(cr, 0);
+}
+
+void destroyCritter(Critter* cr) {
+    checkPositionInStep(cr, "destroyCritter");
+    removeFromCritterList(cr);
+    removeFromCritterMap(cr);
+    cr->next = gDeadCritterList;
+    gDeadCritterList = cr;
+    if (gPlayer == cr) gPlayer = nullptr;
+
+    if (Critter* item = cr->carriedItem) {
+        item->carrier = nullptr;
+        item->velocity.z = 100_fx;  // drops and bounces
+    }
+    if (cr->carrier) cr->carrier->carriedItem = nullptr;
+    if (gCastRingEffect == cr) gCastRingEffect = nullptr;
+
+    Critter* next = nullptr;
+    for (Critter* o = gLiveCritterList; o; o = next) {
+        next = o->next;
+        if (o->segmentLeader == cr) {
+            o->segmentLeader = nullptr;
+            if (!o->segmentFollower) {
+                o->lifeTimer = kLifeExpireNext;
+            } else {
+                // The piece behind becomes the head of the rear half.
+                playLowerAnimation(o, "standup", false, kAnimPriorityStandUp);
+                o->hitpoints = fixedFromInt(cr->def->hitpoints / 2);
+            }
+        }
+        if (o->segmentFollower == cr) {
+            o->segmentFollower = nullptr;
+            if (o->segmentLeader) growNewTail(o, cr);
+        }
+        if (o->owner == cr) o->owner = nullptr;
+        if (o->companion == cr) o->companion = nullptr;
+        if (o->firedBy == cr) o->firedBy = nullptr;
+        // The record goes back to the pool: no live critter may keep pointing at it.
+        if (o->attachedEffect == cr) o->attachedEffect = nullptr;
+        if (o->attachedTo == cr) {
+            o->attachedTo = nullptr;
+            killCritter(o, nullptr);
+        }
+    }
+    forgetTimedEventObject(cr);
+}
+
+void attachCarriedItem(Critter* carrier, Critter* item) {
+    if (!carrier || !item || item == carrier || item->carrier) return;
+    // An item that carries the carrier (at any depth) would close the chain into a ring.
+    int guard = 0;
+    for (Critter* up = carrier->carrier; up && ++guard < kLongestChain; up = up->carrier)
+        if (up == item) return;
+    if (carrier == gPlayer) playSoundVariant(gPlayer->myPos, "data/Sounds/SoundEffects/key_pickup");
+    Critter* last = carrier;
+    guard = 0;
+    while (last->carriedItem && ++guard < kLongestChain) {
+        if (last->carriedItem == item) return;
+        last = last->carriedItem;
+    }
+    last->carriedItem = item;
+    item->carrier = last;
+}
+
+int64_t critterDistance2XY(const Critter* a, const Critter* b) {
+    const int64_t dx = static_cast<int64_t>(a->myPos.x.raw) - b->myPos.x.raw;
+    const int64_t dy = static_cast<int64_t>(a->myPos.y.raw) - b->myPos.y.raw;
+    // Each square truncated as a Fixed product would be, but kept in 64 bits.
+    return ((dx * dx) >> 16) + ((dy * dy) >> 16);
+}
+
+Critter* findNearestHostile(Critter* cr) {
+    Critter* best = nullptr;
+    int64_t bestD2 = 0;
+    for (Critter* o = gLiveCritterList; o; o = o->next) {
+        if (o == cr || o->def->damagepc == 0 || o->def->isbullet) continue;
+        const int64_t d2 = critterDistance2XY(cr, o);
+        if (!best || d2 < bestD2) {
+            best = o;
+            bestD2 = d2;
+        }
+    }
+    return best;
+}
+
+void runCritterLifePass(int32_t dtMs) {
+    const Fixed dt = fixedFromInt(dtMs);
+    Critter* next = nullptr;
+    for (Critter* cr = gLiveCritterList; cr && !gFramePassesAborted; cr = next) {
+        next = cr->next;
+        if (cr->lifeTimer <= fixedZero) continue;
+        cr->lifeTimer -= dt;
+        if (cr->lifeTimer <= fixedZero && !cr->bBusy) {
+            cr->lifeTimer = kLifeDestroy;
+            expireCritter(cr);
+            // The expiry may have spawned critters after cr: read the successor again.
+            if (cr->bAreWeInTheCritterList) next = cr->next;
+        }
+    }
+}
+
+void runCritterDestroyPass() {
+    Critter* next = nullptr;
+    for (Critter* cr = gLiveCritterList; cr && !gFramePassesAborted; cr = next) {
+        next = cr->next;
+        if (cr->lifeTimer == kLifeDestroy) destroyCritter(cr);
+    }
+}
+
+void runCritterReleasePass() {
+    while (Critter* cr = gDeadCritterList) {
+        if (gFramePassesAborted) return;
+        gDeadCritterList = cr->next;
+        releaseCritter(cr);
+    }
+}
+
+void removeAllCritters() {
+    while (Critter* cr = gLiveCritterList) {
+        removeFromCritterList(cr);
+        if (cr->bInCritterMap) removeFromCritterMap(cr);
+        forgetTimedEventObject(cr);
+        releaseCritter(cr);
+    }
+    while (Critter* cr = gDeadCritterList) {
+        gDeadCritterList = cr->next;
+        releaseCritter(cr);
+    }
+    gPlayer = nullptr;
+    gCastRingEffect = nullptr;
+}
+
+bool isImmovableCritterOn(int tileX, int tileY) {
+    for (const Critter* cr = gLiveCritterList; cr; cr = cr->next)
+        if (cr->bNonMoveable && cr->spawnTileX == tileX && cr->spawnTileY == tileY) return true;
+    return false;
+}
+
+void checkCritterStore() {
+    int32_t listed = 0;
+    const Critter* prev = nullptr;
+    for (const Critter* cr = gLiveCritterList; cr; cr = cr->next) {
+        if (++listed > gLiveCritterCount) storeFatal("checkCritterStore: critter list longer than the records handed out");
+        if (cr->prev != prev) storeFatal("checkCritterStore: critter list back link broken");
+        if (!cr->bAreWeInTheCritterList) storeFatal("checkCritterStore: listed critter without its list flag");
+        if (prev && sortsBefore(cr, prev)) storeFatal("checkCritterStore: critter list out of draw order");
+        checkPositionInStep(cr, "checkCritterStore");
+        if (cr->bInCritterMap) {
+            const Vec3& p = cr->myPos;
+            if (p.x <= fixedZero || p.y <= fixedZero || p.x >= kMapEdge || p.y >= kMapEdge)
+                storeFatal("checkCritterStore: critter in the map outside (0, 256)");
+            if (cr->bucketX != critterMapBucketOf(p.x) || cr->bucketY != critterMapBucketOf(p.y))
+                storeFatal("checkCritterStore: critter in the wrong bucket");
+        }
+        prev = cr;
+    }
+    int32_t mapped = 0;
+    for (int b = 0; b < kCritterMapBucketCount; ++b) {
+        for (const Critter* cr = gLiveCritterMap.buckets[b]; cr; cr = cr->nextInBucket) {
+            if (++mapped > listed) storeFatal("checkCritterStore: more critters in the map than in the list");
+            if (!cr->bInCritterMap || !cr->bAreWeInTheCritterList)
+                storeFatal("checkCritterStore: bucket holds a critter that is not in play");
+            if (cr->bucketX * kCritterMapSize + cr->bucketY != b)
+                storeFatal("checkCritterStore: critter chained in a bucket it does not name");
+        }
+    }
+    int32_t listedInMap = 0;
+    for (const Critter* cr = gLiveCritterList; cr; cr = cr->next) listedInMap += cr->bInCritterMap;
+    if (listedInMap != mapped) storeFatal("checkCritterStore: map flag without a bucket entry");
+    int32_t dead = 0;
+    for (const Critter* cr = gDeadCritterList; cr; cr = cr->next) {
+        if (++dead > gLiveCritterCount) storeFatal("checkCritterStore: dead list runs in a circle");
+        if (cr->bAreWeInTheCritterList || cr->bInCritterMap) storeFatal("checkCritterStore: dead critter still in play");
+    }
+    int32_t pooled = 0;
+    for (const Critter* cr = gFreeCritterPool; cr; cr = cr->next) {
+        if (++pooled > gPooledCritterCount) storeFatal("checkCritterStore: pool longer than its count");
+        if (cr->bAreWeInTheCritterList || cr->bInCritterMap) storeFatal("checkCritterStore: pooled critter in play");
+    }
+    if (pooled != gPooledCritterCount) storeFatal("checkCritterStore: pool shorter than its count");
+    if (listed + dead > gLiveCritterCount) storeFatal("checkCritterStore: more critters in play than handed out");
+}
