@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/globals.h"
 #include "engine/lighting.h"
@@ -190,17 +192,43 @@ WindowOrigin drawnWindowOrigin() {
 
 Fixed heightToZ(int steps) { return fixedMul(kHeightStep, fixedFromInt(steps)) - fixedOne; }
 
+namespace {
+
+// The renderer's arrays of one World, kept here because World is a plain record without a
+// destructor. A World made again at the same address takes the arrays it had.
+struct RendererArrays {
+    VertexArray floor, water, decal, wall;
+    RendererArrays() {
+        initVertexArray(floor, kFloorVertexCount, true, true);
+        initVertexArray(water, kWaterVertexCount, true, true);
+        initVertexArray(decal, kDecalVertexCount, true, true);
+        initVertexArray(wall, kWallVertexCount, true, true);
+    }
+    ~RendererArrays() {
+        freeVertexArray(floor);
+        freeVertexArray(water);
+        freeVertexArray(decal);
+        freeVertexArray(wall);
+    }
+    RendererArrays(const RendererArrays&) = delete;
+    RendererArrays& operator=(const RendererArrays&) = delete;
+};
+
+std::unordered_map<const World*, std::unique_ptr<RendererArrays>>& rendererArrays() {
+    static std::unordered_map<const World*, std::unique_ptr<RendererArrays>> arrays;
+    return arrays;
+}
+
+}  // namespace
+
 void initWorldRenderer(World& world) {
     // Allocated once for the whole run; a second initWorld keeps the arrays it has.
-    auto make = [](VertexArray*& va, uint32_t n) {
-        if (va) return;
-        va = new VertexArray;
-        initVertexArray(*va, n, true, true);
-    };
-    make(world.floorVertices, kFloorVertexCount);
-    make(world.waterVertices, kWaterVertexCount);
-    make(world.decalVertices, kDecalVertexCount);
-    make(world.wallVertices, kWallVertexCount);
+    std::unique_ptr<RendererArrays>& arrays = rendererArrays()[&world];
+    if (!arrays) arrays = std::make_unique<RendererArrays>();
+    world.floorVertices = &arrays->floor;
+    world.waterVertices = &arrays->water;
+    world.decalVertices = &arrays->decal;
+    world.wallVertices = &arrays->wall;
 }
 
 bool drawWorldStep(World& world, const Vec3* centre, bool rebuild, bool start) {
