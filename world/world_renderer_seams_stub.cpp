@@ -1,8 +1,9 @@
-// Stand-ins until item spawning and the trigger registry exist: nothing spawns, no kind has a label.
+// Stand-ins until item spawning and the trigger registry exist: nothing spawns, no kind has a label
+// or a colour. Weak, so the owners' definitions replace them at link time.
 #include "world/world_renderer_seams.h"
 
-void spawnVisibleItems(World&) {}
+[[gnu::weak]] void spawnVisibleItems(World&) {}
 
-const char* triggerKindLabel(uint16_t) { return nullptr; }
+[[gnu::weak]] const char* triggerKindLabel(uint16_t) { return nullptr; }
 
-bool triggerKindColour(uint16_t, uint32_t*) { return false; }
+[[gnu::weak]] bool triggerKindColour(uint16_t, uint32_t*) { return false; }
