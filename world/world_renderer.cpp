@@ -71,8 +71,10 @@ void stretchEdge(World& world, Vec3& p, int& coord, bool alongX, int step, int o
     project(&sx, &sy);
     for (int n = 0; n < kFloorEdgeStretchMax && inside(sx, sy); ++n) {
         coord += step;
-        if (alongX) p.x = fixedFromInt(coord);
-        else p.y = fixedFromInt(coord);
+        if (alongX)
+            p.x = fixedFromInt(coord);
+        else
+            p.y = fixedFromInt(coord);
         p.z -= dz;
         project(&sx, &sy);
     }
@@ -187,7 +189,8 @@ void writeFloorQuadIndices(uint16_t* out, uint16_t k0, uint16_t k1, uint16_t k2,
 }
 
 WindowOrigin drawnWindowOrigin() {
-    return {fixedToInt(gCameraFocus.x + 0.5_fx - kWindowFocusOffsetX), fixedToInt(gCameraFocus.y + 0.5_fx - gCameraViewOffsetY)};
+    return {fixedToInt(gCameraFocus.x + 0.5_fx - kWindowFocusOffsetX),
+            fixedToInt(gCameraFocus.y + 0.5_fx - gCameraViewOffsetY)};
 }
 
 Fixed heightToZ(int steps) { return fixedMul(kHeightStep, fixedFromInt(steps)) - fixedOne; }
@@ -370,8 +373,10 @@ void bindWorldTexture(uint32_t texture) {
 }
 
 void drawWorldArray(const VertexArray* va, const uint16_t* indices, uint32_t indexCount, uint32_t texture) {
-    if (texture == 0) drawUntexturedArray(va, indices, indexCount);
-    else drawVertexArray(va, 0, indices, indexCount, 0, va ? va->count : 0, kColourWhite);
+    if (texture == 0)
+        drawUntexturedArray(va, indices, indexCount);
+    else
+        drawVertexArray(va, 0, indices, indexCount, 0, va ? va->count : 0, kColourWhite);
 }
 
 void setWorldBlend(bool on) {

@@ -56,7 +56,8 @@ TEST_F(WaterTest, IndexListHoldsTheWaterQuadsOfTheWindowInFloorOrder) {
     const uint16_t k0 = cornerVertex(1, 1), k1 = cornerVertex(2, 1), k2 = cornerVertex(2, 2), k3 = cornerVertex(1, 2);
     EXPECT_EQ(std::vector<uint16_t>(gWaterIndices, gWaterIndices + 6), (std::vector<uint16_t>{k2, k1, k0, k2, k0, k3}));
     const uint16_t m0 = k3, m1 = k2, m2 = cornerVertex(2, 3), m3 = cornerVertex(1, 3);
-    EXPECT_EQ(std::vector<uint16_t>(gWaterIndices + 6, gWaterIndices + 12), (std::vector<uint16_t>{m2, m1, m3, m1, m0, m3}));
+    EXPECT_EQ(std::vector<uint16_t>(gWaterIndices + 6, gWaterIndices + 12),
+              (std::vector<uint16_t>{m2, m1, m3, m1, m0, m3}));
 
     // A window full of water fills the list exactly.
     for (int x = 17; x <= 25; ++x)
@@ -235,7 +236,8 @@ TEST_F(CeilingTest, QuadStandsOnItsCornersAndFadesOverOpenGround) {
         Fixed x, y;
         int floor;
     };
-    const Want corners[4] = {{20_fx, 30_fx, 100}, {20_fx + Fixed::fromRaw(12 * 546), 29_fx, 100}, {19_fx, 30_fx, 100}, {19_fx, 29_fx, 110}};
+    const Want corners[4] = {
+        {20_fx, 30_fx, 100}, {20_fx + Fixed::fromRaw(12 * 546), 29_fx, 100}, {19_fx, 30_fx, 100}, {19_fx, 29_fx, 110}};
     for (int i = 0; i < 4; ++i) {
         Vec3 p;
         getVertexPosition(p, va, static_cast<uint32_t>(i));

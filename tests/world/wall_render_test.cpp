@@ -101,10 +101,18 @@ TEST_F(WallTest, TopsFollowEachCornersGroundAndFeetLeanTowardTheCamera) {
         } v[4];
     };
     const std::vector<Case> cases = {
-        {WallFace::PlusY, 0, {{kX, kY, 100, true}, {kX - 1, kY, 110, true}, {kX, kY, 100, false}, {kX - 1, kY, 110, false}}},
-        {WallFace::MinusY, 0, {{kX - 1, kY - 1, 90, true}, {kX, kY - 1, 95, true}, {kX - 1, kY - 1, 90, false}, {kX, kY - 1, 95, false}}},
-        {WallFace::PlusX, 1, {{kX, kY, 100, true}, {kX, kY, 100, false}, {kX, kY - 1, 95, true}, {kX, kY - 1, 95, false}}},
-        {WallFace::MinusX, 2, {{kX - 1, kY, 110, true}, {kX - 1, kY - 1, 90, true}, {kX - 1, kY, 110, false}, {kX - 1, kY - 1, 90, false}}},
+        {WallFace::PlusY,
+         0,
+         {{kX, kY, 100, true}, {kX - 1, kY, 110, true}, {kX, kY, 100, false}, {kX - 1, kY, 110, false}}},
+        {WallFace::MinusY,
+         0,
+         {{kX - 1, kY - 1, 90, true}, {kX, kY - 1, 95, true}, {kX - 1, kY - 1, 90, false}, {kX, kY - 1, 95, false}}},
+        {WallFace::PlusX,
+         1,
+         {{kX, kY, 100, true}, {kX, kY, 100, false}, {kX, kY - 1, 95, true}, {kX, kY - 1, 95, false}}},
+        {WallFace::MinusX,
+         2,
+         {{kX - 1, kY, 110, true}, {kX - 1, kY - 1, 90, true}, {kX - 1, kY, 110, false}, {kX - 1, kY - 1, 90, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.face));
@@ -234,8 +242,16 @@ TEST_F(WallTest, DoorTilesFollowTheDoorNearTheOpenedLock) {
         std::vector<Step> steps;
     };
     const std::vector<Case> cases = {
-        {"a one-way door sinks and rises again", kKindDoorOneWay, 5.3_fx, 1.3_fx, {{0.5_fx, 10}, {0.3_fx, 6}, {1_fx, 20}}},
-        {"a stay-open door only sinks", kKindDoorStayOpen, 1.3_fx, 5.3_fx, {{0.5_fx, 10}, {0.8_fx, 10}, {1_fx, 10}, {0.1_fx, 2}}},
+        {"a one-way door sinks and rises again",
+         kKindDoorOneWay,
+         5.3_fx,
+         1.3_fx,
+         {{0.5_fx, 10}, {0.3_fx, 6}, {1_fx, 20}}},
+        {"a stay-open door only sinks",
+         kKindDoorStayOpen,
+         1.3_fx,
+         5.3_fx,
+         {{0.5_fx, 10}, {0.8_fx, 10}, {1_fx, 10}, {0.1_fx, 2}}},
         {"out of reach along x", kKindDoorOneWay, 5.4_fx, 1.3_fx, {{0.5_fx, 20}}},
         {"out of reach across", kKindDoorOneWay, 1.4_fx, 5.3_fx, {{0.5_fx, 20}}},
         {"not a door", 0, 0_fx, 0_fx, {{0.5_fx, 20}}},

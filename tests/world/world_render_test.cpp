@@ -74,10 +74,8 @@ TEST(DrawnWindowTest, OriginFollowsTheFocusAndTheViewOffset) {
         int wantX, wantY;
     };
     const std::vector<Case> cases = {
-        {20_fx, 30_fx, 3.2_fx, 17, 27},
-        {20.89_fx, 30_fx, 3.2_fx, 17, 27},  // 21.39 - 3.4 is still below 18
-        {20.9_fx, 30.2_fx, 3.2_fx, 18, 27},
-        {20_fx, 30.7_fx, 3.2_fx, 17, 28},
+        {20_fx, 30_fx, 3.2_fx, 17, 27},     {20.89_fx, 30_fx, 3.2_fx, 17, 27},  // 21.39 - 3.4 is still below 18
+        {20.9_fx, 30.2_fx, 3.2_fx, 18, 27}, {20_fx, 30.7_fx, 3.2_fx, 17, 28},
         {20_fx, 30_fx, 4.3_fx, 17, 26},  // the camera tilted up: the window reaches further up
         {10_fx, 9_fx, 2.7_fx, 7, 6},
     };
@@ -97,8 +95,8 @@ TEST_F(FloorTest, ProjectionMatchesTheReferencePoints) {
         double dx, dy, dz, sx, sy;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, 160.0, 120.0},    {1, 0, 0, 205.6, 120.0},         {0, 1, 0, 160.0, 163.2},
-        {0, 0, 1, 160.0, 100.9},    {0, 0, -1.09, 160.0, 138.1},     {-0.5, -0.5, -1.09, 139.1, 118.6},
+        {0, 0, 0, 160.0, 120.0},       {1, 0, 0, 205.6, 120.0},       {0, 1, 0, 160.0, 163.2},
+        {0, 0, 1, 160.0, 100.9},       {0, 0, -1.09, 160.0, 138.1},   {-0.5, -0.5, -1.09, 139.1, 118.6},
         {3.5, 0, -1.09, 308.3, 138.1}, {-3.5, 0, -1.09, 11.7, 138.1}, {0, -3.2, -1.09, 160.0, 21.9},
     };
     for (const Case& c : cases) {
@@ -128,7 +126,8 @@ TEST(VertexHelpersTest, NormalsAndDistortion) {
     }
     // 1/120 of a tile is 546 raw: a full byte of displacement falls just short of a whole tile.
     const Vec3 p{5_fx, 6_fx, 1_fx};
-    EXPECT_EQ(distortCorner(120, -60, p), (Vec3{Fixed::fromRaw(5 * 65536 + 65520), Fixed::fromRaw(6 * 65536 - 32760), 1_fx}));
+    EXPECT_EQ(distortCorner(120, -60, p),
+              (Vec3{Fixed::fromRaw(5 * 65536 + 65520), Fixed::fromRaw(6 * 65536 - 32760), 1_fx}));
     const Vec3 foot = distortFootCorner(0, 0, p);
     EXPECT_EQ(foot.y, 6_fx + 0.05_fx);
     EXPECT_EQ(foot.x, p.x);
@@ -233,7 +232,7 @@ TEST_F(FloorTest, BatchesSortTheVisibleQuadsBySetThenEntry) {
          {{1, 0, 70}}},
         {"a set or entry byte past the tables draws nothing",
          [](FloorTest& t) {
-             t.windowTile(1, 1).floorSet = 4;     // past gFloorTileSetCount
+             t.windowTile(1, 1).floorSet = 4;      // past gFloorTileSetCount
              t.windowTile(1, 2).floorVariant = 2;  // past the set's entries
              t.windowTile(1, 3).floorSet = 255;
              t.windowTile(1, 4).floorVariant = 255;
