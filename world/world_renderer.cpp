@@ -1,5 +1,7 @@
 #include "world/world_renderer.h"
 
+#include "world/decals.h"
+
 #include <GLES/gl.h>
 
 #include <algorithm>
@@ -204,7 +206,7 @@ struct RendererArrays {
     RendererArrays() {
         initVertexArray(floor, kFloorVertexCount, true, true);
         initVertexArray(water, kWaterVertexCount, true, true);
-        initVertexArray(decal, kDecalVertexCount, true, true);
+        initVertexArray(decal, kDecalVertexCapacity, true, true);
         initVertexArray(wall, kWallVertexCount, true, true);
     }
     ~RendererArrays() {

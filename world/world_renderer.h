@@ -33,7 +33,7 @@ inline constexpr int kWindowTileRows = 8;
 inline constexpr int kWindowTileCount = kWindowTileColumns * kWindowTileRows;  // 72
 inline constexpr int kFloorVertexCount = 110;
 inline constexpr int kWaterVertexCount = 110;
-inline constexpr int kDecalVertexCount = 100;
+// The decal array is sized by the decals themselves (kDecalVertexCapacity, world/decals.h).
 inline constexpr int kWallVertexCount = 100;
 // An edge column or row of the floor stretches outward by at most this many tiles.
 inline constexpr int kFloorEdgeStretchMax = 4;
