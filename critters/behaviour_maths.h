@@ -8,9 +8,7 @@
 #include "engine/fixed.h"
 #include "engine/vec.h"
 
-inline constexpr Fixed kBehaviourPi = 3.1415927_fx;
 inline constexpr Fixed kBehaviourHalfPi = 1.5707964_fx;
-inline constexpr Fixed kBehaviourQuarterPi = 0.7853982_fx;
 // A heading h looks along dir(h + 3 pi / 4).
 inline constexpr Fixed kHeadingToDirection = 2.3561945_fx;
 

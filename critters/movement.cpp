@@ -293,9 +293,8 @@ bool isChildPairWithPlayer(const Critter* a, const Critter* b) {
 
 bool isStill(const Vec3& v) { return fixedAbs(v.x) < kStillSpeed && fixedAbs(v.y) < kStillSpeed; }
 
-// The pairs collision never looks at; each other pair once, from its lower record.
+// The pairs collision never looks at (the record order is checked first, in considerPair).
 bool isCollisionCandidate(const Critter* cr, const Critter* o) {
-    if (!std::less<const Critter*>{}(cr, o)) return false;
     if (o->carrier || o->owner == cr || cr->owner == o) return false;
     if (isSnakeMover(cr) && isSnakeMover(o)) {
         if (cr->segmentLeader && o->segmentLeader) return false;
@@ -304,20 +303,31 @@ bool isCollisionCandidate(const Critter* cr, const Critter* o) {
     return true;
 }
 
-// Within 0.2 (r1 + r2)^2 and not already moving apart. Squared distances in 64 bits.
-bool areTouching(const Critter* cr, const Critter* o) {
-    int64_t d2 = critterDistance2XY(cr, o);
-    if (o == cr->segmentLeader || o == cr->segmentFollower) d2 = d2 * 9 / 10;
+// Not already moving apart: the distance after a hundredth of their relative velocity (steering
+// included) is not larger. Only pairs of which neither hurts monsters are let go this way.
+bool isSeparating(const Critter* cr, const Critter* o, int64_t d2) {
+    if (cr->def->damagenpc || o->def->damagenpc) return false;
+    const Vec3 vc = vec3Add(cr->velocity, cr->steerVelocity), vo = vec3Add(o->velocity, o->steerVelocity);
+    const int64_t ax = int64_t{(cr->myPos.x - o->myPos.x).raw} + (0.01_fx * (vc.x - vo.x)).raw;
+    const int64_t ay = int64_t{(cr->myPos.y - o->myPos.y).raw} + (0.01_fx * (vc.y - vo.y)).raw;
+    return ((ax * ax + ay * ay) >> 16) > d2;
+}
+
+// Each pair once, from its lower record, when they touch: within 0.2 (r1 + r2)^2, squared
+// distances in 64 bits (the store's critterDistance2XY, written out here where the broad phase
+// runs it thousands of times a frame). The record order and the distance are tested together:
+// alone, the order is a coin toss for the branch predictor; together they are almost always false.
+void considerPair(Critter* cr, Critter* o) {
+    const int64_t dx = int64_t{cr->myPos.x.raw} - o->myPos.x.raw, dy = int64_t{cr->myPos.y.raw} - o->myPos.y.raw;
+    int64_t d2 = ((dx * dx) >> 16) + ((dy * dy) >> 16);
+    const bool neighbours = (o == cr->segmentLeader) | (o == cr->segmentFollower);
+    d2 = neighbours ? d2 * 9 / 10 : d2;
     const Fixed reach = cr->def->collisionradius + o->def->collisionradius;
     const int64_t touch = ((int64_t{reach.raw} * reach.raw >> 16) * (0.2_fx).raw) >> 16;
-    if (d2 > touch) return false;
-    if (!cr->def->damagenpc && !o->def->damagenpc) {
-        const Vec3 vc = vec3Add(cr->velocity, cr->steerVelocity), vo = vec3Add(o->velocity, o->steerVelocity);
-        const int64_t ax = int64_t{(cr->myPos.x - o->myPos.x).raw} + (0.01_fx * (vc.x - vo.x)).raw;
-        const int64_t ay = int64_t{(cr->myPos.y - o->myPos.y).raw} + (0.01_fx * (vc.y - vo.y)).raw;
-        if (((ax * ax + ay * ay) >> 16) > d2) return false;
-    }
-    return true;
+    const bool lower = std::less<const Critter*>{}(cr, o);
+    if (!(lower & (d2 <= touch))) return;
+    if (isSeparating(cr, o, d2) || !isCollisionCandidate(cr, o)) return;
+    if (fixedAbs(cr->myPos.z - o->myPos.z) < fixedOne) handleCritterContact(cr, o);
 }
 
 void checkInPlay(const Critter* cr, const char* who) {
@@ -573,17 +583,18 @@ void collideCritter(Critter* cr) {
         cr->facing = carrier->aim;
         return;
     }
-    // The 2 x 2 buckets around the critter, each once and never outside the grid: at the map's
-    // edges the four corner tiles fold onto fewer buckets.
+    // The 2 x 2 buckets named by the tiles (fx - 1, fy - 1), (fx + 1, fy + 1), (fx + 1, fy - 1) and
+    // (fx - 1, fy + 1), each once and never outside the grid: at the map's edges those tiles fold
+    // onto fewer buckets.
     const int32_t fx = fixedToInt(cr->myPos.x), fy = fixedToInt(cr->myPos.y);
     auto bucketOfTile = [](int32_t t) { return std::clamp(t >> 1, 0, kCritterMapSize - 1); };
     const int32_t bx0 = bucketOfTile(fx - 1), bx1 = bucketOfTile(fx + 1);
     const int32_t by0 = bucketOfTile(fy - 1), by1 = bucketOfTile(fy + 1);
     collideBucket(cr, bx0, by0);
-    if (by1 != by0) collideBucket(cr, bx0, by1);
-    if (bx1 != bx0) {
+    if (bx1 != bx0 || by1 != by0) collideBucket(cr, bx1, by1);
+    if (bx1 != bx0 && by1 != by0) {
         collideBucket(cr, bx1, by0);
-        if (by1 != by0) collideBucket(cr, bx1, by1);
+        collideBucket(cr, bx0, by1);
     }
 }
 
@@ -593,8 +604,7 @@ void collideBucket(Critter* cr, int32_t bucketX, int32_t bucketY) {
     while (o) {
         // A contact may move o to another bucket; the walk goes on in this one.
         Critter* const next = o->nextInBucket;
-        if (isCollisionCandidate(cr, o) && areTouching(cr, o) && fixedAbs(cr->myPos.z - o->myPos.z) < fixedOne)
-            handleCritterContact(cr, o);
+        considerPair(cr, o);
         o = next;
     }
 }

@@ -5,13 +5,14 @@
 #include "critters/animation.h"
 #include "critters/behaviour_maths.h"
 #include "critters/critter.h"
+#include "critters/critter_draw.h"
 #include "critters/critter_seams.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
+#include "engine/frame.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "engine/sound_seams.h"
 #include "engine/timed_events.h"
 #include "world/level_services.h"
 
@@ -198,8 +199,8 @@ void teleportArrive(void* object, uint32_t xRaw, uint32_t yRaw) {
 }
 
 uint32_t snakePhaseOffset(const Critter* critter) {
-    // Records sit at least 16 bytes apart, so neighbours get different phases.
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(critter) >> 4) * 100u;
+    // The record's number x 100, the same offset its strafing runs on, so one body keeps one rhythm.
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(critter) / sizeof(Critter)) * 100u;
 }
 
 void ai_homingmissile(Critter* c) {

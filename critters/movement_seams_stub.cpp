@@ -13,8 +13,3 @@
 [[gnu::weak]] void applyTouchEffects(Critter*, Critter*) {}
 
 [[gnu::weak]] bool applyBulletHit(Critter*, Critter*) { return false; }
-
-[[gnu::weak]] Vec3 predictTargetPosition(const Critter* critter, const Critter* target) {
-    if (!target) return critter->myPos;
-    return target->myPos;
-}

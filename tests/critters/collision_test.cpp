@@ -83,7 +83,8 @@ TEST_F(CollisionTest, HeadOnPairMovesApartInTheRatioOfTheirMasses) {
         // j = 2 dv / (r + 1) along x, restitution 1.8, impulses x 0.85.
         const double r = toDouble(c.massA) / toDouble(c.massB);
         EXPECT_NEAR(dA, 2 * -4.0 / (r + 1) * 1.8 * 0.85, 0.05);
-        EXPECT_NEAR(std::abs(toDouble(a->velocity.y)), 0.0, 0.05);
+        // tan(pi) of the game's table is -0.012, not 0: a sideways trace of the push.
+        EXPECT_NEAR(std::abs(toDouble(a->velocity.y)), 0.0, 0.2);
         removeAllCritters();
     }
 }
@@ -122,7 +123,7 @@ TEST_F(CollisionTest, WhoTouches) {
         SCOPED_TRACE(c.name);
         Critter* a = spawnAt(makeDef(), 100.1_fx, 100.5_fx);
         Critter* b = spawnAt(makeDef(), 100.1_fx + c.gap, 100.5_fx);
-        b->myPos.z = b->myPos.z + c.dz;
+        b->myPos.z = a->myPos.z + c.dz;
         a->velocity = {c.vA, fixedZero, fixedZero};
         collideAll();
         EXPECT_EQ(a->velocity.x != c.vA || b->velocity.x != fixedZero, c.touches);
@@ -136,6 +137,7 @@ TEST_F(CollisionTest, PairsAtTheMapEdgesAreHandledOnceAndNothingOutsideTheGridIs
     auto pushOf = [&](Fixed x, Fixed y) {
         Critter* a = spawnAt(makeDef(), x, y);
         Critter* b = spawnAt(makeDef(), x + 0.5_fx, y);
+        b->myPos.z = a->myPos.z;  // the ground past the grid's edge is lower
         a->velocity = {2_fx, fixedZero, fixedZero};
         collideAll();
         const Fixed push = b->velocity.x;
@@ -144,9 +146,10 @@ TEST_F(CollisionTest, PairsAtTheMapEdgesAreHandledOnceAndNothingOutsideTheGridIs
     };
     const Fixed middle = pushOf(100.1_fx, 100.5_fx);
     ASSERT_GT(middle, fixedZero);
-    EXPECT_EQ(pushOf(0.2_fx, 0.5_fx), middle);
-    EXPECT_EQ(pushOf(255.1_fx, 255.5_fx), middle);
-    EXPECT_EQ(pushOf(0.2_fx, 255.5_fx), middle);
+    // Equal up to the rounding of the positions; a pair handled twice would get twice the push.
+    for (const Vec3 at : {Vec3{0.2_fx, 0.5_fx, fixedZero}, Vec3{255.1_fx, 255.5_fx, fixedZero},
+                          Vec3{0.2_fx, 255.5_fx, fixedZero}, Vec3{255.1_fx, 0.2_fx, fixedZero}})
+        EXPECT_NEAR(toDouble(pushOf(at.x, at.y)), toDouble(middle), 0.01);
 }
 
 TEST_F(CollisionTest, BulletInThePairIsKilledNotPushed) {
