@@ -2,8 +2,10 @@
 // (headless), the main loop's passes on a clock the test moves 20 ms a pass, and key presses
 // posted to the window as the desktop would send them. Only the sound kit is a recorder.
 //
-// It needs the critter store, movement, animation upkeep and critter drawing; the UI is still the
-// seam's stand-in, which starts the game in play on the first level.
+// It runs on the critter store, movement, the AI tick, animation upkeep, item spawning, the camera,
+// the world renderer and critter drawing. The UI and the one-time load are still the frame seam's
+// stand-ins, which start the game in play on the first level; the weapons are stand-ins too, so a
+// shoot button shows the pose and fires nothing.
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "engine/frame.h"
