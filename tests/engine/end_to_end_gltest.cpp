@@ -13,6 +13,7 @@
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/main_loop.h"
+#include "engine/sound.h"
 #include "engine/ui_seam.h"
 #include "platform/card_folder.h"
 #include "platform/clock.h"
@@ -41,6 +42,11 @@ class EndToEndTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        // Each test starts the game afresh (ctest runs them one per process; a plain run does not).
+        removeAllCritters();
+        resetFrameState();
+        resetGameGlobals();
+        resetInputState();
         clock.now = 50000;
         setClockSource(&clock);
         setSoundKit(&kit);
@@ -59,6 +65,7 @@ protected:
         initGame();
     }
     void TearDown() override {
+        closeSound();
         WindowLayer& w = windowLayer();
         w.setKeyboardFunc(nullptr);
         w.setKeyboardUpFunc(nullptr);
