@@ -352,6 +352,7 @@ Fixed headingBetween(const Vec3& a, const Vec3& b) {
 }
 
 bool isStuckAt(const Vec3& pos) {
+    if (!gWorld) return false;
     const World& world = *gWorld;
     return !isFree(world, pos, kStuckProbe, fixedZero) && !isFree(world, pos, -kStuckProbe, fixedZero) &&
            !isFree(world, pos, fixedZero, kStuckProbe) && !isFree(world, pos, fixedZero, -kStuckProbe);
@@ -505,6 +506,7 @@ void stepDoorOpenFactor(void*, uint32_t, uint32_t) {
 }
 
 void moveCritter(Critter* cr, Fixed dt) {
+    if (!gWorld) return;  // no level yet: nothing to move against
     const CritterDef* def = cr->def;
     turnCritter(cr, dt);
     if (cr->carrier) return;

@@ -34,6 +34,10 @@ void recordFire(int x, int y, Critter* critter, int event) { gFired.push_back({x
 
 double toDouble(Fixed f) { return f.raw / 65536.0; }
 
+Fixed lengthOfSteer(const Critter& c) {
+    return fixedFromDouble(std::hypot(toDouble(c.steerVelocity.x), toDouble(c.steerVelocity.y)));
+}
+
 class MovementTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -184,6 +188,21 @@ TEST_F(MovementTest, ShotsThatHurtDieAtTheWall) {
         EXPECT_EQ(cr->lifeTimer == kLifeExpireNext, c.dies);
         removeAllCritters();
     }
+}
+
+TEST_F(MovementTest, LaserShotOfThePlayerBecomesThePlayersAtTheWall) {
+    for (int y = 1; y < 30; ++y) setWall(world, 12, y);
+    gPlayer = spawnAt(makeDef(), 50.5_fx, 50.5_fx);
+    gPlayer->weaponType = 4;
+    Critter* shot = spawnAt(makeDef([](CritterDef& d) { d.damagenpc = 10; }), 10.65_fx, 10.5_fx);
+    shot->firedBy = gPlayer;
+    shot->velocity = {20_fx, 5_fx, fixedZero};
+    moveCritter(shot, kFrame);
+    EXPECT_EQ(shot->owner, gPlayer);
+    EXPECT_EQ(shot->velocity.x, fixedZero);
+    EXPECT_EQ(shot->velocity.y, fixedZero);
+    EXPECT_EQ(shot->lifeTimer, kLifeExpireNext);
+    gPlayer = nullptr;
 }
 
 TEST_F(MovementTest, CritterWalkingOffALedgeFallsToTheLowerFloor) {
@@ -433,6 +452,97 @@ TEST_F(MovementTest, StuckKeyGoesToThePlayer) {
     moveCritter(key, kFrame);
     EXPECT_EQ(key->carrier, player);
     EXPECT_EQ(player->carriedItem, key);
+}
+
+TEST_F(MovementTest, PushedPropsSpinByScriptedDrawsAndMeshPropsStayNearTheirFacing) {
+    struct Case {
+        const char* name;
+        uint8_t indexCount;   // of the current lower animation; above 5 is a mesh
+        Fixed facing;
+        std::vector<int> draws;
+        double expect;
+    };
+    // Push length 100: each draw d turns by (d mod 31 - 15) x 100 x 0.001 = (d mod 31 - 15) / 10.
+    const std::vector<Case> cases = {
+        {"a billboard takes the first draw", 4, 0.5_fx, {30}, 0.5 + 1.5},
+        {"a mesh refuses turns away from its facing, takes the next", 6, 0.5_fx, {30, 0, 10}, 0.0},
+        {"a mesh accepts anything below pi/4", 6, fixedZero, {20}, 0.5},
+        {"a mesh's facing is wrapped into [-pi, pi] first", 6, 7_fx, {15}, 7 - 2 * M_PI},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Critter* prop = spawnAt(makeDef([](CritterDef& d) { d.ai_move = kAiNoMove; }), 100.5_fx, 100.5_fx);
+        SpriteDef sprite;
+        sprite.indexCount = c.indexCount;
+        prop->lowerAnim = &sprite;
+        prop->facing = c.facing;
+        setGameRandScript(c.draws);
+        spinPushedProp(prop, {60_fx, 80_fx, fixedZero});
+        EXPECT_NEAR(toDouble(prop->facing), c.expect, 0.02);
+        clearGameRandScript();
+        prop->lowerAnim = nullptr;
+        removeAllCritters();
+    }
+    // Only props that do not move by themselves spin.
+    Critter* walker = spawnAt(makeDef(), 100.5_fx, 100.5_fx);
+    walker->facing = 0.5_fx;
+    spinPushedProp(walker, {60_fx, 80_fx, fixedZero});
+    EXPECT_EQ(walker->facing, 0.5_fx);
+}
+
+TEST_F(MovementTest, SteeringShapes) {
+    // The player stands 5 tiles to the east and aims west; each critter steers east (+x).
+    struct Case {
+        const char* name;
+        std::function<void(CritterDef&, Critter&)> setup;
+        double expectAngle;  // of the travel direction, degrees from +x
+    };
+    const std::vector<Case> cases = {
+        {"a slow turner goes as steered", [](CritterDef&, Critter&) {}, 0},
+        {"a smooth turner goes where its body points",
+         [](CritterDef& d, Critter& c) {
+             d.smooth_turning = 1;
+             c.bSmoothTurning = 1;
+             c.lowerLayer.heading = fixedFromDouble(-M_PI / 4);  // body toward +y
+         },
+         90},
+        // Beyond moveWhenFar x sqrt 2 the offset is pi/2 - 0.6, on the side of the player's aim.
+        {"a circle strafer far from the player closes in sideways",
+         [](CritterDef& d, Critter& c) {
+             d.rate_of_turning = 4_fx;
+             d.moveWhenClose = 1_fx;
+             d.moveWhenFar = 2_fx;
+             c.moveAi = 22;
+             c.lowerLayer.heading = fixedFromDouble(-M_PI / 4);  // ahead of the player's aim
+         },
+         90 - 0.6 * 180 / M_PI},
+        {"a weaver from an even home swings left",
+         [](CritterDef& d, Critter& c) {
+             d.weave_amp = 0.5_fx;
+             d.smooth_turning = 1;
+             c.bSmoothTurning = 1;
+             c.homeX = 10_fx;
+             c.lowerLayer.heading = fixedFromDouble(-3 * M_PI / 4);  // body toward +x
+         },
+         45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gPlayer = spawnAt(makeDef(), 105.5_fx, 100.5_fx);
+        gPlayer->aim = 3.14_fx;
+        CritterDef* def = makeDef();
+        Critter* cr = spawnAt(def, 100.5_fx, 100.5_fx);
+        c.setup(*def, *cr);
+        steerCritter(cr, fixedOne, fixedZero);
+        cr->turnRate = fixedZero;
+        const Vec3 before = cr->myPos;
+        moveCritter(cr, kFrame);
+        const double angle = std::atan2(toDouble(cr->myPos.y - before.y), toDouble(cr->myPos.x - before.x)) * 180 / M_PI;
+        EXPECT_NEAR(angle, c.expectAngle, 1.5);
+        EXPECT_NEAR(toDouble(lengthOfSteer(*cr)), 3.0, 0.02);  // shaping keeps the speed
+        gPlayer = nullptr;
+        removeAllCritters();
+    }
 }
 
 TEST_F(MovementTest, SquaredDistancesAcrossTheMapDoNotWrap) {
