@@ -17,7 +17,9 @@ void setCritterPositionScaled(Critter* critter, const Vec3& scaled) {
         s.y = fixedFromInt(12800);
     }
     critter->scaledPos = s;
-    const Vec3 p = vec3Scale(s, 0.01_fx);
+    // Divided, not multiplied by 0.01 (655 raw, 0.05 % short): a critter must land exactly on
+    // the point it was placed at.
+    const Vec3 p = vec3DivScalar(s, 100_fx);
     const bool sameTile = fixedToInt(p.x) == fixedToInt(critter->myPos.x) &&
                           fixedToInt(p.y) == fixedToInt(critter->myPos.y);
     if (critter->bInCritterMap && sameTile) {
