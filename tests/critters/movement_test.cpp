@@ -38,6 +38,16 @@ Fixed lengthOfSteer(const Critter& c) {
     return fixedFromDouble(std::hypot(toDouble(c.steerVelocity.x), toDouble(c.steerVelocity.y)));
 }
 
+// Records are never freed in the game; tests hand theirs back, so that a store test that
+// counts the pool starts from an empty one whatever ran before it.
+void forgetPooledCritters() {
+    while (Critter* cr = gFreeCritterPool) {
+        gFreeCritterPool = cr->next;
+        delete cr;
+    }
+    gPooledCritterCount = 0;
+}
+
 class MovementTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -52,6 +62,7 @@ protected:
     }
     void TearDown() override {
         removeAllCritters();
+        forgetPooledCritters();
         clearTimedEvents();
         gFireTriggerAtHook = nullptr;
         clearGameRandScript();

@@ -37,6 +37,16 @@ double toDouble(Fixed f) { return f.raw / 65536.0; }
 
 void keptDeath(Critter*, int32_t) {}
 
+// Records are never freed in the game; tests hand theirs back, so that a store test that
+// counts the pool starts from an empty one whatever ran before it.
+void forgetPooledCritters() {
+    while (Critter* cr = gFreeCritterPool) {
+        gFreeCritterPool = cr->next;
+        delete cr;
+    }
+    gPooledCritterCount = 0;
+}
+
 constexpr int kCrate = 42;  // the static object number of the fixture's item
 
 class ItemSpawningTest : public ::testing::Test {
@@ -67,6 +77,7 @@ protected:
     }
     void TearDown() override {
         removeAllCritters();
+        forgetPooledCritters();
         clearTimedEvents();
         clearDefinitionRegistry();
         definitionRegistryServices().precacheSprite = savedPrecache;
