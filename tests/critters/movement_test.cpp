@@ -293,6 +293,21 @@ TEST_F(MovementTest, FrictionFromADefinitionNeverMakesAVelocityGrowOrFlip) {
     }
 }
 
+TEST_F(MovementTest, ElasticityAboveOneNeverTakesABounceBeyondTheImpulseLimit) {
+    for (int i = 1; i < 30; ++i) {
+        setWall(world, 12, i);
+        setWall(world, 8, i);
+    }
+    Critter* cr = spawnAt(makeDef([](CritterDef& d) { d.elasticity = 3_fx; }), 10.5_fx, 10.5_fx);
+    cr->velocity = {30_fx, fixedZero, fixedZero};
+    for (int frame = 0; frame < 200; ++frame) {
+        moveCritter(cr, 75_fx);
+        EXPECT_LE(fixedAbs(cr->velocity.x), 35_fx);
+        EXPECT_GT(cr->myPos.x, 7_fx);
+        EXPECT_LT(cr->myPos.x, 11_fx);
+    }
+}
+
 TEST_F(MovementTest, SmallVelocitiesComeToRestOnlyTogether) {
     struct Case {
         Fixed vx, vy;
