@@ -579,27 +579,64 @@ TEST_F(MovementTest, SquaredDistancesAcrossTheMapDoNotWrap) {
 }
 
 TEST_F(MovementTest, PlayerWalkingOutThroughADoorShutsTheDoors) {
-    // A door in a wall that runs along y (walls above and below it), unlocked from x < 20.
-    for (int y = 5; y < 16; ++y) setWall(world, 21, y);
-    world.tile(21, 10) = world.tile(21, 9);
-    world.tile(21, 10).wallHeight = 0;
-    world.tile(21, 10).triggerId = 990;
-    gLastUnlockPos = {15_fx, 9.5_fx, fixedZero};
-    gDoorsShut = 0;
-    gDoorOpenFactor = fixedZero;
+    // A door tile (21, 10) in a wall that runs along y (walls above and below it); the lock was
+    // opened from inside the room at x < 20.
+    auto build = [](TestWorld& w, bool wallsAlongXToo) {
+        for (int y = 5; y < 16; ++y) setWall(w, 21, y);
+        w.tile(21, 10).wallHeight = 0;
+        w.tile(21, 10).triggerId = 990;
+        if (wallsAlongXToo) setWall(w, 22, 10);
+    };
+    struct Case {
+        const char* name;
+        bool wallsOnBothAxes;
+        Fixed leaveToX;  // from the door tile, to this x (tile = floor + 1)
+        bool shuts;
+    };
+    const std::vector<Case> cases = {
+        {"out, away from the lock", false, 21.5_fx, true},
+        {"back in, toward the lock", false, 19.5_fx, false},
+        {"walls on both axes count as out", true, 19.5_fx, true},
+    };
     gFireTriggerAtHook = [](int, int, Critter*, int) {};
-    Critter* player = spawnAt(makeDef([](CritterDef& d) { d.wallwalker = 1; }), 19.5_fx, 9.5_fx);
-    gPlayer = player;
-    setCritterPositionXY(player, 20.5_fx, 9.5_fx);  // onto the door tile (21, 10)
-    EXPECT_EQ(gDoorsShut, 0u);
-    setCritterPositionXY(player, 21.5_fx, 9.5_fx);  // through, away from the unlocked lock
-    EXPECT_EQ(gDoorsShut, 1u);
-    // The walls rise again in steps of 0.1 every 100 ms.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        build(w, c.wallsOnBothAxes);
+        resetDoorWalkState();
+        gLastUnlockPos = {15_fx, 9.5_fx, fixedZero};
+        gDoorsShut = 0;
+        gPlayer = spawnAt(makeDef(), 18.5_fx, 9.5_fx);
+        setCritterPositionXY(gPlayer, 20.5_fx, 9.5_fx);  // onto the door tile
+        EXPECT_EQ(gDoorsShut, 0u);
+        setCritterPositionXY(gPlayer, c.leaveToX, 9.5_fx);
+        EXPECT_EQ(gDoorsShut, c.shuts ? 1u : 0u);
+        gPlayer = nullptr;
+        removeAllCritters();
+        clearTimedEvents();
+    }
+}
+
+TEST_F(MovementTest, ShutDoorsRiseAgainInTenthsEveryHundredMilliseconds) {
+    gDoorsShut = 1;
+    gDoorOpenFactor = fixedZero;
+    gWorldRebuildRequest = 0;
+    scheduleCallback(stepDoorOpenFactor, nullptr, 0, 0, 1);
     tickTimedEvents(2);
     EXPECT_NEAR(toDouble(gDoorOpenFactor), 0.1, 0.001);
+    EXPECT_EQ(gWorldRebuildRequest, 1);  // the floor under the doors is drawn again
     for (int i = 0; i < 12; ++i) tickTimedEvents(101);
     EXPECT_EQ(gDoorOpenFactor, fixedOne);
-    gPlayer = nullptr;
+    EXPECT_EQ(gTimedEvents, nullptr);  // the fade has ended
+
+    // Unlocked: they sink back to 0 and ask for a rebuild at the end.
+    gDoorsShut = 0;
+    gWorldRebuildRequest = 0;
+    scheduleCallback(stepDoorOpenFactor, nullptr, 0, 0, 1);
+    for (int i = 0; i < 12; ++i) tickTimedEvents(101);
+    EXPECT_EQ(gDoorOpenFactor, fixedZero);
+    EXPECT_EQ(gWorldRebuildRequest, 1);
+    EXPECT_EQ(gTimedEvents, nullptr);
 }
 
 }  // namespace
