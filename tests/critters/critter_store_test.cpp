@@ -77,11 +77,12 @@ TEST_F(StoreTest, InitialisesFromTheDefinitionAndAReusedRecordKeepsOnlyPlacement
     cr->spellTimers[5] = 100;
     cr->aiState[7] = 9;
     cr->lifeTimer = kLifeDestroy;
+    const int32_t pooled = gPooledCritterCount;
     runPasses(0);
-    EXPECT_EQ(gPooledCritterCount, 1);
+    EXPECT_EQ(gPooledCritterCount, pooled + 1);
     Critter* again = spawnCritter("data/dynamic/orc.txt");
     EXPECT_EQ(again, cr);
-    EXPECT_EQ(gPooledCritterCount, 0);
+    EXPECT_EQ(gPooledCritterCount, pooled);
     EXPECT_EQ(again->spawnTileX, 40);
     EXPECT_EQ(again->spawnTileY, 61);
     EXPECT_EQ(again->bucketX, 20);
@@ -95,20 +96,28 @@ TEST_F(StoreTest, InitialisesFromTheDefinitionAndAReusedRecordKeepsOnlyPlacement
 }
 
 TEST_F(StoreTest, PoolHandsOutAndTakesBackRecordsLastInFirstOut) {
+    // Earlier tests left records in the pool: take them out so the next one is brand new.
+    std::vector<Critter*> earlier;
+    while (gFreeCritterPool) earlier.push_back(allocCritter());
+    const int32_t live = gLiveCritterCount;
     Critter* a = allocCritter();
     Critter* b = allocCritter();
-    EXPECT_EQ(gLiveCritterCount, 2);
+    EXPECT_EQ(gLiveCritterCount, live + 2);
     EXPECT_EQ(a->lowerLayer.scale, vec3Zero());  // a brand-new record is all zero
+    EXPECT_EQ(a->def, nullptr);
     releaseCritter(a);
     releaseCritter(b);
-    EXPECT_EQ(gLiveCritterCount, 0);
+    EXPECT_EQ(gLiveCritterCount, live);
     EXPECT_EQ(gPooledCritterCount, 2);
     EXPECT_EQ(allocCritter(), b);
     EXPECT_EQ(allocCritter(), a);
     EXPECT_EQ(gPooledCritterCount, 0);
-    EXPECT_EQ(gLiveCritterCount, 2);
+    EXPECT_EQ(gLiveCritterCount, live + 2);
     releaseCritter(a);
     releaseCritter(b);
+    for (Critter* cr : earlier) releaseCritter(cr);
+    EXPECT_EQ(gLiveCritterCount, live - static_cast<int32_t>(earlier.size()));
+    checkCritterStore();
 }
 
 TEST_F(StoreTest, MissingDefinitionsSpawnNothing) {
