@@ -93,6 +93,7 @@ TEST_F(StoreTest, InitialisesFromTheDefinitionAndAReusedRecordKeepsOnlyPlacement
     EXPECT_EQ(again->homeX, 128_fx);
     EXPECT_EQ(again->next, nullptr);
     EXPECT_EQ(again->bInCritterMap, 0);
+    releaseCritter(again);
 }
 
 TEST_F(StoreTest, PoolHandsOutAndTakesBackRecordsLastInFirstOut) {
@@ -664,6 +665,7 @@ TEST_F(StoreTest, BrokenInvariantsStopTheProgram) {
             addToCritterMap(loose);
         },
         "outside the map");
+    releaseCritter(loose);
 }
 
 }  // namespace
