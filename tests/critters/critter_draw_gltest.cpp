@@ -23,6 +23,7 @@
 #include "engine/texture_cache.h"
 #include "tests/critters/critter_draw_scene.h"
 #include "tests/support/card_root.h"
+#include "tests/critters/critter_draw_gl_state.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/world_fixture.h"
 #include "tools/writers/dds_writer.h"
@@ -128,6 +129,7 @@ protected:
 
     void SetUp() override {
         GlTest::SetUp();
+        resetGameGlState();
         resetGameGlobals();
         gLightCount = 0;
         gCameraFocus = kFocus;
@@ -247,6 +249,7 @@ protected:
 
     void SetUp() override {
         GlTest::SetUp();
+        resetGameGlState();
         std::memcpy(savedRoot, gDataRoot, sizeof savedRoot);
         resetGameGlobals();
         critter_draw_scene::useSampleCard(ZELQORIN_SAMPLE_CARD);

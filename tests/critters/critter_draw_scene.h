@@ -14,6 +14,7 @@
 #include "critters/critter_draw.h"
 #include "critters/critter_seams.h"
 #include "critters/critter_store.h"
+#include "tests/critters/critter_draw_gl_state.h"
 #include "engine/camera.h"
 #include "engine/file_layer.h"
 #include "engine/globals.h"
@@ -107,6 +108,7 @@ inline bool loadLevel1(World& world, std::string* why) {
 
 // The camera on the avatar, as the frame's camera update leaves it.
 inline void aimCamera() {
+    resetGameGlState();
     gSceneCentre = gPlayer ? gPlayer->myPos : gCameraFocus;
     setGameProjection();
     updateCamera(0);
@@ -116,6 +118,9 @@ inline void aimCamera() {
 inline void drawWorldOnly(World& world, bool rebuild) {
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
+    // As the start-up screens leave it before play: an upper body lies in its body's plane and
+    // must pass at equal depth.
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

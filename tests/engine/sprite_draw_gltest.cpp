@@ -18,6 +18,7 @@
 #include "engine/sprite_def.h"
 #include "engine/vertex_array.h"
 #include "tests/support/card_root.h"
+#include "tests/critters/critter_draw_gl_state.h"
 #include "tests/support/gl_fixture.h"
 #include "tools/writers/dds_writer.h"
 
@@ -67,6 +68,7 @@ protected:
 
     void SetUp() override {
         GlTest::SetUp();
+        resetGameGlState();
         resetGameGlobals();
         gGameClock = 0;
         gCameraFocus = kFocus;

@@ -11,6 +11,7 @@
 #include "engine/texture_cache.h"
 #include "engine/vertex_array.h"
 #include "tests/support/card_root.h"
+#include "tests/critters/critter_draw_gl_state.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/world_fixture.h"
 #include "tools/writers/dds_writer.h"
@@ -31,6 +32,7 @@ protected:
 
     void SetUp() override {
         GlTest::SetUp();
+        resetGameGlState();
         gCameraFocus = kFocus;
         setGameProjection();
         cameraLookAt(kFocus, false);
