@@ -677,3 +677,7 @@ void checkCritterStore() {
     if (pooled != gPooledCritterCount) storeFatal("checkCritterStore: pool shorter than its count");
     if (listed + dead > gLiveCritterCount) storeFatal("checkCritterStore: more critters in play than handed out");
 }
+
+void fadeInStep(Critter* cr, Fixed step) { fadeInStep(cr, rawBits(step), 0); }
+
+void fadeOutStep(Critter* cr, Fixed step) { fadeOutStep(cr, rawBits(step), 0); }

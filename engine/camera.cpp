@@ -88,12 +88,20 @@ void stepLookAhead(const Vec3* player) {
     gCameraAimY = smoothAim(gCameraAimY, ly);
 }
 
+// The scene centre as this update last raised it, and the point it was raised from. The frame puts
+// the player's position back into gSceneCentre only in frames that draw the world; in the others
+// (a full-screen page) the raise must start again from the same point, not climb by 1.0 a frame.
+Vec3 gRaisedSceneCentre = {};
+Vec3 gSceneCentreBase = {};
+
 void stepIndoorBlend() {
     if (gCameraPullState != 0 || !gPlayer) {
-        gSceneCentre = {gCameraFocus.x, gCameraFocus.y,
-                        groundHeightAt(gCameraFocus.x, gCameraFocus.y) - 0.5_fx};
+        gSceneCentreBase = {gCameraFocus.x, gCameraFocus.y, groundHeightAt(gCameraFocus.x, gCameraFocus.y) - 0.5_fx};
+    } else if (gSceneCentre != gRaisedSceneCentre) {
+        gSceneCentreBase = gSceneCentre;  // the player's position of the previous frame
     }
-    gSceneCentre.z += fixedOne;
+    gSceneCentre = vec3Add(gSceneCentreBase, {fixedZero, fixedZero, fixedOne});
+    gRaisedSceneCentre = gSceneCentre;
 
     const MapTile& under =
         gWorld ? tileAt(*gWorld, fixedToInt(gSceneCentre.x) + 1, fixedToInt(gSceneCentre.y) + 1) : MapTile{};

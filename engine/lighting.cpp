@@ -39,7 +39,10 @@ Fixed squaredLength(const Vec3& d) {
 
 // Steps 1 and 2 of a light's contribution: its strength at the point, 0..1.
 Fixed lightStrength(Light& light, Fixed length2) {
-    if (light.cachedFalloff != light.falloff) {
+    // A zeroed entry has a cached falloff of 0 and no reciprocal yet (a computed one is never 0):
+    // without the second test a falloff of 0 would light nothing or everything depending on what
+    // the entry held before.
+    if (light.cachedFalloff != light.falloff || light.invFalloff == fixedZero) {
         light.cachedFalloff = light.falloff;
         light.invFalloff = light.falloff == fixedZero ? kZeroDistanceRecip : fixedRecip(light.falloff);
     }

@@ -3,10 +3,12 @@
 #include "engine/card_screens.h"
 #include "engine/definition_registry.h"
 #include "engine/device_shell.h"
+#include "engine/frame.h"
 #include "engine/input.h"
 #include "engine/main_loop.h"
 #include "engine/overlay.h"
 #include "engine/texture_cache.h"
+#include "engine/ui_seam.h"
 #include "platform/card_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/options.h"
@@ -36,6 +38,9 @@ static void bindGameServices() {
     installDeviceShell();
     // Tile sets and static objects from the card.
     setWorldServices(&gameWorldServices());
+    // The card screens' animation runs on the game clock, which the frame advances.
+    uiSeam().gameClock = [] { return gGameClock; };
+    s.runFrame = runFrame;
 }
 
 int main(int argc, char** argv) {

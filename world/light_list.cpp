@@ -43,7 +43,7 @@ void setLight(Light& light, const Vec3& position, const Fixed colour[3], Fixed f
 }
 
 void stepLightFade() {
-    if (!isConversationActive()) {
+    if (!lightListServices().isConversationActive()) {
         if (gLightFade < fixedOne) gLightFade = std::clamp(gLightFade + kLightFadeRecovery, kMinLightFade, fixedOne);
     } else {
         if (gLightFade > fixedZero) gLightFade = fixedMulDouble(gLightFade, 0.7);
@@ -60,14 +60,15 @@ bool addTileLights(const World& world, Fixed fade, int32_t& count) {
             if (t.triggerId == 0) continue;
             RgbaColor bytes;
             Fixed param1;
-            if (!getTriggerLight(t.triggerId, bytes, param1) || param1 <= fixedZero) continue;
-            const Fixed colour[3] = {fixedDiv(fixedFromInt(bytes.r), 255.0_fx), fixedDiv(fixedFromInt(bytes.g), 255.0_fx),
+            if (!lightListServices().getTriggerLight(t.triggerId, bytes, param1) || param1 <= fixedZero) continue;
+            const Fixed colour[3] = {fixedDiv(fixedFromInt(bytes.r), 255.0_fx),
+                                     fixedDiv(fixedFromInt(bytes.g), 255.0_fx),
                                      fixedDiv(fixedFromInt(bytes.b), 255.0_fx)};
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
             // 2.4 above the ground's surface, which lies 1.0 below getGroundHeight.
-            const Vec3 position = {fixedFromFloat(fx - 0.5f), fixedFromFloat(fy - 0.3f),
-                                   getGroundHeight(world, nullptr, fixedFromFloat(fx - 0.5f), fixedFromFloat(fy - 0.5f)) +
-                                       1.4_fx};
+            const Fixed ground =
+                getGroundHeight(world, nullptr, fixedFromFloat(fx - 0.5f), fixedFromFloat(fy - 0.5f));
+            const Vec3 position = {fixedFromFloat(fx - 0.5f), fixedFromFloat(fy - 0.3f), ground + 1.4_fx};
             setLight(gLights[count++], position, colour, saturatingMul(fade, param1));
             if (count > kLightListLimit) return false;
         }
@@ -89,7 +90,8 @@ bool addCritterLights(Fixed fade, int32_t& count) {
                                  fixedDiv(fixedFromInt(lc.g), 255.0_fx) * alpha,
                                  fixedDiv(fixedFromInt(lc.b), 255.0_fx) * alpha};
         const Vec3 position = vec3Add(k->myPos, {s->pivotx, s->pivoty, s->height});
-        setLight(gLights[count++], position, colour, saturatingMul(fade, saturatingMul(fixedFromInt(3), s->light_atten)));
+        const Fixed falloff = saturatingMul(fade, saturatingMul(fixedFromInt(3), s->light_atten));
+        setLight(gLights[count++], position, colour, falloff);
         if (count > kLightListLimit) return false;
     }
     return true;

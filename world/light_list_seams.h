@@ -1,5 +1,6 @@
-// What the light list reads from the trigger registry and the conversations. The stand-ins in
-// light_list_seams_stub.cpp are weak, so the owners' definitions replace them at link time.
+// What the light list asks of the trigger registry and the conversations. The stand-in in
+// light_list_seams_stub.cpp knows no kinds and no conversation; the game binds the real one, tests
+// install their own.
 #pragma once
 
 #include <cstdint>
@@ -7,9 +8,14 @@
 #include "engine/fixed.h"
 #include "engine/vec.h"
 
-// The light of a trigger kind: its colour bytes and its param1 (the falloff; 0 or less for kinds
-// that are no light). False when no kind is registered under the id.
-bool getTriggerLight(uint16_t triggerId, RgbaColor& colour, Fixed& param1);
+struct LightListServices {
+    virtual ~LightListServices() = default;
+    // The light of the kind registered under triggerId: its colour bytes and its param1 (the
+    // falloff; 0 or less for kinds that are no light). False when no kind has the id.
+    virtual bool getTriggerLight(uint16_t /*triggerId*/, RgbaColor& /*colour*/, Fixed& /*param1*/) { return false; }
+    virtual bool isConversationActive() { return false; }
+};
 
-// Owned by the conversations.
-bool isConversationActive();
+LightListServices& lightListServices();
+// nullptr restores the stand-in.
+void setLightListServices(LightListServices* services);

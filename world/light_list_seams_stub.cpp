@@ -1,5 +1,13 @@
-// Stand-ins until the trigger registry and the conversations exist: no kinds, no conversation.
+// The stand-in until the trigger registry and the conversations are bound: no kinds, no conversation.
 #include "world/light_list_seams.h"
 
-[[gnu::weak]] bool getTriggerLight(uint16_t, RgbaColor&, Fixed&) { return false; }
-[[gnu::weak]] bool isConversationActive() { return false; }
+namespace {
+LightListServices gStandInLightListServices;
+LightListServices* gLightListServices = &gStandInLightListServices;
+}  // namespace
+
+LightListServices& lightListServices() { return *gLightListServices; }
+
+void setLightListServices(LightListServices* services) {
+    gLightListServices = services ? services : &gStandInLightListServices;
+}

@@ -1,7 +1,5 @@
-// Stand-ins until item spawning and the trigger registry exist: nothing spawns, no kind has a label.
+// Stand-ins until the trigger registry exists: no kind has a label.
 #include "world/world_renderer_seams.h"
-
-void spawnVisibleItems(World&) {}
 
 const char* triggerKindLabel(uint16_t) { return nullptr; }
 
