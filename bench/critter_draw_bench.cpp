@@ -39,6 +39,7 @@ struct Scene {
         bindGameFrame();
 
         resetGameGlobals();
+        gEditorLayer = kEditorLayerPlay;
         constructWorld(*world);
         initWorld(*world);
         gWorld = world.get();
@@ -48,8 +49,9 @@ struct Scene {
             std::fprintf(stderr, "critter_draw_bench: %s\n", why.c_str());
             return;
         }
-        const int items = critter_draw_scene::spawnItemsAround(*world, 113, 122, 5);
         critter_draw_scene::settleScene(*world);
+        critter_draw_scene::aimCamera();
+        const int items = critter_draw_scene::spawnItemsInView(*world);
         // More of the same four objects, spread over the open floor in view, until there are 200.
         CritterDef* defs[4] = {};
         int found = 0;

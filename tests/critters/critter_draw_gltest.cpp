@@ -257,8 +257,9 @@ protected:
         setWorldServices(&gameWorldServices());
         std::string why;
         ASSERT_TRUE(critter_draw_scene::loadLevel1(world->world(), &why)) << why;
-        ASSERT_EQ(critter_draw_scene::spawnItemsAround(world->world(), 113, 122, 5), 4);
         critter_draw_scene::settleScene(world->world());
+        critter_draw_scene::aimCamera();
+        ASSERT_EQ(critter_draw_scene::spawnItemsInView(world->world()), 4) << "the four static objects near the start";
     }
     void TearDown() override {
         removeAllCritters();

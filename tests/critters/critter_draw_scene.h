@@ -21,6 +21,7 @@
 #include "platform/path_resolver.h"
 #include "world/ceilings_water.h"
 #include "world/level_load.h"
+#include "world/level_services.h"
 #include "world/light_list.h"
 #include "world/tile_sets.h"
 #include "world/world.h"
@@ -30,7 +31,6 @@
 namespace critter_draw_scene {
 
 inline constexpr const char* kLevel1 = "data/maps/1_1_SS.rux";
-inline constexpr Fixed kItemTurn = 0.0246399_fx;  // radians per step of a tile's item rotation (2 pi / 255)
 
 inline void useSampleCard(const std::filesystem::path& card) {
     const std::string root = (card / "QLVR583716").string() + "/";
@@ -40,8 +40,8 @@ inline void useSampleCard(const std::filesystem::path& card) {
 }
 
 // Puts a critter exactly at (x, y) on the ground there, as its first move would stand it. The
-// position setter keeps the CritterMap bucket right; the exact point is set after it, since the
-// setter goes through hundredths.
+// position setter keeps the CritterMap bucket right; the point is written after it, so that no
+// rounding of the setter's can move a golden frame.
 inline void standAt(World& world, Critter* c, Fixed x, Fixed y) {
     const Fixed ground = getGroundHeight(world, nullptr, x, y);
     setCritterPosition(c, {x, y, ground});
@@ -50,40 +50,14 @@ inline void standAt(World& world, Critter* c, Fixed x, Fixed y) {
     c->groundHeight = ground;
 }
 
-inline Fixed tileCentre(int tile) { return fixedFromInt(tile) - 0.5_fx; }
-
-// The static items of the tiles around (cx, cy) made critters at their tile centres, facing as the
-// tile says (what item spawning does when the tiles come into view). Returns how many.
-inline int spawnItemsAround(World& world, int cx, int cy, int reach) {
-    int made = 0;
-    for (int x = cx - reach; x <= cx + reach; ++x) {
-        for (int y = cy - reach; y <= cy + reach; ++y) {
-            MapTile& t = world.rows[x][y];
-            if (t.item == 0 || t.item >= kStaticObjectCount) continue;
-            StaticObjectSlot& slot = world.staticObjects[t.item];
-            if (!slot.def && !slot.bLoadTried) loadStaticObject(slot, t.item);
-            if (!slot.def) continue;
-            Critter* c = spawnCritterFromDef(slot.def);
-            if (!c) continue;
-            placeCritterXY(c, tileCentre(x), tileCentre(y));
-            standAt(world, c, tileCentre(x), tileCentre(y));
-            c->facing = c->aim = fixedMulInt(kItemTurn, t.itemRotation);
-            snapCritterHeadings(c);
-            c->mapObjectId = t.item;
-            t.item = 0;
-            ++made;
-        }
-    }
-    return made;
-}
-
-// The scene a moment after the level started: the avatar on its start tile, every critter in its
-// resting animation (a spawn animation shows a different frame with every change of timing) and
-// the projection eased back from the level start's half flip.
+// The scene a moment after the level started: the avatar on its start tile, every critter on the
+// ground and in its resting animation (a spawn animation shows a different frame with every change
+// of timing) and the projection eased back from the level start's half flip.
 inline void settleScene(World& world) {
-    if (gPlayer) standAt(world, gPlayer, gPlayerStart.x, gPlayerStart.y);
     gScreenFlip = gScreenFlipTarget;
     for (Critter* c = gLiveCritterList; c; c = c->next) {
+        if (c == gPlayer) standAt(world, c, gPlayerStart.x, gPlayerStart.y);
+        else standAt(world, c, c->myPos.x, c->myPos.y);
         resetLowerAnimation(c);
         resetUpperAnimation(c);
         c->bActing = 0;
@@ -116,6 +90,8 @@ inline void aimCamera() {
 
 // The world alone: light list, light grid and the stepped world draw, into a cleared frame.
 inline void drawWorldOnly(World& world, bool rebuild) {
+    // A new frame: the level load stopped the last one's passes.
+    gFramePassesAborted = 0;
     glEnable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     // As the start-up screens leave it before play: an upper body lies in its body's plane and
@@ -129,6 +105,17 @@ inline void drawWorldOnly(World& world, bool rebuild) {
     drawWorldStep(world, &gSceneCentre, rebuild, true);
     while (!drawWorldStep(world, &gSceneCentre, rebuild, false)) {
     }
+}
+
+// The static items in view become critters as the world draw scans its tiles (item spawning);
+// they are then stood on the ground and put at rest like the rest. Returns how many came.
+inline int spawnItemsInView(World& world) {
+    int before = 0, after = 0;
+    for (Critter* c = gLiveCritterList; c; c = c->next) ++before;
+    drawWorldOnly(world, true);
+    for (Critter* c = gLiveCritterList; c; c = c->next) ++after;
+    settleScene(world);
+    return after - before;
 }
 
 // The critters over whatever was drawn, then water and ceilings, in the frame's order.
