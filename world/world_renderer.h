@@ -22,7 +22,7 @@ inline constexpr int kWindowTileRows = 8;
 inline constexpr int kWindowTileCount = kWindowTileColumns * kWindowTileRows;  // 72
 inline constexpr int kFloorVertexCount = 110;
 inline constexpr int kWaterVertexCount = 110;
-inline constexpr int kDecalVertexCount = 100;
+inline constexpr int kDecalVertexCount = 255;  // the largest 3DS mesh a sprite may cast (kMeshMaxVertices)
 inline constexpr int kWallVertexCount = 100;
 // An edge column or row of the floor stretches outward by at most this many tiles.
 inline constexpr int kFloorEdgeStretchMax = 4;
