@@ -47,11 +47,12 @@ constexpr int kEditorRoofHeight = 25;
 // overflow Fixed at about 572 radians (under ten minutes of game time). Below it the phase is
 // used exactly as computed.
 constexpr int64_t kPhaseReduceFrom = int64_t{256} << 16;
-constexpr int64_t kTwoPiRaw = 411775;  // 6.2831853 x 65536
+// A whole turn in 1/65536 raw units, so that taking away many turns adds no drift.
+constexpr int64_t kTwoPiFine = 26986075409;  // 2 pi x 2^32
 
 Fixed wavePhase(Fixed speed, int32_t clock, Fixed offset) {
     int64_t raw = static_cast<int64_t>(speed.raw) * clock + offset.raw;
-    if (raw >= kPhaseReduceFrom || raw <= -kPhaseReduceFrom) raw %= kTwoPiRaw;
+    if (raw >= kPhaseReduceFrom || raw <= -kPhaseReduceFrom) raw = ((raw * 65536) % kTwoPiFine) / 65536;
     return Fixed::fromRaw(static_cast<int32_t>(raw));
 }
 
@@ -72,7 +73,8 @@ void buildWaterIndices(const World& world, WindowOrigin o) {
             if (!(t.flags & kTileWater)) continue;
             const int a = x - o.x + 1, b = y - o.y + 1;  // corner (x, y)
             writeFloorQuadIndices(gWaterIndices + gWaterIndexCount, static_cast<uint16_t>(cornerVertex(a - 1, b - 1)),
-                                  static_cast<uint16_t>(cornerVertex(a, b - 1)), static_cast<uint16_t>(cornerVertex(a, b)),
+                                  static_cast<uint16_t>(cornerVertex(a, b - 1)),
+                                  static_cast<uint16_t>(cornerVertex(a, b)),
                                   static_cast<uint16_t>(cornerVertex(a - 1, b)), (t.flags & kTileQuadDiagonal) != 0);
             gWaterIndexCount += 6;
         }
@@ -81,7 +83,8 @@ void buildWaterIndices(const World& world, WindowOrigin o) {
 
 RgbaColor waterCornerColour(int floorHeight, Fixed light) {
     Fixed k = fixedZero;
-    if (!(gWaterZ < heightToZ(floorHeight))) k = fixedMulDouble(std::min(light + kWaterLightFloor, fixedOne), kWaterBrightness);
+    if (!(gWaterZ < heightToZ(floorHeight)))
+        k = fixedMulDouble(std::min(light + kWaterLightFloor, fixedOne), kWaterBrightness);
     return {byteOf(k, 255), byteOf(k, 255), byteOf(k, 254), kWaterAlpha};
 }
 
@@ -97,7 +100,8 @@ void buildWaterVertices(World& world, WindowOrigin o) {
             Fixed wx, wy;
             getWaveOffsets(&wx, &wy, fx, fy);
             const int i = cornerVertex(a, b);
-            setVertexPosition(va, i, fx, fy, gWaterZ - fixedMul(kWaveAmplitude, (kWaveRest - fixedAbs(wx)) - fixedAbs(wy)));
+            setVertexPosition(va, i, fx, fy,
+                              gWaterZ - fixedMul(kWaveAmplitude, (kWaveRest - fixedAbs(wx)) - fixedAbs(wy)));
             const Vec2 tex{fixedMul(kReflectionScaleX, fx) - fixedMul(kReflectionWobble, wx),
                            fixedMul(kReflectionScaleY, fy) - fixedMul(kReflectionWobble, wy)};
             const Vec2 t = vec2Add(tex, shift);
@@ -146,7 +150,8 @@ int ceilingHeightAt(const World& world, int x, int y) {
 
 uint8_t buildCeilingQuad(World& world, int x, int y, int h, bool textured, VertexArray& va) {
     const MapTile& t = tileAt(world, x, y);
-    const uint8_t alpha = hasWall(t) ? 255 : static_cast<uint8_t>(std::clamp(fixedToInt(fixedMulInt(gRoofFade, 255)), 0, 255));
+    const uint8_t alpha =
+        hasWall(t) ? 255 : static_cast<uint8_t>(std::clamp(fixedToInt(fixedMulInt(gRoofFade, 255)), 0, 255));
     struct Corner {
         int X, Y;
     };
@@ -185,22 +190,25 @@ void drawCeilings(World& world, const Vec3*, bool) {
             if (editorTrigger && !hasWall(t)) h = kEditorTriggerHeight;
             if (gEditorLayer == kEditorLayerRoofs) h = kEditorRoofHeight;
 
-            // A ceiling set byte past the table names no texture, like set 0.
+            // A ceiling set byte past the table names no texture, like set 0. A set whose file is
+            // missing keeps the lit white of a textured top and is drawn untextured.
             const int set = t.ceilingSet;
-            const bool textured = set != 0 && set < kTileSetCount && !editorTrigger && gEditorLayer != kEditorLayerRoofs;
-            uint32_t texture = textured ? floorTileTexture(set, 0) : 0;
-            uint8_t alpha = buildCeilingQuad(world, x, y, h, texture != 0, va);
+            const bool textured =
+                set != 0 && set < kTileSetCount && !editorTrigger && gEditorLayer != kEditorLayerRoofs;
+            const uint32_t texture = textured ? floorTileTexture(set, 0) : 0;
+            uint8_t alpha = buildCeilingQuad(world, x, y, h, textured, va);
             if (editorTrigger || gEditorLayer == kEditorLayerRoofs) {
-                const RgbaColor c = editorTrigger ? RgbaColor{static_cast<uint8_t>(editorColour), static_cast<uint8_t>(editorColour >> 8),
+                const RgbaColor c = editorTrigger ? RgbaColor{static_cast<uint8_t>(editorColour),
+                                                              static_cast<uint8_t>(editorColour >> 8),
                                                               static_cast<uint8_t>(editorColour >> 16), 255}
-                                    : hasWall(t) ? RgbaColor{128, 32, 32, 255}
-                                                 : RgbaColor{128, 128, 128, 255};
+                                    : hasWall(t)  ? RgbaColor{128, 32, 32, 255}
+                                                  : RgbaColor{128, 128, 128, 255};
                 for (int v = 0; v < 4; ++v) setVertexColor(va, v, c);
                 alpha = 255;
             }
             setWorldBlend(alpha < kOpaqueRoofAlpha);
             bindWorldTexture(texture);
-            if (texture == 0) {
+            if (!textured) {
                 drawWorldArray(&va, world.quadIndices, 6, 0);
                 continue;
             }

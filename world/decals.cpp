@@ -1,5 +1,7 @@
 #include "world/decals.h"
 
+#include "world/world_renderer.h"
+
 #include <GLES/gl.h>
 
 #include <algorithm>
@@ -19,18 +21,17 @@ uint8_t clampedByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 25
 }  // namespace
 
 void ensureDecalVertices(World& world) {
-    if (world.decalVertices && world.decalVertices->count >= kDecalVertexCapacity && world.decalVertices->colours &&
-        world.decalVertices->texcoords)
-        return;
-    freeDecalVertices(world);
-    world.decalVertices = new VertexArray;
-    initVertexArray(*world.decalVertices, kDecalVertexCapacity, true, true);
+    // The record belongs to the world renderer; a missing or short one is (re)made in place.
+    if (!world.decalVertices) initWorldRenderer(world);
+    VertexArray& decal = *world.decalVertices;
+    if (decal.count >= kDecalVertexCapacity && decal.colours && decal.texcoords) return;
+    freeVertexArray(decal);
+    initVertexArray(decal, kDecalVertexCapacity, true, true);
 }
 
 void freeDecalVertices(World& world) {
     if (!world.decalVertices) return;
     freeVertexArray(*world.decalVertices);
-    delete world.decalVertices;
     world.decalVertices = nullptr;
 }
 

@@ -34,11 +34,19 @@ struct Neighbourhood {
 };
 
 Neighbourhood neighbourhood(const World& world, int x, int y) {
-    return {x, y, &tileAt(world, x, y), &tileAt(world, x - 1, y), &tileAt(world, x + 1, y), &tileAt(world, x, y - 1),
-            &tileAt(world, x, y + 1), &tileAt(world, x - 1, y - 1)};
+    return {x,
+            y,
+            &tileAt(world, x, y),
+            &tileAt(world, x - 1, y),
+            &tileAt(world, x + 1, y),
+            &tileAt(world, x, y - 1),
+            &tileAt(world, x, y + 1),
+            &tileAt(world, x - 1, y - 1)};
 }
 
-bool isLowerNeighbour(const MapTile& n, const MapTile& t) { return n.wallHeight < t.wallHeight || (n.flags & kTileFence); }
+bool isLowerNeighbour(const MapTile& n, const MapTile& t) {
+    return n.wallHeight < t.wallHeight || (n.flags & kTileFence);
+}
 
 // A point of the wall's top edge: displacement and floor height from tile t, height from the wall.
 Vec3 topAt(Fixed X, Fixed Y, const MapTile& t, const MapTile& wall) {
@@ -47,7 +55,9 @@ Vec3 topAt(Fixed X, Fixed Y, const MapTile& t, const MapTile& wall) {
 Vec3 footAt(Fixed X, Fixed Y, const MapTile& t) {
     return distortFootCorner(t.distortX, t.distortY, {X, Y, heightToZ(t.floorHeight)});
 }
-Vec3 topAt(int X, int Y, const MapTile& t, const MapTile& wall) { return topAt(fixedFromInt(X), fixedFromInt(Y), t, wall); }
+Vec3 topAt(int X, int Y, const MapTile& t, const MapTile& wall) {
+    return topAt(fixedFromInt(X), fixedFromInt(Y), t, wall);
+}
 Vec3 footAt(int X, int Y, const MapTile& t) { return footAt(fixedFromInt(X), fixedFromInt(Y), t); }
 
 // The light-grid value at the corner of the tile (tx, ty) of the window.
@@ -102,7 +112,8 @@ void updateDoorTile(World& world, int x, int y) {
     if (t.triggerId != kKindDoorStayOpen && t.triggerId != kKindDoorOneWay) return;
     const Fixed dx = fixedAbs(gLastUnlockPos.x + 0.5_fx - fixedFromInt(x));
     const Fixed dy = fixedAbs(gLastUnlockPos.y + 0.5_fx - fixedFromInt(y));
-    const bool inReach = (dx <= kDoorReachAlong && dy <= kDoorReachAcross) || (dx <= kDoorReachAcross && dy <= kDoorReachAlong);
+    const bool inReach =
+        (dx <= kDoorReachAlong && dy <= kDoorReachAcross) || (dx <= kDoorReachAcross && dy <= kDoorReachAlong);
     const int loaded = gWallHeightCopy[mapTileIndex(x, y)];
     int h = loaded;
     if (inReach) h = std::clamp(fixedToInt(fixedMul(gDoorOpenFactor, fixedFromInt(loaded))), 0, 255);
@@ -133,7 +144,8 @@ int buildSolidWallFace(World& world, WindowOrigin o, int x, int y, WallFace face
     switch (face) {
         case WallFace::PlusY: {
             const int d = L.distortY - T.distortY;
-            const Vec3 nrm = tilt(d) ? normalised({ratio(d, kNormalTiltDivisor), fixedOne, fixedZero}) : Vec3{fixedZero, fixedOne, fixedZero};
+            const Vec3 nrm = tilt(d) ? normalised({ratio(d, kNormalTiltDivisor), fixedOne, fixedZero})
+                                     : Vec3{fixedZero, fixedOne, fixedZero};
             const Fixed s = faceScale(T, 0);
             putVertex(va, 0, topAt(x, y, T, T), uHigh(x, s), fixedZero, top, nrm, light(x, y));
             putVertex(va, 1, topAt(x - 1, y, L, T), uLow(x, s), fixedZero, top, nrm, light(x - 1, y));
@@ -143,7 +155,8 @@ int buildSolidWallFace(World& world, WindowOrigin o, int x, int y, WallFace face
         }
         case WallFace::MinusY: {
             const int d = UL.distortY - U.distortY;
-            const Vec3 nrm = tilt(d) ? normalised({-ratio(d, kNormalTiltDivisor), -fixedOne, fixedZero}) : Vec3{fixedZero, -fixedOne, fixedZero};
+            const Vec3 nrm = tilt(d) ? normalised({-ratio(d, kNormalTiltDivisor), -fixedOne, fixedZero})
+                                     : Vec3{fixedZero, -fixedOne, fixedZero};
             const Fixed s = faceScale(T, 0);
             putVertex(va, 0, topAt(x - 1, y - 1, UL, T), uLow(x, s), fixedZero, top, nrm, light(x - 1, y - 1));
             putVertex(va, 1, topAt(x, y - 1, U, T), uHigh(x, s), fixedZero, top, nrm, light(x, y - 1));
@@ -153,7 +166,8 @@ int buildSolidWallFace(World& world, WindowOrigin o, int x, int y, WallFace face
         }
         case WallFace::PlusX: {
             const int d = U.distortX - T.distortX;
-            const Vec3 nrm = tilt(d) ? normalised({fixedOne, ratio(d, kNormalTiltDivisor), fixedZero}) : Vec3{fixedOne, fixedZero, fixedZero};
+            const Vec3 nrm = tilt(d) ? normalised({fixedOne, ratio(d, kNormalTiltDivisor), fixedZero})
+                                     : Vec3{fixedOne, fixedZero, fixedZero};
             const Fixed s = faceScale(T, 1);
             putVertex(va, 0, topAt(x, y, T, T), uHigh(y, s), fixedZero, top, nrm, light(x, y));
             putVertex(va, 1, footAt(x, y, T), uHigh(y, s), fixedOne, footColour(T), nrm, light(x, y));
@@ -163,7 +177,8 @@ int buildSolidWallFace(World& world, WindowOrigin o, int x, int y, WallFace face
         }
         case WallFace::MinusX: {
             const int d = UL.distortX - L.distortX;
-            const Vec3 nrm = tilt(d) ? normalised({-fixedOne, -ratio(d, kNormalTiltDivisor), fixedZero}) : Vec3{-fixedOne, fixedZero, fixedZero};
+            const Vec3 nrm = tilt(d) ? normalised({-fixedOne, -ratio(d, kNormalTiltDivisor), fixedZero})
+                                     : Vec3{-fixedOne, fixedZero, fixedZero};
             const Fixed s = faceScale(T, 2);
             putVertex(va, 0, topAt(x - 1, y, L, T), uHigh(y, s), fixedZero, top, nrm, light(x - 1, y));
             putVertex(va, 1, topAt(x - 1, y - 1, UL, T), uLow(y, s), fixedZero, top, nrm, light(x - 1, y - 1));
@@ -229,7 +244,8 @@ int buildFencePieces(World& world, WindowOrigin o, int x, int y, VertexArray& va
         w.put(footAt(X + f, Y - fixedOne, U), uLow(y, s), fixedOne, plusX, light(x, y - 1));
         // Face toward -x: displaced as T and U, standing on L and UL.
         auto topMixed = [&](Fixed px, Fixed py, const MapTile& shift, const MapTile& ground) {
-            return distortCorner(shift.distortX, shift.distortY, {px, py, heightToZ(ground.floorHeight + T.wallHeight)});
+            return distortCorner(shift.distortX, shift.distortY,
+                                 {px, py, heightToZ(ground.floorHeight + T.wallHeight)});
         };
         auto footMixed = [&](Fixed px, Fixed py, const MapTile& shift, const MapTile& ground) {
             return distortFootCorner(shift.distortX, shift.distortY, {px, py, heightToZ(ground.floorHeight)});

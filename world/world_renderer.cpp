@@ -1,9 +1,13 @@
 #include "world/world_renderer.h"
 
+#include "world/decals.h"
+
 #include <GLES/gl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <unordered_map>
 
 #include "engine/globals.h"
 #include "engine/lighting.h"
@@ -69,8 +73,10 @@ void stretchEdge(World& world, Vec3& p, int& coord, bool alongX, int step, int o
     project(&sx, &sy);
     for (int n = 0; n < kFloorEdgeStretchMax && inside(sx, sy); ++n) {
         coord += step;
-        if (alongX) p.x = fixedFromInt(coord);
-        else p.y = fixedFromInt(coord);
+        if (alongX)
+            p.x = fixedFromInt(coord);
+        else
+            p.y = fixedFromInt(coord);
         p.z -= dz;
         project(&sx, &sy);
     }
@@ -185,22 +191,49 @@ void writeFloorQuadIndices(uint16_t* out, uint16_t k0, uint16_t k1, uint16_t k2,
 }
 
 WindowOrigin drawnWindowOrigin() {
-    return {fixedToInt(gCameraFocus.x + 0.5_fx - kWindowFocusOffsetX), fixedToInt(gCameraFocus.y + 0.5_fx - gCameraViewOffsetY)};
+    return {fixedToInt(gCameraFocus.x + 0.5_fx - kWindowFocusOffsetX),
+            fixedToInt(gCameraFocus.y + 0.5_fx - gCameraViewOffsetY)};
 }
 
 Fixed heightToZ(int steps) { return fixedMul(kHeightStep, fixedFromInt(steps)) - fixedOne; }
 
+namespace {
+
+// The renderer's arrays of one World, kept here because World is a plain record without a
+// destructor. A World made again at the same address takes the arrays it had.
+struct RendererArrays {
+    VertexArray floor, water, decal, wall;
+    RendererArrays() {
+        initVertexArray(floor, kFloorVertexCount, true, true);
+        initVertexArray(water, kWaterVertexCount, true, true);
+        initVertexArray(decal, kDecalVertexCapacity, true, true);
+        initVertexArray(wall, kWallVertexCount, true, true);
+    }
+    ~RendererArrays() {
+        freeVertexArray(floor);
+        freeVertexArray(water);
+        freeVertexArray(decal);
+        freeVertexArray(wall);
+    }
+    RendererArrays(const RendererArrays&) = delete;
+    RendererArrays& operator=(const RendererArrays&) = delete;
+};
+
+std::unordered_map<const World*, std::unique_ptr<RendererArrays>>& rendererArrays() {
+    static std::unordered_map<const World*, std::unique_ptr<RendererArrays>> arrays;
+    return arrays;
+}
+
+}  // namespace
+
 void initWorldRenderer(World& world) {
     // Allocated once for the whole run; a second initWorld keeps the arrays it has.
-    auto make = [](VertexArray*& va, uint32_t n) {
-        if (va) return;
-        va = new VertexArray;
-        initVertexArray(*va, n, true, true);
-    };
-    make(world.floorVertices, kFloorVertexCount);
-    make(world.waterVertices, kWaterVertexCount);
-    make(world.decalVertices, kDecalVertexCount);
-    make(world.wallVertices, kWallVertexCount);
+    std::unique_ptr<RendererArrays>& arrays = rendererArrays()[&world];
+    if (!arrays) arrays = std::make_unique<RendererArrays>();
+    world.floorVertices = &arrays->floor;
+    world.waterVertices = &arrays->water;
+    world.decalVertices = &arrays->decal;
+    world.wallVertices = &arrays->wall;
 }
 
 bool drawWorldStep(World& world, const Vec3* centre, bool rebuild, bool start) {
@@ -342,8 +375,10 @@ void bindWorldTexture(uint32_t texture) {
 }
 
 void drawWorldArray(const VertexArray* va, const uint16_t* indices, uint32_t indexCount, uint32_t texture) {
-    if (texture == 0) drawUntexturedArray(va, indices, indexCount);
-    else drawVertexArray(va, 0, indices, indexCount, 0, va ? va->count : 0, kColourWhite);
+    if (texture == 0)
+        drawUntexturedArray(va, indices, indexCount);
+    else
+        drawVertexArray(va, 0, indices, indexCount, 0, va ? va->count : 0, kColourWhite);
 }
 
 void setWorldBlend(bool on) {

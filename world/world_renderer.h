@@ -2,6 +2,17 @@
 // draw that the frame function steps through (floor batches, then the items in view, then the
 // walls), the floor mesh and its per-texture batches, the projection of a world point to pixels,
 // and the small vertex helpers the floor, wall, ceiling and water passes share.
+//
+// GL state: every world pass sets what its picture depends on at its start instead of taking what
+// the pass before left (sprites, decals and text leave alpha test and blending on):
+// - blending: floor on only in slow motion; solid walls off; fences on for thin walls; water on;
+//   ceilings on below alpha 254; always (source alpha, one minus source alpha).
+// - alpha test: off for floors, solid walls, water and ceilings (their textures are opaque, and
+//   water's alpha of 128 would pass anyway); on (greater than 0) for exactly the fence draw.
+// - depth writes on; smooth shading; texturing enabled with the texture bound, or disabled
+//   outright for a tile whose texture is missing, so that its vertex colours show.
+// - matrix mode: the floor and ceiling passes scale the texture matrix and leave GL_MODELVIEW
+//   selected afterwards. Face culling and the depth test stay the frame's.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +33,7 @@ inline constexpr int kWindowTileRows = 8;
 inline constexpr int kWindowTileCount = kWindowTileColumns * kWindowTileRows;  // 72
 inline constexpr int kFloorVertexCount = 110;
 inline constexpr int kWaterVertexCount = 110;
-inline constexpr int kDecalVertexCount = 255;  // the largest 3DS mesh a sprite may cast (kMeshMaxVertices)
+// The decal array is sized by the decals themselves (kDecalVertexCapacity, world/decals.h).
 inline constexpr int kWallVertexCount = 100;
 // An edge column or row of the floor stretches outward by at most this many tiles.
 inline constexpr int kFloorEdgeStretchMax = 4;

@@ -81,13 +81,15 @@ TEST(DecalVertices, HoldTheLargestMeshASpriteCanHave) {
     EXPECT_GE(world.world().decalVertices->count, kMeshMaxVertices);
     EXPECT_NE(world.world().decalVertices->colours, nullptr);
     EXPECT_NE(world.world().decalVertices->texcoords, nullptr);
-    // A smaller array made elsewhere is replaced by one that is large enough.
-    freeDecalVertices(world.world());
-    world.world().decalVertices = new VertexArray;
-    initVertexArray(*world.world().decalVertices, 100, true, true);
+    // A smaller array made elsewhere is grown in place to one that is large enough.
+    VertexArray small;
+    initVertexArray(small, 100, true, true);
+    world.world().decalVertices = &small;
     ensureDecalVertices(world.world());
-    EXPECT_GE(world.world().decalVertices->count, kMeshMaxVertices);
+    EXPECT_EQ(world.world().decalVertices, &small);
+    EXPECT_GE(small.count, kMeshMaxVertices);
     freeDecalVertices(world.world());
+    EXPECT_EQ(small.positions, nullptr);
     EXPECT_EQ(world.world().decalVertices, nullptr);
 }
 
