@@ -48,7 +48,8 @@ Image frameImage() {
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x)
             for (int c = 0; c < 3; ++c)
-                img.rgb[(static_cast<size_t>(y) * 320 + x) * 3 + c] = rgba[(static_cast<size_t>(239 - y) * 320 + x) * 4 + c];
+                img.rgb[(static_cast<size_t>(y) * 320 + x) * 3 + c] =
+                    rgba[(static_cast<size_t>(239 - y) * 320 + x) * 4 + c];
     return img;
 }
 
@@ -87,8 +88,8 @@ constexpr double kPixelShareTolerance = 0.002;
     Image want;
     if (!readPpm(golden, want)) {
         writePpm(actual, got);
-        return ::testing::AssertionFailure() << "no golden " << golden << " (ZELQORIN_UPDATE_GOLDEN=1 writes it); drawn: "
-                                             << actual;
+        return ::testing::AssertionFailure()
+               << "no golden " << golden << " (ZELQORIN_UPDATE_GOLDEN=1 writes it); drawn: " << actual;
     }
     if (want.width != got.width || want.height != got.height)
         return ::testing::AssertionFailure() << golden << " is " << want.width << " x " << want.height;
