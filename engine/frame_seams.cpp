@@ -8,6 +8,7 @@
 #include "critters/ai_tick.h"
 #include "critters/animation.h"
 #include "critters/critter.h"
+#include "critters/critter_draw.h"
 #include "critters/critter_seams.h"
 #include "critters/critter_store.h"
 #include "engine/file_layer.h"
@@ -96,3 +97,5 @@ void GameFrameServices::scaleSteerVelocity(Critter* c, Fixed factor) { vec3Scale
 void GameFrameServices::updateCritter(Critter* c, int32_t dtMs) { ::updateCritter(c, dtMs); }
 int32_t GameFrameServices::spellRemainingMs(int row) { return spellRowRemainingMs(row); }
 void GameFrameServices::runCritterAI(Critter* c, int32_t dtMs) { ::runCritterAI(c, dtMs); }
+void GameFrameServices::drawCritterShadow(Critter* c, const Vec3& centre) { ::drawCritterShadow(c, &centre); }
+void GameFrameServices::placeCritterSprites(Critter* c) { ::placeCritterSprites(c); }

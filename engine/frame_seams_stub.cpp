@@ -44,5 +44,3 @@ void GameFrameServices::fireProjectile(Critter*, const char*, Fixed, Fixed, int3
 void GameFrameServices::moveCritter(Critter*, Fixed) {}
 void GameFrameServices::steerCritter(Critter*, Fixed, Fixed) {}
 void GameFrameServices::collideCritter(Critter*, Fixed) {}
-void GameFrameServices::drawCritterShadow(Critter*, const Vec3&) {}
-void GameFrameServices::placeCritterSprites(Critter*) {}
