@@ -58,8 +58,12 @@ bool isDespawnExempt(const Critter* cr) {
     return cr->carriedItem || cr->def->isboss || cr->def->isStatic || gCameraPullState != 0;
 }
 
+// The grace time holds back the map-object return and the kill of still critters; the removal
+// times have thresholds of their own, so an unseen bullet goes after 500 ms, a seen one after 100.
 void runOffscreenDespawn(Critter* cr) {
+    const bool graceOver = cr->offscreenTime > kDespawnGraceMs;
     if (cr->mapObjectId != 0) {
+        if (!graceOver) return;
         const int x = cr->spawnTileX, y = cr->spawnTileY;
         MapTile* tile = (gWorld && gWorld->tiles && isInsideMap(x, y)) ? &gWorld->tiles[mapTileIndex(x, y)] : nullptr;
         if (!tile || tile->item != 0) return;  // the slot is taken: it stays a critter
@@ -72,7 +76,7 @@ void runOffscreenDespawn(Critter* cr) {
         return;
     }
     if (cr->def->ai_move == 1 || cr->def->ai_move == 8) {
-        killCritter(cr, nullptr);
+        if (graceOver) killCritter(cr, nullptr);
         return;
     }
     const uint32_t t = cr->offscreenTime;
@@ -231,7 +235,7 @@ void updateCritter(Critter* cr, int32_t dtMs) {
     } else {
         if (cr->offscreenTime < 1) cr->offscreenTime = 1;
         cr->offscreenTime += static_cast<uint32_t>(dtMs > 0 ? dtMs : 0);
-        if (cr->offscreenTime > kDespawnGraceMs && !isDespawnExempt(cr)) runOffscreenDespawn(cr);
+        if (!isDespawnExempt(cr)) runOffscreenDespawn(cr);
     }
     spawnCompanion(cr);
     advanceCritterAnimations(cr, dtMs);

@@ -216,32 +216,36 @@ void meetWall(Critter* cr, Vec3& m, Vec3& p) {
         return isFree(world, cr->myPos, dx, dy) ||
                (def->isbullet && isBlockMarkerAhead(world, cr->myPos.x, cr->myPos.y, dx, dy));
     };
-    const Fixed bounce = -def->elasticity;
+    // A definition's elasticity above 1 gains speed at every bounce; the speed is held to the
+    // impulse limit instead of growing until it wraps.
+    auto bounced = [e = -def->elasticity](Fixed v) {
+        return std::clamp(saturate((int64_t{v.raw} * e.raw) >> 16), -kImpulseLimit, kImpulseLimit);
+    };
     const bool xDominant = fixedAbs(p.x) >= fixedAbs(p.y);
     const Fixed dominantX = xDominant ? p.x : fixedZero, dominantY = xDominant ? fixedZero : p.y;
     if (axisFree(dominantX, dominantY)) {
         if (xDominant) {
             m.y = p.y = fixedZero;
-            cr->velocity.y = cr->velocity.y * bounce;
+            cr->velocity.y = bounced(cr->velocity.y);
         } else {
             m.x = p.x = fixedZero;
-            cr->velocity.x = cr->velocity.x * bounce;
+            cr->velocity.x = bounced(cr->velocity.x);
         }
         spinPushedProp(cr, cr->velocity);
     } else if (axisFree(xDominant ? fixedZero : p.x, xDominant ? p.y : fixedZero)) {
         if (xDominant) {
             m.x = p.x = fixedZero;
-            cr->velocity.x = cr->velocity.x * bounce;
+            cr->velocity.x = bounced(cr->velocity.x);
         } else {
             m.y = p.y = fixedZero;
-            cr->velocity.y = cr->velocity.y * bounce;
+            cr->velocity.y = bounced(cr->velocity.y);
         }
         spinPushedProp(cr, cr->velocity);
     } else {
         m.x = m.y = fixedZero;
         p.x = p.y = fixedZero;
-        cr->velocity.x = cr->velocity.x * bounce;
-        cr->velocity.y = cr->velocity.y * bounce;
+        cr->velocity.x = bounced(cr->velocity.x);
+        cr->velocity.y = bounced(cr->velocity.y);
     }
 }
 
@@ -352,6 +356,7 @@ Fixed headingBetween(const Vec3& a, const Vec3& b) {
 }
 
 bool isStuckAt(const Vec3& pos) {
+    if (!gWorld) return false;
     const World& world = *gWorld;
     return !isFree(world, pos, kStuckProbe, fixedZero) && !isFree(world, pos, -kStuckProbe, fixedZero) &&
            !isFree(world, pos, fixedZero, kStuckProbe) && !isFree(world, pos, fixedZero, -kStuckProbe);
@@ -505,6 +510,7 @@ void stepDoorOpenFactor(void*, uint32_t, uint32_t) {
 }
 
 void moveCritter(Critter* cr, Fixed dt) {
+    if (!gWorld) return;  // no level yet: nothing to move against
     const CritterDef* def = cr->def;
     turnCritter(cr, dt);
     if (cr->carrier) return;

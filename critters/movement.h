@@ -52,7 +52,7 @@ void stepDoorOpenFactor(void* ignored, uint32_t arg1, uint32_t arg2);
 // Doors are shut (1) at level start; 0 after the player unlocks a lock. Declared with the level's
 // other reset state in world/level_services.h, defined here.
 extern uint32_t gDoorsShut;
-// Forgets the player's last door tile (a fresh level, a test).
+// Forgets the player's last door tile; for tests, which each begin outside every door.
 void resetDoorWalkState();
 
 // Collision: once per critter per frame, after upkeep. Visits the 2 x 2 CritterMap buckets around

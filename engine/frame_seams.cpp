@@ -8,6 +8,7 @@
 #include "critters/ai_tick.h"
 #include "critters/animation.h"
 #include "critters/critter.h"
+#include "critters/critter_draw.h"
 #include "critters/critter_seams.h"
 #include "critters/critter_draw.h"
 #include "critters/critter_store.h"

@@ -21,6 +21,16 @@ namespace {
 
 double toDouble(Fixed f) { return f.raw / 65536.0; }
 
+// Records are never freed in the game; tests hand theirs back, so that a store test that
+// counts the pool starts from an empty one whatever ran before it.
+void forgetPooledCritters() {
+    while (Critter* cr = gFreeCritterPool) {
+        gFreeCritterPool = cr->next;
+        delete cr;
+    }
+    gPooledCritterCount = 0;
+}
+
 class CollisionTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -31,6 +41,7 @@ protected:
     }
     void TearDown() override {
         removeAllCritters();
+        forgetPooledCritters();
         clearTimedEvents();
         gFireTriggerAtHook = nullptr;
     }

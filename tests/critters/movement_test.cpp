@@ -34,6 +34,20 @@ void recordFire(int x, int y, Critter* critter, int event) { gFired.push_back({x
 
 double toDouble(Fixed f) { return f.raw / 65536.0; }
 
+Fixed lengthOfSteer(const Critter& c) {
+    return fixedFromDouble(std::hypot(toDouble(c.steerVelocity.x), toDouble(c.steerVelocity.y)));
+}
+
+// Records are never freed in the game; tests hand theirs back, so that a store test that
+// counts the pool starts from an empty one whatever ran before it.
+void forgetPooledCritters() {
+    while (Critter* cr = gFreeCritterPool) {
+        gFreeCritterPool = cr->next;
+        delete cr;
+    }
+    gPooledCritterCount = 0;
+}
+
 class MovementTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,6 +62,7 @@ protected:
     }
     void TearDown() override {
         removeAllCritters();
+        forgetPooledCritters();
         clearTimedEvents();
         gFireTriggerAtHook = nullptr;
         clearGameRandScript();
@@ -186,6 +201,21 @@ TEST_F(MovementTest, ShotsThatHurtDieAtTheWall) {
     }
 }
 
+TEST_F(MovementTest, LaserShotOfThePlayerBecomesThePlayersAtTheWall) {
+    for (int y = 1; y < 30; ++y) setWall(world, 12, y);
+    gPlayer = spawnAt(makeDef(), 50.5_fx, 50.5_fx);
+    gPlayer->weaponType = 4;
+    Critter* shot = spawnAt(makeDef([](CritterDef& d) { d.damagenpc = 10; }), 10.65_fx, 10.5_fx);
+    shot->firedBy = gPlayer;
+    shot->velocity = {20_fx, 5_fx, fixedZero};
+    moveCritter(shot, kFrame);
+    EXPECT_EQ(shot->owner, gPlayer);
+    EXPECT_EQ(shot->velocity.x, fixedZero);
+    EXPECT_EQ(shot->velocity.y, fixedZero);
+    EXPECT_EQ(shot->lifeTimer, kLifeExpireNext);
+    gPlayer = nullptr;
+}
+
 TEST_F(MovementTest, CritterWalkingOffALedgeFallsToTheLowerFloor) {
     // A raised floor (height 150) on tiles x <= 12, the ordinary floor (100) from tile 13 on; the
     // ground blends between them for x in [12, 13).
@@ -260,6 +290,21 @@ TEST_F(MovementTest, FrictionFromADefinitionNeverMakesAVelocityGrowOrFlip) {
             lastX = cr->velocity.x;
         }
         removeAllCritters();
+    }
+}
+
+TEST_F(MovementTest, ElasticityAboveOneNeverTakesABounceBeyondTheImpulseLimit) {
+    for (int i = 1; i < 30; ++i) {
+        setWall(world, 12, i);
+        setWall(world, 8, i);
+    }
+    Critter* cr = spawnAt(makeDef([](CritterDef& d) { d.elasticity = 3_fx; }), 10.5_fx, 10.5_fx);
+    cr->velocity = {30_fx, fixedZero, fixedZero};
+    for (int frame = 0; frame < 200; ++frame) {
+        moveCritter(cr, 75_fx);
+        EXPECT_LE(fixedAbs(cr->velocity.x), 35_fx);
+        EXPECT_GT(cr->myPos.x, 7_fx);
+        EXPECT_LT(cr->myPos.x, 11_fx);
     }
 }
 
@@ -435,6 +480,97 @@ TEST_F(MovementTest, StuckKeyGoesToThePlayer) {
     EXPECT_EQ(player->carriedItem, key);
 }
 
+TEST_F(MovementTest, PushedPropsSpinByScriptedDrawsAndMeshPropsStayNearTheirFacing) {
+    struct Case {
+        const char* name;
+        uint8_t indexCount;   // of the current lower animation; above 5 is a mesh
+        Fixed facing;
+        std::vector<int> draws;
+        double expect;
+    };
+    // Push length 100: each draw d turns by (d mod 31 - 15) x 100 x 0.001 = (d mod 31 - 15) / 10.
+    const std::vector<Case> cases = {
+        {"a billboard takes the first draw", 4, 0.5_fx, {30}, 0.5 + 1.5},
+        {"a mesh refuses turns away from its facing, takes the next", 6, 0.5_fx, {30, 0, 10}, 0.0},
+        {"a mesh accepts anything below pi/4", 6, fixedZero, {20}, 0.5},
+        {"a mesh's facing is wrapped into [-pi, pi] first", 6, 7_fx, {15}, 7 - 2 * M_PI},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Critter* prop = spawnAt(makeDef([](CritterDef& d) { d.ai_move = kAiNoMove; }), 100.5_fx, 100.5_fx);
+        SpriteDef sprite;
+        sprite.indexCount = c.indexCount;
+        prop->lowerAnim = &sprite;
+        prop->facing = c.facing;
+        setGameRandScript(c.draws);
+        spinPushedProp(prop, {60_fx, 80_fx, fixedZero});
+        EXPECT_NEAR(toDouble(prop->facing), c.expect, 0.02);
+        clearGameRandScript();
+        prop->lowerAnim = nullptr;
+        removeAllCritters();
+    }
+    // Only props that do not move by themselves spin.
+    Critter* walker = spawnAt(makeDef(), 100.5_fx, 100.5_fx);
+    walker->facing = 0.5_fx;
+    spinPushedProp(walker, {60_fx, 80_fx, fixedZero});
+    EXPECT_EQ(walker->facing, 0.5_fx);
+}
+
+TEST_F(MovementTest, SteeringShapes) {
+    // The player stands 5 tiles to the east and aims west; each critter steers east (+x).
+    struct Case {
+        const char* name;
+        std::function<void(CritterDef&, Critter&)> setup;
+        double expectAngle;  // of the travel direction, degrees from +x
+    };
+    const std::vector<Case> cases = {
+        {"a slow turner goes as steered", [](CritterDef&, Critter&) {}, 0},
+        {"a smooth turner goes where its body points",
+         [](CritterDef& d, Critter& c) {
+             d.smooth_turning = 1;
+             c.bSmoothTurning = 1;
+             c.lowerLayer.heading = fixedFromDouble(-M_PI / 4);  // body toward +y
+         },
+         90},
+        // Beyond moveWhenFar x sqrt 2 the offset is pi/2 - 0.6, on the side of the player's aim.
+        {"a circle strafer far from the player closes in sideways",
+         [](CritterDef& d, Critter& c) {
+             d.rate_of_turning = 4_fx;
+             d.moveWhenClose = 1_fx;
+             d.moveWhenFar = 2_fx;
+             c.moveAi = 22;
+             c.lowerLayer.heading = fixedFromDouble(-M_PI / 4);  // ahead of the player's aim
+         },
+         90 - 0.6 * 180 / M_PI},
+        {"a weaver from an even home swings left",
+         [](CritterDef& d, Critter& c) {
+             d.weave_amp = 0.5_fx;
+             d.smooth_turning = 1;
+             c.bSmoothTurning = 1;
+             c.homeX = 10_fx;
+             c.lowerLayer.heading = fixedFromDouble(-3 * M_PI / 4);  // body toward +x
+         },
+         45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gPlayer = spawnAt(makeDef(), 105.5_fx, 100.5_fx);
+        gPlayer->aim = 3.14_fx;
+        CritterDef* def = makeDef();
+        Critter* cr = spawnAt(def, 100.5_fx, 100.5_fx);
+        c.setup(*def, *cr);
+        steerCritter(cr, fixedOne, fixedZero);
+        cr->turnRate = fixedZero;
+        const Vec3 before = cr->myPos;
+        moveCritter(cr, kFrame);
+        const double angle = std::atan2(toDouble(cr->myPos.y - before.y), toDouble(cr->myPos.x - before.x)) * 180 / M_PI;
+        EXPECT_NEAR(angle, c.expectAngle, 1.5);
+        EXPECT_NEAR(toDouble(lengthOfSteer(*cr)), 3.0, 0.02);  // shaping keeps the speed
+        gPlayer = nullptr;
+        removeAllCritters();
+    }
+}
+
 TEST_F(MovementTest, SquaredDistancesAcrossTheMapDoNotWrap) {
     EXPECT_EQ(squaredDistanceXY({0.5_fx, 0.5_fx, fixedZero}, {2.5_fx, 0.5_fx, fixedZero}), 4_fx);
     // 256^2 does not fit a Fixed: the answer saturates instead of wrapping to a small number.
@@ -443,27 +579,64 @@ TEST_F(MovementTest, SquaredDistancesAcrossTheMapDoNotWrap) {
 }
 
 TEST_F(MovementTest, PlayerWalkingOutThroughADoorShutsTheDoors) {
-    // A door in a wall that runs along y (walls above and below it), unlocked from x < 20.
-    for (int y = 5; y < 16; ++y) setWall(world, 21, y);
-    world.tile(21, 10) = world.tile(21, 9);
-    world.tile(21, 10).wallHeight = 0;
-    world.tile(21, 10).triggerId = 990;
-    gLastUnlockPos = {15_fx, 9.5_fx, fixedZero};
-    gDoorsShut = 0;
-    gDoorOpenFactor = fixedZero;
+    // A door tile (21, 10) in a wall that runs along y (walls above and below it); the lock was
+    // opened from inside the room at x < 20.
+    auto build = [](TestWorld& w, bool wallsAlongXToo) {
+        for (int y = 5; y < 16; ++y) setWall(w, 21, y);
+        w.tile(21, 10).wallHeight = 0;
+        w.tile(21, 10).triggerId = 990;
+        if (wallsAlongXToo) setWall(w, 22, 10);
+    };
+    struct Case {
+        const char* name;
+        bool wallsOnBothAxes;
+        Fixed leaveToX;  // from the door tile, to this x (tile = floor + 1)
+        bool shuts;
+    };
+    const std::vector<Case> cases = {
+        {"out, away from the lock", false, 21.5_fx, true},
+        {"back in, toward the lock", false, 19.5_fx, false},
+        {"walls on both axes count as out", true, 19.5_fx, true},
+    };
     gFireTriggerAtHook = [](int, int, Critter*, int) {};
-    Critter* player = spawnAt(makeDef([](CritterDef& d) { d.wallwalker = 1; }), 19.5_fx, 9.5_fx);
-    gPlayer = player;
-    setCritterPositionXY(player, 20.5_fx, 9.5_fx);  // onto the door tile (21, 10)
-    EXPECT_EQ(gDoorsShut, 0u);
-    setCritterPositionXY(player, 21.5_fx, 9.5_fx);  // through, away from the unlocked lock
-    EXPECT_EQ(gDoorsShut, 1u);
-    // The walls rise again in steps of 0.1 every 100 ms.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        build(w, c.wallsOnBothAxes);
+        resetDoorWalkState();
+        gLastUnlockPos = {15_fx, 9.5_fx, fixedZero};
+        gDoorsShut = 0;
+        gPlayer = spawnAt(makeDef(), 18.5_fx, 9.5_fx);
+        setCritterPositionXY(gPlayer, 20.5_fx, 9.5_fx);  // onto the door tile
+        EXPECT_EQ(gDoorsShut, 0u);
+        setCritterPositionXY(gPlayer, c.leaveToX, 9.5_fx);
+        EXPECT_EQ(gDoorsShut, c.shuts ? 1u : 0u);
+        gPlayer = nullptr;
+        removeAllCritters();
+        clearTimedEvents();
+    }
+}
+
+TEST_F(MovementTest, ShutDoorsRiseAgainInTenthsEveryHundredMilliseconds) {
+    gDoorsShut = 1;
+    gDoorOpenFactor = fixedZero;
+    gWorldRebuildRequest = 0;
+    scheduleCallback(stepDoorOpenFactor, nullptr, 0, 0, 1);
     tickTimedEvents(2);
     EXPECT_NEAR(toDouble(gDoorOpenFactor), 0.1, 0.001);
+    EXPECT_EQ(gWorldRebuildRequest, 1);  // the floor under the doors is drawn again
     for (int i = 0; i < 12; ++i) tickTimedEvents(101);
     EXPECT_EQ(gDoorOpenFactor, fixedOne);
-    gPlayer = nullptr;
+    EXPECT_EQ(gTimedEvents, nullptr);  // the fade has ended
+
+    // Unlocked: they sink back to 0 and ask for a rebuild at the end.
+    gDoorsShut = 0;
+    gWorldRebuildRequest = 0;
+    scheduleCallback(stepDoorOpenFactor, nullptr, 0, 0, 1);
+    for (int i = 0; i < 12; ++i) tickTimedEvents(101);
+    EXPECT_EQ(gDoorOpenFactor, fixedZero);
+    EXPECT_EQ(gWorldRebuildRequest, 1);
+    EXPECT_EQ(gTimedEvents, nullptr);
 }
 
 }  // namespace

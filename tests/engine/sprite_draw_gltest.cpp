@@ -18,6 +18,7 @@
 #include "engine/sprite_def.h"
 #include "engine/vertex_array.h"
 #include "tests/support/card_root.h"
+#include "tests/critters/critter_draw_gl_state.h"
 #include "tests/support/gl_fixture.h"
 #include "tools/writers/dds_writer.h"
 
@@ -25,6 +26,8 @@ namespace {
 
 constexpr Fixed kGround = 9.0_fx;  // critter z on floors of height 100; the drawn floor is 1.0 lower
 const Vec3 kFocus = {100.0_fx, 100.0_fx, kGround};
+// A billboard's triangle lies 1.0 below its draw point.
+const Vec3 kOneDown = {fixedZero, fixedZero, fixedOne};
 
 // A square of one colour with a transparent rim, so that the clamped edge of a billboard's
 // triangle shows nothing.
@@ -67,6 +70,7 @@ protected:
 
     void SetUp() override {
         GlTest::SetUp();
+        resetGameGlState();
         resetGameGlobals();
         gGameClock = 0;
         gCameraFocus = kFocus;
@@ -124,19 +128,21 @@ Vec3 directionFacing(int d, Fixed a) {
 TEST_F(SpriteDrawGlTest, LitFromOneSideShowsOnlyThatDirection) {
     const std::array<std::array<uint8_t, 3>, 4> colours = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}}};
     const char letters[] = "abcd";
-    for (int d = 0; d < 4; ++d) texture(std::string("litbox") + letters[d], solidSquare(colours[d][0], colours[d][1], colours[d][2]));
+    for (int d = 0; d < 4; ++d)
+        texture(std::string("litbox") + letters[d], solidSquare(colours[d][0], colours[d][1], colours[d][2]));
     SpriteDef* def = sprite("texture litbox\r\nlighted\r\ndiameter 1.5\r\n");
     ASSERT_EQ(def->directions, 4);
     const SpriteLayer layer = layerAt(kFocus);
     const Fixed angle = spriteDrawnHeading(*def, layer);
-    const ScreenPoint centre = project(vec3Sub(spriteDrawPoint(*def, layer, angle), Vec3{fixedZero, fixedZero, fixedOne}));
+    const ScreenPoint centre = project(vec3Sub(spriteDrawPoint(*def, layer, angle), kOneDown));
 
     for (int d = 0; d < 4; ++d) {
         clearGameFrame(0, 0, 0);
         gLightCount = 0;
         addWhiteLight(vec3Add(kFocus, vec3Scale(directionFacing(d, angle), 0.5_fx)));
         drawSpriteDef(def, layer);
-        EXPECT_TRUE(pixelNear(readFramePixel(centre.x, centre.y), {colours[d][0], colours[d][1], colours[d][2], 255}, 8))
+        const FramePixel want = {colours[d][0], colours[d][1], colours[d][2], 255};
+        EXPECT_TRUE(pixelNear(readFramePixel(centre.x, centre.y), want, 8))
             << "light on the side of direction " << d;
     }
 
@@ -163,7 +169,7 @@ TEST_F(SpriteDrawGlTest, AdditiveSpriteAddsItsGreyToTheFrame) {
     SpriteDef* def = sprite("texture glow\r\nadditive 0.5\r\ndiameter 1.5\r\n");
     const SpriteLayer layer = layerAt(kFocus);
     const ScreenPoint centre =
-        project(vec3Sub(spriteDrawPoint(*def, layer, spriteDrawnHeading(*def, layer)), Vec3{fixedZero, fixedZero, fixedOne}));
+        project(vec3Sub(spriteDrawPoint(*def, layer, spriteDrawnHeading(*def, layer)), kOneDown));
     clearGameFrame(0.25f, 0.25f, 0.25f);
     const FramePixel before = readFramePixel(centre.x, centre.y);
     drawSpriteDef(def, layer);

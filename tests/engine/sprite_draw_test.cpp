@@ -72,7 +72,8 @@ TEST(SpriteDrawView, WindowAroundTheFocusIsStrict) {
         {100.0_fx, 95.01_fx, true},  {100.0_fx, 104.0_fx, false}, {100.0_fx, 103.99_fx, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(isSpriteDrawPointInView({c.x, c.y, fixedZero}), c.in) << fixedToFloat(c.x) << ", " << fixedToFloat(c.y);
+        EXPECT_EQ(isSpriteDrawPointInView({c.x, c.y, fixedZero}), c.in)
+            << fixedToFloat(c.x) << ", " << fixedToFloat(c.y);
     resetGameGlobals();
 }
 

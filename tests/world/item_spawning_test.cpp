@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "tools/writers/definition_writer.h"
 #include "world/item_spawning.h"
 #include "world/level_services.h"
+#include "world/map_file.h"
 #include "world/trigger_fire.h"
 
 namespace {
@@ -33,6 +36,16 @@ std::vector<FiredTrigger> gFired;
 double toDouble(Fixed f) { return f.raw / 65536.0; }
 
 void keptDeath(Critter*, int32_t) {}
+
+// Records are never freed in the game; tests hand theirs back, so that a store test that
+// counts the pool starts from an empty one whatever ran before it.
+void forgetPooledCritters() {
+    while (Critter* cr = gFreeCritterPool) {
+        gFreeCritterPool = cr->next;
+        delete cr;
+    }
+    gPooledCritterCount = 0;
+}
 
 constexpr int kCrate = 42;  // the static object number of the fixture's item
 
@@ -64,6 +77,7 @@ protected:
     }
     void TearDown() override {
         removeAllCritters();
+        forgetPooledCritters();
         clearTimedEvents();
         clearDefinitionRegistry();
         definitionRegistryServices().precacheSprite = savedPrecache;
@@ -245,6 +259,40 @@ TEST_F(ItemSpawningTest, ItemOnAGiveKeyTileCarriesAKeyAndTheTileLosesItsKind) {
     EXPECT_EQ(plain->carriedItem, nullptr);
     EXPECT_EQ(world.tile(50, 50).triggerId, 0);
     EXPECT_EQ(gLiveCritterCount, 4);  // the player, two crates, one key
+}
+
+TEST_F(ItemSpawningTest, ItemsOnTheFirstSampleLevelAppearAsTheCameraComesNear) {
+    char savedRoot[sizeof gDataRoot];
+    std::memcpy(savedRoot, gDataRoot, sizeof savedRoot);
+    useDataRoot(std::filesystem::path(ZELQORIN_SAMPLE_CARD) / "QLVR583716");
+    const MapReadResult r = readMapFile(world.world(), "data/maps/1_1_SS.rux");
+    std::memcpy(gDataRoot, savedRoot, sizeof savedRoot);
+    ASSERT_TRUE(r.ok()) << r.message;
+    // Two crates in the open yard, one in the east room; the yard's corner is tile (111, 121).
+    const std::vector<std::pair<int, int>> crates = {{116, 124}, {120, 122}, {142, 130}};
+    for (const auto& [x, y] : crates) {
+        ASSERT_FALSE(hasWall(world.tile(x, y)));
+        putItem(x, y);
+    }
+    setCritterPositionXY(gPlayer, 114.5_fx, 122.5_fx);  // the start marker's corner of the yard
+
+    gCameraFocus = {128_fx, 140_fx, fixedZero};  // far from all three
+    spawnVisibleItems(world.world());
+    EXPECT_EQ(spawnedCrate(), nullptr);
+
+    // The camera follows the player into the yard: the two yard crates appear, the room's waits.
+    gCameraFocus = {116_fx, 124_fx, fixedZero};
+    spawnVisibleItems(world.world());
+    int spawned = 0;
+    for (Critter* cr = gLiveCritterList; cr; cr = cr->next) spawned += cr->mapObjectId == kCrate;
+    EXPECT_EQ(spawned, 2);
+    EXPECT_EQ(world.tile(116, 124).item, 0);
+    EXPECT_EQ(world.tile(120, 122).item, 0);
+    EXPECT_EQ(world.tile(142, 130).item, kCrate);
+
+    gCameraFocus = {140_fx, 129_fx, fixedZero};
+    spawnVisibleItems(world.world());
+    EXPECT_EQ(world.tile(142, 130).item, 0);
 }
 
 }  // namespace

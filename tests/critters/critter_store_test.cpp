@@ -1,0 +1,671 @@
+#include "tests/critters/critter_store_fixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "world/level_load.h"
+
+namespace {
+
+std::vector<std::string> recordedDeaths;
+void recordDeath(Critter* cr, int32_t code) {
+    recordedDeaths.push_back(std::to_string(cr->hitpoints.raw >> 16) + "/" + std::to_string(code));
+}
+
+using StoreTest = CritterStoreTest;
+
+TEST_F(StoreTest, InitialisesFromTheDefinitionAndAReusedRecordKeepsOnlyPlacementFields) {
+    define("data/dynamic/orc.txt", DefinitionText::withTexture("orc")
+                                       .set("hitpoints", -7)
+                                       .set("mana", 12)
+                                       .set("armor", 200)
+                                       .set("movespeed", 2.0)
+                                       .set("friction", 0.5)
+                                       .set("damagenpc", 9)
+                                       .set("ethereal", 1)
+                                       .set("invulnerable", 1)
+                                       .set("gravityoverride", 0.25)
+                                       .set("leadTargetConstant", 1.0)
+                                       .set("leadTargetRandom", 2.0)
+                                       .set("alpha", 0.5)
+                                       .set("ai_move", "ai_nomove")
+                                       .child(DefinitionText::withTexture("orc_arms").set("alpha", 0.25)));
+    gGameClock = 1234;
+    // leadTime draw: 700 -> (700 - 200) x 2.0 x 0.0005 = 0.5 on top of the constant.
+    setGameRandScript({700});
+    Critter* cr = spawnCritter("data/dynamic/orc.txt");
+    ASSERT_NE(cr, nullptr);
+    const CritterDef* def = cr->def;
+    EXPECT_EQ(cr->lifeTimer, -1_fx);
+    EXPECT_EQ(cr->hitpoints, -7_fx);
+    EXPECT_EQ(cr->mana, 12_fx);
+    EXPECT_EQ(cr->armor, 200_fx);
+    EXPECT_EQ(cr->moveSpeed, def->movespeed);
+    EXPECT_EQ(cr->friction, def->friction);
+    EXPECT_EQ(cr->damage, 9_fx);
+    EXPECT_EQ(cr->bEthereal, 1);
+    EXPECT_EQ(cr->bInvulnerable, 1);
+    EXPECT_EQ(cr->gravity, 0.25_fx);
+    EXPECT_EQ(cr->createdAt, 1234u);
+    EXPECT_EQ(cr->lastChatterTime, 1234u);
+    EXPECT_EQ(cr->myPos, vec3Set(1_fx, 1_fx, 10_fx));
+    EXPECT_EQ(cr->debugPos, cr->myPos);
+    EXPECT_EQ(cr->scaledPos, vec3Set(100_fx, 100_fx, 1000_fx));
+    EXPECT_EQ(cr->moveTarget, vec3Set(128_fx, 128_fx, fixedZero));
+    EXPECT_EQ(cr->patrolA[0], 120_fx);
+    EXPECT_EQ(cr->patrolB[1], 138_fx);
+    EXPECT_EQ(cr->patrolTarget[0], -1_fx);
+    EXPECT_EQ(cr->leadTime, 1_fx + fixedFromInt(500) * def->leadTargetRandom * 0.0005_fx);
+    EXPECT_EQ(cr->lowerAnim, def->mainSprite);
+    EXPECT_EQ(cr->upperAnim, def->child->mainSprite);
+    EXPECT_EQ(cr->lowerLayer.alpha, 0.5_fx);
+    EXPECT_EQ(cr->upperLayer.alpha, 0.25_fx);
+    EXPECT_EQ(cr->lowerLayer.scale, vec3Set(1_fx, 1_fx, 1_fx));
+    EXPECT_EQ(cr->bLowerAnimLoops, 1);
+    EXPECT_EQ(cr->bUpperAnimLoops, 0);
+    EXPECT_EQ(cr->moveAi, kAiNoMove);
+    for (int k = 0; k < kCritterWeaponCount; ++k) {
+        EXPECT_EQ(cr->weaponDelay[k], fixedFromInt(gPlayerWeaponDelay[k]));
+        EXPECT_EQ(cr->weaponBulletSpeed[k], gPlayerBulletSpeed[k]);
+    }
+
+    // Placed, moved, destroyed and made again: the pool hands back the same record, with its old
+    // spawn tile, bucket and ground height and everything else new.
+    placeCritterXY(cr, 40.25_fx, 60.75_fx);
+    cr->groundHeight = 3_fx;
+    cr->spellTimers[5] = 100;
+    cr->aiState[7] = 9;
+    cr->lifeTimer = kLifeDestroy;
+    const int32_t pooled = gPooledCritterCount;
+    runPasses(0);
+    EXPECT_EQ(gPooledCritterCount, pooled + 1);
+    Critter* again = spawnCritter("data/dynamic/orc.txt");
+    EXPECT_EQ(again, cr);
+    EXPECT_EQ(gPooledCritterCount, pooled);
+    EXPECT_EQ(again->spawnTileX, 40);
+    EXPECT_EQ(again->spawnTileY, 61);
+    EXPECT_EQ(again->bucketX, 20);
+    EXPECT_EQ(again->bucketY, 30);
+    EXPECT_EQ(again->groundHeight, 3_fx);
+    EXPECT_EQ(again->spellTimers[5], 0);
+    EXPECT_EQ(again->aiState[7], 0);
+    EXPECT_EQ(again->homeX, 128_fx);
+    EXPECT_EQ(again->next, nullptr);
+    EXPECT_EQ(again->bInCritterMap, 0);
+    releaseCritter(again);
+}
+
+TEST_F(StoreTest, PoolHandsOutAndTakesBackRecordsLastInFirstOut) {
+    // Earlier tests left records in the pool: take them out so the next one is brand new.
+    std::vector<Critter*> earlier;
+    while (gFreeCritterPool) earlier.push_back(allocCritter());
+    const int32_t live = gLiveCritterCount;
+    Critter* a = allocCritter();
+    Critter* b = allocCritter();
+    EXPECT_EQ(gLiveCritterCount, live + 2);
+    EXPECT_EQ(a->lowerLayer.scale, vec3Zero());  // a brand-new record is all zero
+    EXPECT_EQ(a->def, nullptr);
+    releaseCritter(a);
+    releaseCritter(b);
+    EXPECT_EQ(gLiveCritterCount, live);
+    EXPECT_EQ(gPooledCritterCount, 2);
+    EXPECT_EQ(allocCritter(), b);
+    EXPECT_EQ(allocCritter(), a);
+    EXPECT_EQ(gPooledCritterCount, 0);
+    EXPECT_EQ(gLiveCritterCount, live + 2);
+    releaseCritter(a);
+    releaseCritter(b);
+    for (Critter* cr : earlier) releaseCritter(cr);
+    EXPECT_EQ(gLiveCritterCount, live - static_cast<int32_t>(earlier.size()));
+    checkCritterStore();
+}
+
+TEST_F(StoreTest, MissingDefinitionsSpawnNothing) {
+    const int before = gLiveCritterCount;
+    EXPECT_EQ(spawnCritter("data/dynamic/nowhere.txt"), nullptr);
+    EXPECT_EQ(spawnCritter(nullptr), nullptr);
+    EXPECT_EQ(spawnCritterFromDef(nullptr), nullptr);
+    EXPECT_EQ(spawnDropAt("data/dynamic/nowhere.txt", 5_fx, 5_fx), nullptr);
+    EXPECT_EQ(gLiveCritterCount, before);
+}
+
+TEST_F(StoreTest, LiveListKeepsDrawOrder) {
+    // Definitions in memory order: later records sort first among equal heights.
+    std::vector<CritterDef*> defs;
+    for (int i = 0; i < 4; ++i) defs.push_back(monster("data/dynamic/m" + std::to_string(i) + ".txt", 1.0));
+    std::vector<CritterDef*> byAddress = defs;
+    std::sort(byAddress.begin(), byAddress.end());
+    CritterDef* low = byAddress[0];
+    CritterDef* late = byAddress[3];
+    low->mainSprite->height = 1_fx;
+    late->mainSprite->height = 1_fx;
+    CritterDef* tall = byAddress[1];
+    tall->mainSprite->height = 3_fx;
+    CritterDef* flat = byAddress[2];
+    flat->mainSprite->height = fixedZero;
+
+    struct Case {
+        const char* name;
+        std::vector<CritterDef*> inserted;
+        std::vector<int> expected;  // indices into inserted, head first
+    };
+    const std::vector<Case> cases{
+        {"empty list: the first is the head", {low}, {0}},
+        {"taller becomes the head", {low, tall}, {1, 0}},
+        {"equal key never displaces the head", {low, low}, {0, 1}},
+        {"equal keys after the head: newest first", {tall, low, low}, {0, 2, 1}},
+        {"same height: the later definition first", {low, late}, {1, 0}},
+        {"same height, earlier definition goes behind", {late, low}, {0, 1}},
+        {"flat sprites last", {flat, low, tall, flat}, {2, 1, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        resetCritterStore();
+        std::vector<Critter*> made;
+        for (CritterDef* def : c.inserted) {
+            Critter* cr = spawnCritterFromDef(def);
+            placeCritterXY(cr, 50_fx, 50_fx);
+            made.push_back(cr);
+        }
+        std::vector<Critter*> expected;
+        for (int i : c.expected) expected.push_back(made[i]);
+        EXPECT_EQ(liveList(), expected) << c.name;
+        checkCritterStore();
+    }
+}
+
+TEST_F(StoreTest, APlacedCritterIsListedAndInExactlyOneBucketWhereverItGoes) {
+    monster("data/dynamic/orc.txt");
+    Critter* cr = spawnAt("data/dynamic/orc.txt", 3_fx, 3_fx);
+    ASSERT_NE(cr, nullptr);
+    EXPECT_EQ(cr->bAreWeInTheCritterList, 1);
+    EXPECT_EQ(cr->bInCritterMap, 1);
+    EXPECT_EQ(liveList(), std::vector<Critter*>{cr});
+
+    struct Step {
+        Fixed x, y;
+        int bucketX, bucketY;
+    };
+    const std::vector<Step> steps{
+        {3_fx, 3_fx, 1, 1},
+        {Fixed::fromRaw(200), Fixed::fromRaw(200), 0, 0},             // next to the near edge
+        {Fixed::fromRaw((256 << 16) - 1), 100_fx, 127, 50},            // just inside the far edge
+        {Fixed::fromRaw((256 << 16) - 1), Fixed::fromRaw((256 << 16) - 1), 127, 127},
+        {1.99_fx, 2.5_fx, 0, 1},
+        {256_fx, 10_fx, 64, 64},                                        // outside: the map centre
+        {-5_fx, 10_fx, 64, 64},
+    };
+    for (const Step& s : steps) {
+        setCritterPosition(cr, vec3Set(s.x, s.y, fixedZero));
+        EXPECT_EQ(cr->bucketX, s.bucketX) << s.x.raw;
+        EXPECT_EQ(cr->bucketY, s.bucketY) << s.y.raw;
+        EXPECT_EQ(bucketsHolding(cr), 1) << s.x.raw;
+        EXPECT_EQ(cr->debugPos.x, cr->myPos.x);
+        checkCritterStore();
+    }
+}
+
+TEST_F(StoreTest, BucketOfAnyCoordinateStaysInsideTheGrid) {
+    struct Case {
+        int32_t raw;
+        int32_t bucket;
+    };
+    const std::vector<Case> cases{
+        {0, 0},          {1, 0},      {(2 << 16) - 1, 0}, {2 << 16, 1}, {(256 << 16) - 1, 127},
+        {256 << 16, 127}, {INT32_MAX, 127}, {-1, 0},     {INT32_MIN, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(critterMapBucketOf(Fixed::fromRaw(c.raw)), c.bucket) << c.raw;
+}
+
+TEST_F(StoreTest, FramePassesExpireDestroyAndReturnRecords) {
+    define("data/dynamic/spark.txt", DefinitionText::withTexture("spark").set("lifetime", 100));
+    monster("data/dynamic/orc.txt");
+    gPlayer = spawnAt("data/dynamic/orc.txt", 20_fx, 20_fx);
+    Critter* spark = spawnAt("data/dynamic/spark.txt", 21_fx, 20_fx);
+    Critter* busy = spawnAt("data/dynamic/spark.txt", 22_fx, 20_fx);
+    Critter* forever = spawnAt("data/dynamic/orc.txt", 23_fx, 20_fx);
+    spark->deathHandler = recordDeath;
+    busy->deathHandler = recordDeath;
+    busy->bBusy = 1;
+    recordedDeaths.clear();
+    EXPECT_EQ(spark->lifeTimer, 100_fx);
+
+    runPasses(60);
+    EXPECT_EQ(spark->lifeTimer, 40_fx);
+    EXPECT_EQ(forever->lifeTimer, -1_fx);
+    EXPECT_TRUE(recordedDeaths.empty());
+
+    runCritterLifePass(40);  // runs out exactly: expired, then destroyed in this frame's destroy pass
+    EXPECT_EQ(spark->lifeTimer, kLifeDestroy);
+    EXPECT_EQ(recordedDeaths, std::vector<std::string>{"1/0"});
+    EXPECT_EQ(busy->lifeTimer, fixedZero);  // busy: not expired, and no longer counted down
+    runCritterDestroyPass();
+    EXPECT_EQ(spark->bAreWeInTheCritterList, 0);
+    EXPECT_EQ(gDeadCritterList, spark);
+    const int pooled = gPooledCritterCount;
+    runCritterReleasePass();
+    EXPECT_EQ(gDeadCritterList, nullptr);
+    EXPECT_EQ(gPooledCritterCount, pooled + 1);
+    EXPECT_EQ(gFreeCritterPool, spark);
+
+    runPasses(1000);
+    EXPECT_EQ(busy->bAreWeInTheCritterList, 1);
+    EXPECT_EQ(recordedDeaths.size(), 1u);
+    EXPECT_EQ(liveList().size(), 3u);
+    checkCritterStore();
+}
+
+TEST_F(StoreTest, PassesStopOnceTheFrameIsAborted) {
+    monster("data/dynamic/orc.txt");
+    Critter* a = spawnAt("data/dynamic/orc.txt", 20_fx, 20_fx);
+    Critter* b = spawnAt("data/dynamic/orc.txt", 21_fx, 20_fx);
+    a->lifeTimer = kLifeDestroy;
+    b->lifeTimer = kLifeDestroy;
+    gFramePassesAborted = 1;
+    runPasses(10);
+    EXPECT_EQ(liveList().size(), 2u);
+    gFramePassesAborted = 0;
+    runCritterDestroyPass();
+    gFramePassesAborted = 1;
+    runCritterReleasePass();
+    EXPECT_NE(gDeadCritterList, nullptr);  // left for the next frame's release pass
+    gFramePassesAborted = 0;
+    runCritterReleasePass();
+    EXPECT_EQ(gDeadCritterList, nullptr);
+    checkCritterStore();
+}
+
+TEST_F(StoreTest, ExpiryRunsTheDeathHandlerOnlyWithAPlayer) {
+    monster("data/dynamic/orc.txt");
+    Critter* cr = spawnAt("data/dynamic/orc.txt", 20_fx, 20_fx);
+    cr->deathHandler = recordDeath;
+    recordedDeaths.clear();
+    expireCritter(cr);
+    EXPECT_TRUE(recordedDeaths.empty());
+    gPlayer = spawnAt("data/dynamic/orc.txt", 30_fx, 30_fx);
+    cr->hitpoints = 5_fx;
+    expireCritter(cr);
+    EXPECT_EQ(recordedDeaths, std::vector<std::string>{"5/0"});
+}
+
+TEST_F(StoreTest, DestroyingCutsEveryRelationToTheRecord) {
+    monster("data/dynamic/orc.txt");
+    auto spawn = [&](Fixed x) { return spawnAt("data/dynamic/orc.txt", x, 40_fx); };
+    Critter* victim = spawn(20_fx);
+    Critter* key = spawn(21_fx);
+    Critter* carrier = spawn(22_fx);
+    Critter* minion = spawn(23_fx);
+    Critter* effect = spawn(24_fx);
+    Critter* host = spawn(25_fx);
+    attachCarriedItem(victim, key);
+    attachCarriedItem(carrier, victim);
+    minion->owner = victim;
+    minion->companion = victim;
+    minion->firedBy = victim;
+    effect->attachedTo = victim;
+    host->attachedEffect = victim;
+    gPlayer = victim;
+    gCastRingEffect = victim;
+
+    victim->lifeTimer = kLifeDestroy;
+    runCritterDestroyPass();
+    EXPECT_EQ(gPlayer, nullptr);
+    EXPECT_EQ(gCastRingEffect, nullptr);
+    EXPECT_EQ(key->carrier, nullptr);
+    EXPECT_EQ(key->velocity.z, 100_fx);  // the key drops and bounces
+    EXPECT_EQ(carrier->carriedItem, nullptr);
+    EXPECT_EQ(minion->owner, nullptr);
+    EXPECT_EQ(minion->companion, nullptr);
+    EXPECT_EQ(minion->firedBy, nullptr);
+    EXPECT_EQ(effect->attachedTo, nullptr);
+    EXPECT_EQ(effect->lifeTimer, kLifeExpireNext);  // killed with its host
+    EXPECT_EQ(host->attachedEffect, nullptr);
+    EXPECT_EQ(bucketsHolding(victim), 0);
+    runCritterReleasePass();
+    checkCritterStore();
+}
+
+TEST_F(StoreTest, TimedCallbacksOfADestroyedCritterNeverReachItsReusedRecord) {
+    define("data/dynamic/ghost.txt", DefinitionText::withTexture("ghost").set("timeToPhaseIn", 1.0).set("lifetime", 3000));
+    monster("data/dynamic/orc.txt");
+    Critter* ghost = spawnAt("data/dynamic/ghost.txt", 20_fx, 20_fx);
+    ASSERT_NE(gTimedEvents, nullptr);  // fade-in steps and the lifetime fade-out
+    ghost->lifeTimer = kLifeDestroy;
+    runPasses(0);
+    Critter* orc = spawnAt("data/dynamic/orc.txt", 20_fx, 20_fx);
+    ASSERT_EQ(orc, ghost);  // the same record
+    for (int i = 0; i < 50; ++i) tickTimedEvents(100);
+    EXPECT_EQ(orc->lowerLayer.alpha, fixedOne);
+    EXPECT_EQ(orc->closeAttackAi, orc->def->ai_close_attack);
+    EXPECT_EQ(orc->lifeTimer, -1_fx);
+}
+
+TEST_F(StoreTest, DestroyingAMiddlePieceSplitsTheBody) {
+    animation("worm_up", DefinitionText::withTexture("worm_up"));
+    animation("worm_tail", DefinitionText::withTexture("worm_tail"));
+    define("data/dynamic/worm.txt", DefinitionText::withTexture("worm")
+                                        .set("hitpoints", 21)
+                                        .anim("standup", "worm_up")
+                                        .anim("tail", "worm_tail"));
+    monster("data/dynamic/orc.txt");
+    gPlayer = spawnAt("data/dynamic/orc.txt", 10_fx, 50_fx);
+    // head, a, mid, b, tail along +x, away from the player
+    std::vector<Critter*> piece;
+    for (int i = 0; i < 5; ++i) piece.push_back(spawnAt("data/dynamic/worm.txt", fixedFromInt(60 - i), 50_fx));
+    for (int i = 0; i + 1 < 5; ++i) {
+        piece[i]->segmentFollower = piece[i + 1];
+        piece[i + 1]->segmentLeader = piece[i];
+    }
+    Critter* head = piece[0];
+    Critter* a = piece[1];
+    Critter* mid = piece[2];
+    Critter* b = piece[3];
+    Critter* tail = piece[4];
+    const Vec3 midScaled = mid->scaledPos;
+
+    mid->lifeTimer = kLifeDestroy;
+    runPasses(0);
+
+    // The piece behind is the head of the rear half.
+    EXPECT_EQ(b->segmentLeader, nullptr);
+    EXPECT_EQ(b->segmentFollower, tail);
+    EXPECT_STREQ(b->lowerAnim->name, "standup");
+    EXPECT_EQ(b->lowerAnimPriority, kAnimPriorityStandUp);
+    EXPECT_EQ(b->hitpoints, 10_fx);
+    // The piece in front grows a new tail, a little further from the player than the lost piece.
+    Critter* grown = a->segmentFollower;
+    ASSERT_NE(grown, nullptr);
+    ASSERT_NE(grown, mid);
+    EXPECT_EQ(grown->segmentLeader, a);
+    EXPECT_STREQ(grown->lowerAnim->name, "tail");
+    EXPECT_EQ(grown->bLowerAnimLoops, 1);
+    EXPECT_EQ(grown->hitpoints, 10_fx);
+    EXPECT_EQ(grown->aiState[3], 1);
+    EXPECT_GT(grown->scaledPos.x, midScaled.x);
+    EXPECT_EQ(grown->scaledPos.y, midScaled.y);
+    EXPECT_EQ(head->segmentFollower, a);
+
+    // A lone last piece whose leader goes dies next frame.
+    tail->segmentLeader = nullptr;
+    b->segmentFollower = nullptr;
+    Critter* lone = spawnAt("data/dynamic/worm.txt", 70_fx, 50_fx);
+    lone->segmentLeader = tail;
+    tail->segmentFollower = lone;
+    tail->lifeTimer = kLifeDestroy;
+    runPasses(0);
+    EXPECT_EQ(lone->segmentLeader, nullptr);
+    EXPECT_EQ(lone->lifeTimer, kLifeExpireNext);
+    checkCritterStore();
+}
+
+TEST_F(StoreTest, NewTailWithoutAPlayerStaysWhereThePieceWas) {
+    define("data/dynamic/worm.txt", DefinitionText::withTexture("worm").set("hitpoints", 8));
+    Critter* head = spawnAt("data/dynamic/worm.txt", 60_fx, 50_fx);
+    Critter* a = spawnAt("data/dynamic/worm.txt", 59_fx, 50_fx);
+    Critter* mid = spawnAt("data/dynamic/worm.txt", 58_fx, 50_fx);
+    head->segmentFollower = a;
+    a->segmentLeader = head;
+    a->segmentFollower = mid;
+    mid->segmentLeader = a;
+    const Vec3 lost = mid->myPos;
+    mid->lifeTimer = kLifeDestroy;
+    runPasses(0);
+    ASSERT_NE(a->segmentFollower, nullptr);
+    EXPECT_EQ(a->segmentFollower->myPos, lost);
+}
+
+TEST_F(StoreTest, GiveKeyMarkersHandAKeyToASpawnedCritter) {
+    define("data/static/600 - autokey.txt", DefinitionText::withTexture("key").set("auto_key", 1));
+    monster("data/dynamic/orc.txt");
+    struct Marker {
+        int dx, dy;
+        uint8_t group;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Marker> markers;
+        uint8_t spawned;
+        bool keyExpected;
+        int markersLeft;
+    };
+    const std::vector<Case> cases{
+        {"one marker of the group", {{1, 0, 3}}, 1, true, 0},
+        {"two markers: both cleared, one key", {{-1, 0, 3}, {0, 1, 3}}, 1, true, 0},
+        {"marker of another group stays", {{0, -1, 4}}, 1, false, 1},
+        {"diagonal marker is no neighbour", {{1, 1, 3}}, 1, false, 1},
+        {"not spawned by a trigger: markers ignored", {{1, 0, 3}}, 0, false, 1},
+    };
+    for (const Case& c : cases) {
+        resetCritterStore();
+        const int x = 30, y = 30;
+        for (const Marker& m : c.markers) {
+            world.tile(x + m.dx, y + m.dy).triggerId = kGiveKeyMarkerKind;
+            world.tile(x + m.dx, y + m.dy).triggerGroup = m.group;
+        }
+        Critter* cr = spawnCritter("data/dynamic/orc.txt");
+        cr->bSpawned = c.spawned;
+        cr->group = 3;
+        placeCritterXY(cr, fixedFromInt(x), fixedFromInt(y));
+        EXPECT_EQ(cr->carriedItem != nullptr, c.keyExpected) << c.name;
+        if (cr->carriedItem) {
+            EXPECT_EQ(cr->carriedItem->carrier, cr) << c.name;
+            EXPECT_EQ(cr->carriedItem->def->auto_key, 1) << c.name;
+            EXPECT_EQ(cr->carriedItem->myPos.x, cr->myPos.x) << c.name;
+            EXPECT_EQ(cr->carriedItem->bAreWeInTheCritterList, 1) << c.name;
+        }
+        int left = 0;
+        for (const Marker& m : c.markers) {
+            MapTile& t = world.tile(x + m.dx, y + m.dy);
+            left += t.triggerId == kGiveKeyMarkerKind;
+            t.triggerId = 0;
+        }
+        EXPECT_EQ(left, c.markersLeft) << c.name;
+    }
+}
+
+TEST_F(StoreTest, MarkersAtTheMapEdgeAreLookedUpInsideTheGrid) {
+    define("data/static/600 - autokey.txt", DefinitionText::withTexture("key"));
+    monster("data/dynamic/orc.txt");
+    world.tile(255, 1).triggerId = kGiveKeyMarkerKind;
+    world.tile(255, 1).triggerGroup = 0;
+    Critter* cr = spawnCritter("data/dynamic/orc.txt");
+    cr->bSpawned = 1;
+    // Spawn tile (256, 1): its neighbours x + 1 and y - 1 lie outside the grid.
+    placeCritterXY(cr, Fixed::fromRaw((256 << 16) - 1), 0.75_fx);
+    EXPECT_EQ(cr->spawnTileX, 256);
+    EXPECT_EQ(cr->spawnTileY, 1);
+    EXPECT_EQ(cr->bInCritterMap, 1);
+    EXPECT_NE(cr->carriedItem, nullptr);
+    EXPECT_EQ(world.tile(255, 1).triggerId, 0);
+    checkCritterStore();
+}
+
+TEST_F(StoreTest, TheRunningGeneratorHandsOutItsKeys) {
+    define("data/static/600 - autokey.txt", DefinitionText::withTexture("key"));
+    monster("data/dynamic/orc.txt");
+    struct Case {
+        const char* name;
+        int32_t giveKeys, candidates;
+        std::vector<int> draws;  // after the leadTime draw of the spawned critter
+        uint8_t group;
+        bool key;
+        int32_t keysLeft, spawned;
+    };
+    const std::vector<Case> cases{
+        {"no candidates left: every spawn gets a key", 2, 0, {}, 5, true, 1, 1},
+        {"draw 0 of 3 candidates", 2, 3, {6}, 5, true, 1, 1},
+        {"draw 1 of 3 candidates", 2, 3, {7}, 5, false, 2, 1},
+        {"no keys to give", 0, 0, {}, 5, false, 0, 1},
+        {"another group: not counted", 2, 0, {}, 6, false, 2, 0},
+    };
+    for (const Case& c : cases) {
+        resetCritterStore();
+        gSpawnGenerator = {};
+        gSpawnGenerator.bActive = 1;
+        gSpawnGenerator.group = 5;
+        gSpawnGenerator.giveKeyCount = c.giveKeys;
+        gSpawnGenerator.candidateCount = c.candidates;
+        Critter* cr = spawnCritter("data/dynamic/orc.txt");
+        cr->bSpawned = 1;
+        cr->group = c.group;
+        setGameRandScript(c.draws);
+        placeCritterXY(cr, 30_fx, 30_fx);
+        clearGameRandScript();
+        EXPECT_EQ(cr->carriedItem != nullptr, c.key) << c.name;
+        EXPECT_EQ(gSpawnGenerator.giveKeyCount, c.keysLeft) << c.name;
+        EXPECT_EQ(gSpawnGenerator.spawned, c.spawned) << c.name;
+    }
+    // A key due when the key file cannot be had still uses up the generator's key.
+    resetCritterStore();
+    clearDefinitionRegistry();
+    monster("data/dynamic/orc.txt");
+    gSpawnGenerator = {};
+    gSpawnGenerator.bActive = 1;
+    gSpawnGenerator.giveKeyCount = 1;
+    Critter* cr = spawnCritter("data/dynamic/orc.txt");
+    cr->bSpawned = 1;
+    placeCritterXY(cr, 30_fx, 30_fx);
+    EXPECT_EQ(cr->carriedItem, nullptr);
+    EXPECT_EQ(gSpawnGenerator.giveKeyCount, 0);
+}
+
+TEST_F(StoreTest, CarriedItemsChainBehindTheCarrier) {
+    monster("data/dynamic/orc.txt");
+    Critter* c = spawnAt("data/dynamic/orc.txt", 20_fx, 20_fx);
+    Critter* k1 = spawnAt("data/dynamic/orc.txt", 21_fx, 20_fx);
+    Critter* k2 = spawnAt("data/dynamic/orc.txt", 22_fx, 20_fx);
+    attachCarriedItem(c, k1);
+    attachCarriedItem(c, k2);
+    EXPECT_EQ(c->carriedItem, k1);
+    EXPECT_EQ(k1->carriedItem, k2);
+    EXPECT_EQ(k2->carrier, k1);
+    // Refused: itself, null, an item already carried, and an item that carries the carrier.
+    attachCarriedItem(c, c);
+    attachCarriedItem(nullptr, k1);
+    attachCarriedItem(c, nullptr);
+    attachCarriedItem(k2, k1);
+    attachCarriedItem(k2, c);
+    EXPECT_EQ(k2->carriedItem, nullptr);
+    EXPECT_EQ(c->carrier, nullptr);
+    EXPECT_EQ(k1->carrier, c);
+}
+
+TEST_F(StoreTest, NearestHostileMeasuresAcrossTheWholeMap) {
+    define("data/dynamic/hostile.txt", DefinitionText::withTexture("h").set("damagepc", 5));
+    define("data/dynamic/bullet.txt", DefinitionText::withTexture("b").set("damagepc", 5).set("isbullet", 1));
+    monster("data/dynamic/orc.txt");
+    Critter* me = spawnAt("data/dynamic/orc.txt", 1_fx, 1_fx);
+    EXPECT_EQ(findNearestHostile(me), nullptr);
+    spawnAt("data/dynamic/orc.txt", 2_fx, 2_fx);     // harmless
+    spawnAt("data/dynamic/bullet.txt", 3_fx, 3_fx);  // a bullet never counts
+    // 254 tiles on both axes: a squared distance a Fixed would wrap to below that of `mid`.
+    Critter* far = spawnAt("data/dynamic/hostile.txt", 255_fx, 255_fx);
+    EXPECT_EQ(findNearestHostile(me), far);
+    Critter* mid = spawnAt("data/dynamic/hostile.txt", 150_fx, 1_fx);
+    EXPECT_EQ(findNearestHostile(me), mid);
+    Critter* tie = spawnAt("data/dynamic/hostile.txt", 1_fx, 150_fx);
+    EXPECT_NE(findNearestHostile(me), nullptr);
+    EXPECT_EQ(critterDistance2XY(me, mid), critterDistance2XY(me, tie));
+    EXPECT_GT(critterDistance2XY(me, far), (int64_t{2} * 253 * 253) << 16);
+    // Never its own nearest; of two at the same distance the first in the list wins.
+    const std::vector<Critter*> live = liveList();
+    const bool midFirst = std::find(live.begin(), live.end(), mid) < std::find(live.begin(), live.end(), tie);
+    EXPECT_EQ(findNearestHostile(far), midFirst ? mid : tie);
+}
+
+TEST_F(StoreTest, DropsFaceAWholeNumberOfDegreesAtOnce) {
+    monster("data/dynamic/health.txt");
+    gameSrand(3);
+    for (int i = 0; i < 20; ++i) {
+        Critter* drop = spawnDropAt("data/dynamic/health.txt", 12.5_fx, 7.5_fx);
+        ASSERT_NE(drop, nullptr);
+        EXPECT_EQ(drop->lowerLayer.heading, drop->facing);
+        const Fixed degrees = drop->facing / kRadiansPerDegree;
+        EXPECT_GE(drop->facing, fixedZero);
+        EXPECT_LT(degrees, 360.5_fx);
+    }
+}
+
+TEST_F(StoreTest, RandomFractionsCoverTheirRange) {
+    struct Case {
+        int draw;
+        Fixed v;
+        Fixed fraction, squared;
+    };
+    const std::vector<Case> cases{
+        {0, 1_fx, fixedZero, fixedZero},
+        {16384, 1_fx, 0.5_fx, 0.25_fx},
+        {32767, 1_fx, Fixed::fromRaw(65534), Fixed::fromRaw(65532)},
+        {16384, -2_fx, -1_fx, -0.5_fx},  // symmetric spreads stay symmetric
+    };
+    for (const Case& c : cases) {
+        setGameRandScript({c.draw, c.draw});
+        EXPECT_EQ(randomFraction(c.v), c.fraction) << c.draw;
+        EXPECT_EQ(randomFractionSquared(c.v), c.squared) << c.draw;
+    }
+}
+
+TEST_F(StoreTest, LevelResetRemakesTheAvatarAndTheLoaderPlacesIt) {
+    // The loader names "data/dynamic/cadBury.txt"; the registry keys it in lower case.
+    define("data/dynamic/cadbury.txt", DefinitionText::withTexture("cadbury").set("isnonmoveable", 1));
+    CritterDef* orcDef = monster("data/dynamic/orc.txt");
+    gPlayer = spawnAt("data/dynamic/cadbury.txt", 40_fx, 40_fx);
+    Critter* orc = spawnAt("data/dynamic/orc.txt", 41_fx, 40_fx);
+    orc->lifeTimer = kLifeDestroy;
+    runCritterDestroyPass();  // one waiting on the dead list too
+    spawnAt("data/dynamic/orc.txt", 42_fx, 40_fx);
+
+    ResetWorld();
+    ASSERT_NE(gPlayer, nullptr);
+    EXPECT_EQ(gLiveCritterList, nullptr);
+    EXPECT_EQ(gDeadCritterList, nullptr);
+    EXPECT_EQ(gPlayer->bAreWeInTheCritterList, 0);
+    EXPECT_EQ(gLiveCritterCount, 1);
+    gFramePassesAborted = 0;
+
+    LevelServices& services = levelServices();
+    EXPECT_TRUE(services.avatarExists());
+    services.placeAvatar(vec3Set(77_fx, 88_fx, fixedZero));
+    EXPECT_EQ(liveList(), std::vector<Critter*>{gPlayer});
+    EXPECT_EQ(gPlayer->myPos.x, 77_fx);
+    EXPECT_TRUE(services.isImmovableCritterOn(77, 88));
+    EXPECT_FALSE(services.isImmovableCritterOn(78, 88));
+    services.placeAvatar(vec3Set(20_fx, 21_fx, fixedZero));  // already in play: only moved
+    EXPECT_EQ(gPlayer->myPos.y, 21_fx);
+    EXPECT_EQ(services.loadCritterDef("data/dynamic/ORC.txt"), orcDef);
+    checkCritterStore();
+}
+
+TEST_F(StoreTest, BrokenInvariantsStopTheProgram) {
+    monster("data/dynamic/orc.txt");
+    Critter* cr = spawnAt("data/dynamic/orc.txt", 20_fx, 20_fx);
+    EXPECT_DEATH(insertIntoCritterList(cr), "already in the critter list");
+    EXPECT_DEATH(addToCritterMap(cr), "Double addition in addToCritterMap!");
+    EXPECT_DEATH(initCritter(cr, cr->def), "still in the critter list");
+    EXPECT_DEATH(releaseCritter(cr), "still in the critter list");
+    Critter* loose = spawnCritter("data/dynamic/orc.txt");
+    EXPECT_DEATH(removeFromCritterMap(loose), "double removal in removeFromCritterMap!");
+    EXPECT_DEATH(removeFromCritterList(loose), "not in the critter list");
+    EXPECT_DEATH(
+        {
+            cr->bucketX = 3;  // a bucket that does not hold it
+            removeFromCritterMap(cr);
+        },
+        "Failure in removeFromCritterMap!");
+    EXPECT_DEATH(
+        {
+            cr->myPos.x = 21_fx;
+            destroyCritter(cr);
+        },
+        "debugPos out of step");
+    EXPECT_DEATH(
+        {
+            insertIntoCritterList(loose);
+            loose->myPos.x = loose->debugPos.x = 256_fx;
+            addToCritterMap(loose);
+        },
+        "outside the map");
+    releaseCritter(loose);
+}
+
+}  // namespace
