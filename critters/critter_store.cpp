@@ -627,6 +627,12 @@ void removeAllCritters() {
     gCastRingEffect = nullptr;
 }
 
+bool soundPlayerPosition(Vec3& out) {
+    if (!gPlayer) return false;
+    out = gPlayer->myPos;
+    return true;
+}
+
 bool isImmovableCritterOn(int tileX, int tileY) {
     for (const Critter* cr = gLiveCritterList; cr; cr = cr->next)
         if (cr->bNonMoveable && cr->spawnTileX == tileX && cr->spawnTileY == tileY) return true;

@@ -1,7 +1,5 @@
-// Stand-ins until the frame function, the device settings and the critter store exist.
+// Stand-ins until the frame function and the device settings exist.
 #include "engine/sound_seams.h"
 
 int32_t gGameClock = 0;
 int32_t gEffectsVolume = 13;
-
-bool soundPlayerPosition(Vec3&) { return false; }

@@ -340,6 +340,59 @@ TEST_F(StoreTest, TimedCallbacksOfADestroyedCritterNeverReachItsReusedRecord) {
     EXPECT_EQ(orc->lifeTimer, -1_fx);
 }
 
+TEST_F(StoreTest, PlacementStartsFloatingFadingAndDelayedPushes) {
+    animation("drop_float", DefinitionText::withTexture("fl"));
+    animation("drop_land", DefinitionText::withTexture("ld").set("framecount", 4).set("framerate", 8));
+    define("data/dynamic/para.txt", DefinitionText::withTexture("para")
+                                        .set("gravityoverride", 0.2)
+                                        .anim("float", "drop_float")
+                                        .anim("land", "drop_land"));
+    define("data/dynamic/flare.txt", DefinitionText::withTexture("flare").set("lifetime", 1000).set("upwardForceOnSpawn", 5));
+    monster("data/dynamic/orc.txt");
+    gPlayer = spawnAt("data/dynamic/orc.txt", 90_fx, 90_fx);
+
+    // A floater comes down from 50 above its point and lands once within 3 of the ground.
+    Critter* para = spawnCritter("data/dynamic/para.txt");
+    para->groundHeight = fixedZero;  // movement keeps it; a reused record holds an old one
+    placeCritterXY(para, 30_fx, 30_fx);
+    EXPECT_EQ(para->myPos.z, 50_fx);
+    EXPECT_STREQ(para->lowerAnim->name, "float");
+    EXPECT_EQ(para->bLowerAnimLoops, 1);
+    EXPECT_EQ(para->bActing, 1);
+    EXPECT_GE(para->facing, -1.5708_fx);
+    EXPECT_LT(para->facing, 1.5708_fx);
+    tickTimedEvents(150);
+    EXPECT_STREQ(para->lowerAnim->name, "float");
+    setCritterPosition(para, vec3Set(30_fx, 30_fx, 2_fx));
+    tickTimedEvents(150);
+    EXPECT_STREQ(para->lowerAnim->name, "land");
+    EXPECT_EQ(para->lowerAnimPriority, kAnimPriorityLand);
+    EXPECT_EQ(para->bActing, 1);
+    EXPECT_EQ(para->gravity, fixedOne);
+    advanceCritterAnimations(para, 10);  // the landing's cue (frame 0) lifts the lock
+    EXPECT_EQ(para->bActing, 0);
+
+    // A short-lived flare: pushed up after 200 ms, faded out over the last two thirds of its life.
+    Critter* flare = spawnAt("data/dynamic/flare.txt", 31_fx, 30_fx);
+    EXPECT_EQ(flare->lifeTimer, 1000_fx);
+    tickTimedEvents(150);
+    EXPECT_EQ(flare->velocity.z, fixedZero);
+    tickTimedEvents(150);
+    EXPECT_EQ(flare->velocity.z, 5_fx);
+    EXPECT_EQ(flare->lowerLayer.alpha, fixedOne);
+    tickTimedEvents(100);  // 400 ms: the fade has begun
+    EXPECT_LT(flare->lowerLayer.alpha, fixedOne);
+    EXPECT_GT(flare->lowerLayer.alpha, fixedZero);
+    Fixed before = flare->lowerLayer.alpha;
+    for (int t = 400; t < 1500; t += 25) {
+        tickTimedEvents(25);
+        EXPECT_LE(flare->lowerLayer.alpha, before) << t;
+        before = flare->lowerLayer.alpha;
+    }
+    EXPECT_EQ(flare->lowerLayer.alpha, fixedZero);
+    EXPECT_EQ(gTimedEvents, nullptr);  // the steps end at 0
+}
+
 TEST_F(StoreTest, DestroyingAMiddlePieceSplitsTheBody) {
     animation("worm_up", DefinitionText::withTexture("worm_up"));
     animation("worm_tail", DefinitionText::withTexture("worm_tail"));
