@@ -160,14 +160,17 @@ bool isKeyDue(Critter* cr) {
 }
 
 void playSpawnEffect(Critter* cr) {
+    // Only the avatar carries a weapon type; with the laser its muzzle effect would be a stray
+    // zero-sized blast at the avatar's feet.
+    if (cr->weaponType == 4) return;
     const CritterDef* def = cr->def;
     Critter* firer = cr->firedBy;
     Fixed size = fixedZero;
     if (def->sizeOfAnim_On_Spawn > fixedZero) {
         size = def->sizeOfAnim_On_Spawn;
-    } else if (def->animOnSpawn && !def->isbullet && cr->weaponType != 4) {
+    } else if (def->animOnSpawn && !def->isbullet) {
         size = cr->diameter * 1.5_fx;
-    } else if (def->animOnSpawn && def->isbullet && firer && cr->weaponType != 4) {
+    } else if (def->animOnSpawn && def->isbullet && firer) {
         size = firer->def->diameter * 0.5_fx + 0.4_fx;
     }
     const char* file = def->animOnSpawn;
