@@ -20,15 +20,15 @@ void setCritterPositionScaled(Critter* critter, const Vec3& scaled) {
     // Divided, not multiplied by 0.01 (655 raw, 0.05 % short): a critter must land exactly on
     // the point it was placed at.
     const Vec3 p = vec3DivScalar(s, 100_fx);
-    const bool sameTile = fixedToInt(p.x) == fixedToInt(critter->myPos.x) &&
-                          fixedToInt(p.y) == fixedToInt(critter->myPos.y);
+    const bool sameTile =
+        fixedToInt(p.x) == fixedToInt(critter->myPos.x) && fixedToInt(p.y) == fixedToInt(critter->myPos.y);
     if (critter->bInCritterMap && sameTile) {
         critter->myPos = p;
         critter->debugPos = p;
         return;
     }
-    const bool bucketChanges = critterMapBucketOf(p.x) != critter->bucketX ||
-                               critterMapBucketOf(p.y) != critter->bucketY;
+    const bool bucketChanges =
+        critterMapBucketOf(p.x) != critter->bucketX || critterMapBucketOf(p.y) != critter->bucketY;
     if (!critter->bInCritterMap || bucketChanges) {
         if (critter->bInCritterMap) removeFromCritterMap(critter);
         critter->myPos = p;

@@ -219,7 +219,8 @@ void growNewTail(Critter* o, Critter* cr) {
         Vec3 away = vec3Sub(chainHead(o)->myPos, gPlayer->myPos);
         // Halved until its squared length fits a Fixed: across the whole map it would wrap.
         while (fixedAbs(away.x) >= 64_fx || fixedAbs(away.y) >= 64_fx || fixedAbs(away.z) >= 64_fx)
-            away = vec3Set(Fixed::fromRaw(away.x.raw / 2), Fixed::fromRaw(away.y.raw / 2), Fixed::fromRaw(away.z.raw / 2));
+            away =
+                vec3Set(Fixed::fromRaw(away.x.raw / 2), Fixed::fromRaw(away.y.raw / 2), Fixed::fromRaw(away.z.raw / 2));
         vec3Normalize(away);
         scaled = vec3Add(scaled, vec3Scale(away, 10_fx));
     }
@@ -646,7 +647,8 @@ void checkCritterStore() {
     int32_t listed = 0;
     const Critter* prev = nullptr;
     for (const Critter* cr = gLiveCritterList; cr; cr = cr->next) {
-        if (++listed > gLiveCritterCount) storeFatal("checkCritterStore: critter list longer than the records handed out");
+        if (++listed > gLiveCritterCount)
+            storeFatal("checkCritterStore: critter list longer than the records handed out");
         if (cr->prev != prev) storeFatal("checkCritterStore: critter list back link broken");
         if (!cr->bAreWeInTheCritterList) storeFatal("checkCritterStore: listed critter without its list flag");
         if (prev && sortsBefore(cr, prev)) storeFatal("checkCritterStore: critter list out of draw order");
@@ -676,7 +678,8 @@ void checkCritterStore() {
     int32_t dead = 0;
     for (const Critter* cr = gDeadCritterList; cr; cr = cr->next) {
         if (++dead > gLiveCritterCount) storeFatal("checkCritterStore: dead list runs in a circle");
-        if (cr->bAreWeInTheCritterList || cr->bInCritterMap) storeFatal("checkCritterStore: dead critter still in play");
+        if (cr->bAreWeInTheCritterList || cr->bInCritterMap)
+            storeFatal("checkCritterStore: dead critter still in play");
     }
     int32_t pooled = 0;
     for (const Critter* cr = gFreeCritterPool; cr; cr = cr->next) {

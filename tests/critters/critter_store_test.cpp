@@ -188,11 +188,11 @@ TEST_F(StoreTest, APlacedCritterIsListedAndInExactlyOneBucketWhereverItGoes) {
     };
     const std::vector<Step> steps{
         {3_fx, 3_fx, 1, 1},
-        {Fixed::fromRaw(200), Fixed::fromRaw(200), 0, 0},             // next to the near edge
-        {Fixed::fromRaw((256 << 16) - 1), 100_fx, 127, 50},            // just inside the far edge
+        {Fixed::fromRaw(200), Fixed::fromRaw(200), 0, 0},    // next to the near edge
+        {Fixed::fromRaw((256 << 16) - 1), 100_fx, 127, 50},  // just inside the far edge
         {Fixed::fromRaw((256 << 16) - 1), Fixed::fromRaw((256 << 16) - 1), 127, 127},
         {1.99_fx, 2.5_fx, 0, 1},
-        {256_fx, 10_fx, 64, 64},                                        // outside: the map centre
+        {256_fx, 10_fx, 64, 64},  // outside: the map centre
         {-5_fx, 10_fx, 64, 64},
     };
     for (const Step& s : steps) {
@@ -211,8 +211,8 @@ TEST_F(StoreTest, BucketOfAnyCoordinateStaysInsideTheGrid) {
         int32_t bucket;
     };
     const std::vector<Case> cases{
-        {0, 0},          {1, 0},      {(2 << 16) - 1, 0}, {2 << 16, 1}, {(256 << 16) - 1, 127},
-        {256 << 16, 127}, {INT32_MAX, 127}, {-1, 0},     {INT32_MIN, 0},
+        {0, 0},           {1, 0},  {(2 << 16) - 1, 0}, {2 << 16, 1}, {(256 << 16) - 1, 127}, {256 << 16, 127},
+        {INT32_MAX, 127}, {-1, 0}, {INT32_MIN, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(critterMapBucketOf(Fixed::fromRaw(c.raw)), c.bucket) << c.raw;
 }
@@ -326,7 +326,8 @@ TEST_F(StoreTest, DestroyingCutsEveryRelationToTheRecord) {
 }
 
 TEST_F(StoreTest, TimedCallbacksOfADestroyedCritterNeverReachItsReusedRecord) {
-    define("data/dynamic/ghost.txt", DefinitionText::withTexture("ghost").set("timeToPhaseIn", 1.0).set("lifetime", 3000));
+    define("data/dynamic/ghost.txt",
+           DefinitionText::withTexture("ghost").set("timeToPhaseIn", 1.0).set("lifetime", 3000));
     monster("data/dynamic/orc.txt");
     Critter* ghost = spawnAt("data/dynamic/ghost.txt", 20_fx, 20_fx);
     ASSERT_NE(gTimedEvents, nullptr);  // fade-in steps and the lifetime fade-out
@@ -347,7 +348,8 @@ TEST_F(StoreTest, PlacementStartsFloatingFadingAndDelayedPushes) {
                                         .set("gravityoverride", 0.2)
                                         .anim("float", "drop_float")
                                         .anim("land", "drop_land"));
-    define("data/dynamic/flare.txt", DefinitionText::withTexture("flare").set("lifetime", 1000).set("upwardForceOnSpawn", 5));
+    define("data/dynamic/flare.txt",
+           DefinitionText::withTexture("flare").set("lifetime", 1000).set("upwardForceOnSpawn", 5));
     monster("data/dynamic/orc.txt");
     gPlayer = spawnAt("data/dynamic/orc.txt", 90_fx, 90_fx);
 
@@ -396,10 +398,9 @@ TEST_F(StoreTest, PlacementStartsFloatingFadingAndDelayedPushes) {
 TEST_F(StoreTest, DestroyingAMiddlePieceSplitsTheBody) {
     animation("worm_up", DefinitionText::withTexture("worm_up"));
     animation("worm_tail", DefinitionText::withTexture("worm_tail"));
-    define("data/dynamic/worm.txt", DefinitionText::withTexture("worm")
-                                        .set("hitpoints", 21)
-                                        .anim("standup", "worm_up")
-                                        .anim("tail", "worm_tail"));
+    define(
+        "data/dynamic/worm.txt",
+        DefinitionText::withTexture("worm").set("hitpoints", 21).anim("standup", "worm_up").anim("tail", "worm_tail"));
     monster("data/dynamic/orc.txt");
     gPlayer = spawnAt("data/dynamic/orc.txt", 10_fx, 50_fx);
     // head, a, mid, b, tail along +x, away from the player
