@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/sound.h"
+#include "tests/support/recording_sound_kit.h"
+#include "tools/writers/wav_writer.h"
 #include "world/level_load.h"
 
 namespace {
@@ -602,6 +605,59 @@ TEST_F(StoreTest, CarriedItemsChainBehindTheCarrier) {
     EXPECT_EQ(k2->carriedItem, nullptr);
     EXPECT_EQ(c->carrier, nullptr);
     EXPECT_EQ(k1->carrier, c);
+}
+
+TEST_F(StoreTest, SpawnSoundsAndTheKeyPickupSound) {
+    RecordingSoundKit kit;
+    setSoundKit(&kit);
+    gCameraFocus = vec3Set(30_fx, 30_fx, fixedZero);  // within earshot
+    forgetSoundVariantsForTests();
+    initSound();
+    const PcmSamples tone = toneBurst(kWavDefaultRate, 20, 440.0, 440.0, 0.5, 0.0);
+    for (const char* base : {"data/sounds/orc_roar", "data/sounds/xmas/snowman_spawn", "data/sounds/elf_ground_spawn",
+                             "data/Sounds/SoundEffects/key_pickup"})
+        writeWav(card.card(), std::string(base) + "_01.wav", tone);
+    struct Case {
+        const char* sound;
+        int draw;  // the chance draw, 0..32767
+        bool plays;
+    };
+    const std::vector<Case> cases{
+        {"data/sounds/orc_roar", 32767, true},
+        {"data/sounds/xmas/snowman_spawn", 6500, true},  // below 0.2
+        {"data/sounds/xmas/snowman_spawn", 6600, false},
+        {"data/sounds/elf_ground_spawn", 19600, true},  // below 0.6
+        {"data/sounds/elf_ground_spawn", 19700, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = "data/dynamic/noisy" + std::to_string(&c - cases.data()) + ".txt";
+        define(path, DefinitionText::withTexture("n").set("spawnSound", c.sound));
+        gGameClock += 5000;  // past the one-second guard of the last case
+        Critter* cr = spawnCritter(path.c_str());
+        kit.plays.clear();
+        setGameRandScript({c.draw, 0});
+        placeCritterXY(cr, 30_fx, 30_fx);
+        clearGameRandScript();
+        ASSERT_EQ(kit.plays.size(), c.plays ? 1u : 0u) << c.sound << " " << c.draw;
+        if (c.plays) {
+            EXPECT_NE(kit.plays[0].path.find(c.sound), std::string::npos);
+        }
+    }
+
+    // A carried item picked up by the player sounds; one given to any other critter does not.
+    monster("data/dynamic/orc.txt");
+    Critter* orc = spawnAt("data/dynamic/orc.txt", 30_fx, 30_fx);
+    gPlayer = spawnAt("data/dynamic/orc.txt", 31_fx, 30_fx);
+    kit.plays.clear();
+    attachCarriedItem(orc, spawnAt("data/dynamic/orc.txt", 32_fx, 30_fx));
+    EXPECT_TRUE(kit.plays.empty());
+    attachCarriedItem(gPlayer, spawnAt("data/dynamic/orc.txt", 33_fx, 30_fx));
+    ASSERT_EQ(kit.plays.size(), 1u);
+    EXPECT_NE(kit.plays[0].path.find("key_pickup_01.wav"), std::string::npos);
+
+    closeSound();
+    setSoundKit(nullptr);
+    forgetSoundVariantsForTests();
 }
 
 TEST_F(StoreTest, NearestHostileMeasuresAcrossTheWholeMap) {
