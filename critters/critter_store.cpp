@@ -631,12 +631,6 @@ void removeAllCritters() {
     gCastRingEffect = nullptr;
 }
 
-bool soundPlayerPosition(Vec3& out) {
-    if (!gPlayer) return false;
-    out = gPlayer->myPos;
-    return true;
-}
-
 bool isImmovableCritterOn(int tileX, int tileY) {
     for (const Critter* cr = gLiveCritterList; cr; cr = cr->next)
         if (cr->bNonMoveable && cr->spawnTileX == tileX && cr->spawnTileY == tileY) return true;
@@ -689,3 +683,7 @@ void checkCritterStore() {
     if (pooled != gPooledCritterCount) storeFatal("checkCritterStore: pool shorter than its count");
     if (listed + dead > gLiveCritterCount) storeFatal("checkCritterStore: more critters in play than handed out");
 }
+
+void fadeInStep(Critter* cr, Fixed step) { fadeInStep(cr, rawBits(step), 0); }
+
+void fadeOutStep(Critter* cr, Fixed step) { fadeOutStep(cr, rawBits(step), 0); }

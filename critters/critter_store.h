@@ -48,6 +48,10 @@ void initCritter(Critter* critter, CritterDef* def);
 // Into the list and the map, with its spawn animation, key, fades, effect, sound and lifetime.
 void placeCritter(Critter* critter, const Vec3& pos);
 void placeCritterXY(Critter* critter, Fixed x, Fixed y);
+// The lower layer's alpha up (in) or down (out) by step now and every 100 ms, as placement fades.
+// Fading in, the critter is ethereal and without attacks until fully visible.
+void fadeInStep(Critter* cr, Fixed step);
+void fadeOutStep(Critter* cr, Fixed step);
 // A pickup thrown out at (x, y) with a random whole-degree facing; null when name cannot be had.
 Critter* spawnDropAt(const char* name, Fixed x, Fixed y);
 

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "engine/file_layer.h"
+#include "engine/lighting.h"
 #include "world/tile_sets.h"
 
 namespace {
@@ -83,7 +84,7 @@ void resetGameGlobals() {
     gDetailFadeTarget = 0.0_fx;
     gWaterZ = waterZForLevel(kStartWaterLevel);
     resetTileSets();
-    // gLights: reset each entry to a freshly constructed Light here.
+    std::fill(std::begin(gLights), std::end(gLights), Light{});
     gSlowMotionBlend = 0.0_fx;
     setColour(gAmbientColour, 0.0_fx);
     setColour(gOutdoorAmbient, 0.0_fx);

@@ -1,42 +1,8 @@
 // The program's entry: the command line, one game at a time, then the loop, which never returns.
-#include "engine/card_screen_painter.h"
-#include "engine/card_screens.h"
-#include "engine/definition_registry.h"
-#include "engine/device_shell.h"
-#include "engine/input.h"
+#include "engine/game_bindings.h"
 #include "engine/main_loop.h"
-#include "engine/overlay.h"
-#include "engine/texture_cache.h"
-#include "platform/card_folder.h"
 #include "platform/instance_lock.h"
 #include "platform/options.h"
-#include "ui/data_root.h"
-#include "world/tile_sets.h"
-
-// The game's own functions take the place of the loop's stand-ins as they arrive.
-static void bindGameServices() {
-    MainLoopServices& s = mainLoopServices();
-    // The device searched "\SD Card"; here the card is the folder chosen on the command line.
-    setOverlayTextureLookup(&loadTexture);
-    installOverlayCardPainter();
-    setCardMessageDrain([] { return windowLayer().drainDeviceKeyDowns(); });
-    s.clearDefinitionRegistry = clearDefinitionRegistry;
-    s.createTextRenderer = [] { return ::createTextRenderer(); };
-    s.findDataRoot = [](const char*, const char* marker) {
-        findDataRoot(cardFolder(), marker);
-        // The card screens must be drawable once the card is gone, so their pictures are held now.
-        preloadCardScreenTextures();
-    };
-    s.keyboard = keyboardCallback;
-    s.keyboardUp = keyboardUpCallback;
-    s.special = specialCallback;
-    s.specialUp = specialUpCallback;
-    // Characters come from the key table, not from the desktop's text input.
-    setTextInputEnabled(false);
-    installDeviceShell();
-    // Tile sets and static objects from the card.
-    setWorldServices(&gameWorldServices());
-}
 
 int main(int argc, char** argv) {
     applyCommandLine(argc, argv);

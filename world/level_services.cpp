@@ -11,8 +11,6 @@
 // with the same types; their definitions win at link time and these go unused.
 [[gnu::weak]] uint8_t gWorldRebuildRequest = 0;
 [[gnu::weak]] uint32_t gDoorsShut = 1;
-[[gnu::weak]] int32_t gCameraPullMs = 0;
-[[gnu::weak]] int32_t gCameraPullState = 0;
 [[gnu::weak]] uint8_t gCyberReindeerTalkDone = 0;
 [[gnu::weak]] uint8_t gSantaBlastDone = 0;
 [[gnu::weak]] uint8_t gSantaRoarDone = 0;

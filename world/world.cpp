@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/random.h"
+#include "world/world_renderer.h"
 
 World* gWorld = nullptr;
 uint8_t gFloorHeightCopy[kMapTileCount];
@@ -53,6 +54,7 @@ void initWorld(World& world) {
         std::memcpy(&world.quadIndices[6 * q], quad, sizeof quad);
     }
     for (auto& column : world.lightGrid) std::fill(std::begin(column), std::end(column), fixedOne);
+    initWorldRenderer(world);
 }
 
 void loadWorldCommonAssets() { worldServices().loadWorldCommonAssets(); }

@@ -57,4 +57,22 @@ std::vector<uint8_t> readWholeFrame() {
                                          << ", " << want.b << ", " << want.a << ")";
 }
 
-void GlTest::SetUp() { ensureGlWindow(); }
+void GlTest::SetUp() {
+    ensureGlWindow();
+    // Every test starts from GL's own defaults, whatever the test before it left behind.
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDisable(GL_ALPHA_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}

@@ -1,0 +1,30 @@
+// Stand-ins for the frame's calls into subsystems that do not exist yet. Each goes to
+// frame_seams.cpp, bound to the real call, when its subsystem lands.
+#include "engine/frame_seams.h"
+
+#include "engine/device_shell.h"
+#include "engine/sound.h"
+#include "world/level_load.h"
+#include "world/world.h"
+
+// ---- User interface: until it exists the game starts in play on the first level ----
+void GameFrameServices::initUI() {}
+bool GameFrameServices::isFullScreenUIState() { return false; }
+void GameFrameServices::drawUI() {}
+bool GameFrameServices::isConversationActive() { return false; }
+// The one-time load's part that play needs: the shell's messages (the battery warnings), the
+// sound kit, then the first level of the table.
+void GameFrameServices::loadGameResources() {
+    registerPlatformMessages();
+    initSound();
+    if (gWorld) loadLevel(*gWorld, kFirstLevelMap);
+}
+
+// ---- Triggers, the editor overlay ----
+void GameFrameServices::registerTriggerKinds() {}
+const char* GameFrameServices::buildEditorStatusText() { return nullptr; }
+
+// ---- Spells, weapons, projectiles ----
+void GameFrameServices::updateSpellTimers(int32_t) {}
+void GameFrameServices::firePlayerWeapon(int32_t) {}
+void GameFrameServices::fireProjectile(Critter*, const char*, Fixed, Fixed, int32_t, Fixed, Fixed, Fixed, Fixed) {}

@@ -1,0 +1,44 @@
+#include "engine/game_bindings.h"
+
+#include "engine/card_screen_painter.h"
+#include "engine/card_screens.h"
+#include "engine/definition_registry.h"
+#include "engine/device_shell.h"
+#include "engine/frame.h"
+#include "engine/input.h"
+#include "engine/main_loop.h"
+#include "engine/overlay.h"
+#include "engine/texture_cache.h"
+#include "engine/ui_seam.h"
+#include "platform/card_folder.h"
+#include "ui/data_root.h"
+#include "world/tile_sets.h"
+
+void bindGameServices() {
+    MainLoopServices& s = mainLoopServices();
+    // The device searched "\SD Card"; here the card is the folder chosen on the command line.
+    setOverlayTextureLookup(&loadTexture);
+    installOverlayCardPainter();
+    setCardMessageDrain([] { return windowLayer().drainDeviceKeyDowns(); });
+    s.clearDefinitionRegistry = clearDefinitionRegistry;
+    s.createTextRenderer = [] { return ::createTextRenderer(); };
+    s.findDataRoot = [](const char*, const char* marker) {
+        findDataRoot(cardFolder(), marker);
+        // The card screens must be drawable once the card is gone, so their pictures are held now.
+        preloadCardScreenTextures();
+    };
+    s.keyboard = keyboardCallback;
+    s.keyboardUp = keyboardUpCallback;
+    s.special = specialCallback;
+    s.specialUp = specialUpCallback;
+    // Characters come from the key table, not from the desktop's text input.
+    setTextInputEnabled(false);
+    installDeviceShell();
+    // Tile sets and static objects from the card.
+    setWorldServices(&gameWorldServices());
+    // The card screens' animation runs on the game clock, which the frame advances.
+    uiSeam().gameClock = [] { return gGameClock; };
+    // The battery warnings go to whatever UI state machine the seam holds at the time.
+    s.setUIState = [](int state, int a, int b) { uiSeam().setUIState(state, a, b); };
+    s.runFrame = runFrame;
+}

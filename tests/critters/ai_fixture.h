@@ -1,0 +1,88 @@
+// A flat test world with a player and critters made from definitions built in code, for the AI
+// tick and the behaviours. The generator can be scripted; the game clock starts at 0.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "critters/ai_seams.h"
+#include "critters/ai_tick.h"
+#include "critters/critter.h"
+#include "critters/critter_store.h"
+#include "critters/movement.h"
+#include "critters/movement_behaviours.h"
+#include "engine/critter_def.h"
+#include "engine/frame.h"
+#include "engine/globals.h"
+#include "engine/random.h"
+#include "engine/sprite_def.h"
+#include "engine/timed_events.h"
+#include "tests/support/world_fixture.h"
+#include "world/level_services.h"
+
+inline float toFloat(Fixed f) { return fixedToFloat(f); }
+
+class AiFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        removeAllCritters();
+        clearTimedEvents();
+        clearGameRandScript();
+        gameSrand(12345);
+        gGameClock = 0;
+        gCasting = 0;
+        gDifficulty = 2;
+        gCyberReindeerTalkDone = 0;
+        gCameraFocus = {};
+    }
+    void TearDown() override {
+        removeAllCritters();
+        clearTimedEvents();
+        clearGameRandScript();
+        gCasting = 0;
+        gGameClock = 0;
+    }
+
+public:
+    // Definition defaults, moving at 1.0, with the given movement behaviour.
+    CritterDef* makeDef(AiId moveAi) {
+        myDefs.push_back(std::make_unique<CritterDef>());
+        CritterDef* def = myDefs.back().get();
+        setCritterDefDefaults(def);
+        def->ai_move = moveAi;
+        def->movespeed = fixedOne;
+        return def;
+    }
+    // An animation the definition can play: frames at 10 per second, cue at its first frame.
+    SpriteDef* addAnimation(CritterDef* def, const char* name, int frames = 4) {
+        mySprites.push_back(std::make_unique<SpriteDef>());
+        SpriteDef* sprite = mySprites.back().get();
+        std::strncpy(sprite->name, name, sizeof sprite->name - 1);
+        std::strncpy(sprite->texture, name, sizeof sprite->texture - 1);
+        sprite->framecount = static_cast<uint8_t>(frames);
+        sprite->framerate = 10_fx;
+        sprite->alpha = fixedOne;
+        sprite->owner = def;
+        addSpriteDef(def, sprite);
+        return sprite;
+    }
+    // Made and placed at (x, y); the initialisation's own draw is made before any script.
+    Critter* spawnAt(CritterDef* def, Fixed x, Fixed y) {
+        Critter* c = spawnCritterFromDef(def);
+        placeCritterXY(c, x, y);
+        c->bActing = 0;
+        return c;
+    }
+    Critter* makePlayer(Fixed x, Fixed y) {
+        CritterDef* def = makeDef(kAiNoMove);
+        gPlayer = spawnAt(def, x, y);
+        return gPlayer;
+    }
+
+    TestWorld myWorld;
+    std::vector<std::unique_ptr<CritterDef>> myDefs;
+    std::vector<std::unique_ptr<SpriteDef>> mySprites;
+};

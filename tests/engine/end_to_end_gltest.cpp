@@ -1,0 +1,213 @@
+// The real game in-process on the sample card: the program's own bindings, the real window layer
+// (headless), the main loop's passes on a clock the test moves 20 ms a pass, and key presses
+// posted to the window as the desktop would send them. Only the sound kit is a recorder.
+//
+// It runs on the critter store, movement, the AI tick, animation upkeep, item spawning, the camera,
+// the world renderer and critter drawing. The UI and the one-time load are still the frame seam's
+// stand-ins, which start the game in play on the first level; the weapons are stand-ins too, so a
+// shoot button shows the pose and fires nothing.
+#include "critters/critter.h"
+#include "critters/critter_store.h"
+#include "engine/frame.h"
+#include "engine/game_bindings.h"
+#include "engine/globals.h"
+#include "engine/input.h"
+#include "engine/main_loop.h"
+#include "engine/sound.h"
+#include "engine/ui_seam.h"
+#include "platform/card_folder.h"
+#include "platform/clock.h"
+#include "platform/host_keys.h"
+#include "platform/shell_notices.h"
+#include "platform/sound_kit.h"
+#include "platform/window.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/recording_sound_kit.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kPassMs = 20;
+
+std::vector<int> gUiStateRequests;
+void recordUiState(int state, int, int) { gUiStateRequests.push_back(state); }
+
+class EndToEndTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        // Each test starts the game afresh (ctest runs them one per process; a plain run does not).
+        removeAllCritters();
+        resetFrameState();
+        resetGameGlobals();
+        resetInputState();
+        clock.now = 50000;
+        setClockSource(&clock);
+        setSoundKit(&kit);
+        setCardFolder(ZELQORIN_SAMPLE_CARD);
+        setPowerSource([] { return PowerReading{}; });
+        bindGameServices();
+        uiSeam().setUIState = recordUiState;
+        // As the loop's start-up does once the window is open.
+        MainLoopServices& s = mainLoopServices();
+        WindowLayer& w = windowLayer();
+        w.setKeyboardFunc(s.keyboard);
+        w.setKeyboardUpFunc(s.keyboardUp);
+        w.setSpecialFunc(s.special);
+        w.setSpecialUpFunc(s.specialUp);
+        w.ignoreKeyRepeat(1);
+        initGame();
+    }
+    void TearDown() override {
+        closeSound();
+        WindowLayer& w = windowLayer();
+        w.setKeyboardFunc(nullptr);
+        w.setKeyboardUpFunc(nullptr);
+        w.setSpecialFunc(nullptr);
+        w.setSpecialUpFunc(nullptr);
+        setSoundKit(nullptr);
+        setClockSource(nullptr);
+        setPowerSource(nullptr);
+        resetUiSeam();
+    }
+
+    void passes(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.now += kPassMs;
+            mainLoopPass();
+        }
+        dumpFrameIfAsked();
+    }
+    // Passes until the game clock has moved on by ms.
+    void playFor(int32_t ms) {
+        const int32_t until = gGameClock + ms;
+        for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
+    }
+    static void key(HostKeyEvent::Kind kind, int32_t keycode) {
+        HostKeyEvent e;
+        e.kind = kind;
+        e.keycode = keycode;
+        postHostKey(e);
+    }
+    static const char* lowerTexture() {
+        return gPlayer && gPlayer->lowerAnim ? gPlayer->lowerAnim->texture : "";
+    }
+    int footstepsPlayed() const {
+        int n = 0;
+        for (const RecordingSoundKit::Play& p : kit.plays) {
+            if (p.path.find("SoundEffects/cad_feet_0") != std::string::npos) ++n;
+        }
+        return n;
+    }
+    // ZELQORIN_E2E_DUMP=DIR writes the last frame of each step as a PPM picture.
+    void dumpFrameIfAsked() {
+        const char* dir = std::getenv("ZELQORIN_E2E_DUMP");
+        if (!dir) return;
+        const std::vector<uint8_t> rgba = readWholeFrame();
+        const std::string path = std::string(dir) + "/frame" + std::to_string(myDumps++) + ".ppm";
+        if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+            std::fprintf(f, "P6 320 240 255\n");
+            for (int y = 239; y >= 0; --y) {
+                for (int x = 0; x < 320; ++x) std::fwrite(&rgba[(y * 320 + x) * 4], 1, 3, f);
+            }
+            std::fclose(f);
+        }
+    }
+
+    ManualClock clock;
+    RecordingSoundKit kit;
+    int myDumps = 0;
+};
+
+TEST_F(EndToEndTest, ArrowKeysWalkTheAvatarShootButtonsPoseItAndTheShellIsHeard) {
+    using Kind = HostKeyEvent::Kind;
+    // The first pass sets up, loads the first level and places the avatar; let its arrival play.
+    passes(1);
+    ASSERT_NE(gPlayer, nullptr) << "no avatar on the first level";
+    EXPECT_TRUE(kit.started);
+    playFor(1500);
+    EXPECT_EQ(uiSeam().uiState(), 0);
+
+    // A second of the right arrow: the avatar walks right, with its walk, to its footsteps.
+    const Vec3 start = gPlayer->myPos;
+    const int stepsBefore = footstepsPlayed();
+    key(Kind::Down, hostkey::Right);
+    playFor(1000);
+    EXPECT_GT(gPlayer->myPos.x, start.x + 0.2_fx) << "from " << fixedToFloat(start.x) << " to "
+                                                 << fixedToFloat(gPlayer->myPos.x);
+    EXPECT_LT(fixedAbs(gPlayer->myPos.y - start.y), 0.25_fx);
+    EXPECT_STREQ(gPlayer->lowerAnim->name, "run");
+    EXPECT_GE(footstepsPlayed() - stepsBefore, 1);
+    EXPECT_GT(gCameraFocus.x, start.x) << "the camera follows";
+
+    // A shoot button held while walking: the walking shooting pose; standing: the still one.
+    key(Kind::Down, hostkey::LeftCtrl);
+    playFor(200);
+    EXPECT_EQ(gShootUp, 1);
+    EXPECT_STREQ(lowerTexture(), "cad_lwalk1");
+    EXPECT_EQ(gPlayer->upperLayer.alpha, 1.0_fx);
+    key(Kind::Up, hostkey::Right);
+    playFor(200);
+    EXPECT_STREQ(lowerTexture(), "cad_shootstill");
+    key(Kind::Up, hostkey::LeftCtrl);
+    playFor(200);
+    EXPECT_EQ(gShootUp, 0);
+    EXPECT_EQ(gPlayer->upperLayer.alpha, fixedZero);
+    EXPECT_STRNE(lowerTexture(), "cad_shootstill");
+
+    // The shell's low-battery notice reaches the UI within the pass it arrives in.
+    injectShellNotice(ShellNotice::BatteryLow);
+    passes(1);
+    EXPECT_EQ(gUiStateRequests, (std::vector<int>{19}));
+}
+
+TEST_F(EndToEndTest, MonstersPlacedOnTheLevelWakeAndMove) {
+    passes(1);
+    ASSERT_NE(gPlayer, nullptr);
+    playFor(500);
+    std::map<Critter*, Vec3> before;
+    for (Critter* c = gLiveCritterList; c; c = c->next) {
+        if (c != gPlayer && c->moveAi > kAiNoMove) before[c] = c->myPos;
+    }
+    ASSERT_FALSE(before.empty()) << "no monster woke near the start";
+    playFor(3000);
+    int moved = 0;
+    for (Critter* c = gLiveCritterList; c; c = c->next) {
+        const auto it = before.find(c);
+        if (it != before.end() && !(it->second == c->myPos)) ++moved;
+    }
+    EXPECT_GE(moved, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EndToEndTest, ADoubleTapOfAnArrowDashes) {
+    using Kind = HostKeyEvent::Kind;
+    passes(1);
+    ASSERT_NE(gPlayer, nullptr);
+    playFor(1500);
+    const int stepsBefore = footstepsPlayed();
+    // Two short taps of the left arrow, 100 ms each with 100 ms between them.
+    key(Kind::Down, hostkey::Left);
+    passes(5);
+    key(Kind::Up, hostkey::Left);
+    passes(5);
+    key(Kind::Down, hostkey::Left);
+    passes(2);
+    EXPECT_EQ(gPlayer->bStance, 1) << "no dash";
+    EXPECT_STREQ(gPlayer->lowerAnim->name, "dash");
+    EXPECT_GT(footstepsPlayed(), stepsBefore);
+    key(Kind::Up, hostkey::Left);
+    playFor(1000);
+    EXPECT_EQ(gPlayer->bStance, 0) << "the dash ends with its animation";
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "world/decals.h"
+
+#include "world/world_renderer.h"
+
+#include <GLES/gl.h>
+
+#include <algorithm>
+
+#include "engine/vertex_array.h"
+#include "world/world.h"
+#include "world/world_queries.h"
+
+namespace {
+
+// A vertex pushed this far (in tiles) or more from where it stood casts nothing: the fade is 0.4 a
+// tile.
+constexpr double kDecalFadePerTile = 0.4;
+
+uint8_t clampedByte(int32_t v) { return static_cast<uint8_t>(std::clamp(v, 0, 255)); }
+
+}  // namespace
+
+void ensureDecalVertices(World& world) {
+    // The record belongs to the world renderer; a missing or short one is (re)made in place.
+    if (!world.decalVertices) initWorldRenderer(world);
+    VertexArray& decal = *world.decalVertices;
+    if (decal.count >= kDecalVertexCapacity && decal.colours && decal.texcoords) return;
+    freeVertexArray(decal);
+    initVertexArray(decal, kDecalVertexCapacity, true, true);
+}
+
+void freeDecalVertices(World& world) {
+    if (!world.decalVertices) return;
+    freeVertexArray(*world.decalVertices);
+    world.decalVertices = nullptr;
+}
+
+void projectDecalVertex(World& world, const Vec3* lightPoint, VertexArray* va, int i, Fixed alphaScale,
+                        Fixed stretch) {
+    Vec3 p;
+    getVertexPosition(p, *va, static_cast<uint32_t>(i));
+    Vec3 dir = vec3Sub(*lightPoint, p);
+    dir.z = fixedZero;
+    vec3Normalize(dir);  // a light straight above leaves (0, 0, 0): no sideways push
+
+    const Fixed ground = getGroundHeight(world, nullptr, p.x, p.y) - fixedOne;
+    const Fixed h = std::max(p.z - ground, fixedZero);
+    Vec3 q = vec3Sub(p, vec3Scale(vec3Scale(dir, h), stretch));
+    q.z = std::min(ground, p.z);
+
+    const Fixed fade = std::min(fixedMulDouble(vec3Length(vec3Sub(p, q)), kDecalFadePerTile), fixedOne);
+    // An alphaScale above 1.0 would wrap the byte to a faint shadow; it saturates instead.
+    const uint8_t alpha = clampedByte(fixedToInt(fixedMul(fixedMulInt(alphaScale, 255), fixedOne - fade)));
+    setVertexColor(*va, static_cast<uint32_t>(i), RgbaColor{0, 0, 0, alpha});
+    setVertexPosition(*va, static_cast<uint32_t>(i), q.x, q.y, q.z);
+}
+
+void drawGroundDecal(World& world, const Vec3* lightPoint, const Vec3* position, Fixed angle,
+                     const VertexArray* shape, const uint16_t* indices, uint16_t vertexCount, uint16_t indexCount,
+                     uint32_t texture, Fixed alphaScale, Fixed stretch) {
+    if (!shape || !shape->positions || !indices || vertexCount == 0 || indexCount == 0) return;
+    ensureDecalVertices(world);
+    VertexArray& decal = *world.decalVertices;
+    if (vertexCount > decal.count || vertexCount > shape->count) return;
+
+    Mat4 turn;
+    mat4RotationZ(turn, angle);
+    beginVertexUpdate(decal, 0);
+    for (uint32_t i = 0; i < vertexCount; ++i) {
+        Vec3 v;
+        getVertexPosition(v, *shape, i);
+        const Vec3 p = vec3Add(mat4TransformPoint(turn, v), *position);
+        setVertexPosition(decal, i, p.x, p.y, p.z);
+        if (shape->texcoords) setVertexTexcoord(decal, i, shape->texcoords[2 * i], shape->texcoords[2 * i + 1]);
+        else setVertexTexcoord(decal, i, fixedZero, fixedZero);
+        projectDecalVertex(world, lightPoint, &decal, static_cast<int>(i), alphaScale, stretch);
+    }
+    endVertexUpdate(decal);
+
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glAlphaFuncx(GL_GREATER, 0);
+    glEnable(GL_ALPHA_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffsetx(0, kDecalPolygonOffsetUnits);
+
+    drawVertexArray(&decal, 0, indices, indexCount, 0, vertexCount, kColourWhite);
+
+    glEnable(GL_CULL_FACE);
+    glPolygonOffsetx(0, 0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    if (vertexCount == 3) {
+        glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    glDepthMask(GL_TRUE);
+}
