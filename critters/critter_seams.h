@@ -37,8 +37,8 @@ struct SpawnGenerator {
     uint8_t bActive;
     uint16_t sourceId;
     uint8_t group;
-    int32_t spawned;         // live critters it spawned
+    int32_t spawned;  // live critters it spawned
     int32_t limit;
-    int32_t giveKeyCount;    // give-key tiles of its group still to hand out
+    int32_t giveKeyCount;  // give-key tiles of its group still to hand out
 };
 extern SpawnGenerator gSpawnGenerator;

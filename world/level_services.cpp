@@ -27,8 +27,8 @@ void LevelServices::precacheWorld1Critters() { gPrecachedWorld = 1; }
 CritterDef* LevelServices::loadCritterDef(const char* path) { return loadCritterDefFile(path); }
 
 namespace {
-// The game's own services: the critter store and the definition registry. The loading screens,
-// the save file and the spawn generator stay stand-ins until their owners bind them.
+// The game's own services: the critter store, the definition registry and the spawn generator's
+// state. The loading screens and the save file stay stand-ins until their owners bind them.
 struct GameLevelServices : LevelServices {
     bool avatarExists() override { return gPlayer != nullptr; }
     void removeAllCritters() override { ::removeAllCritters(); }
@@ -50,6 +50,8 @@ struct GameLevelServices : LevelServices {
     void precacheWorld1Critters() override { ::precacheWorld1Critters(); }
     CritterDef* loadCritterDef(const char* path) override { return ::loadCritterDef(path, true); }
     void releaseSpriteTextures() override { AnimationCleanup(); }
+
+    void clearSpawnGenerator() override { gSpawnGenerator = {}; }
 };
 
 GameLevelServices gStandInLevelServices;
