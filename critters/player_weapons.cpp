@@ -69,7 +69,8 @@ void addCooldown(int32_t interval) {
 }
 
 void fireSpreadFan(Critter* owner, Fixed aim, Fixed j, Fixed speed, Fixed ox, Fixed oy) {
-    for (Fixed spread : {0.3_fx, 0.1_fx, -0.1_fx, -0.3_fx}) fire(owner, kShotBolt, aim + spread + j, speed, 1200, ox, oy);
+    for (Fixed spread : {0.3_fx, 0.1_fx, -0.1_fx, -0.3_fx})
+        fire(owner, kShotBolt, aim + spread + j, speed, 1200, ox, oy);
 }
 
 // The familiar fires its copy of the player's shot from where it is.
@@ -171,7 +172,8 @@ void fireSpreadVolley(void* object, uint32_t, uint32_t) {
     const Fixed my = fixedMul(0.47_fx, fixedSinRad(a + kMuzzleAngle)) + 0.1_fx;
     auto* owner = static_cast<Critter*>(object);
     if (!owner) return;
-    for (Fixed spread : {0.2_fx, fixedZero, -0.2_fx}) fire(owner, kShotBolt, a + spread + j, speedOf(player, 2), 1200, mx, my);
+    for (Fixed spread : {0.2_fx, fixedZero, -0.2_fx})
+        fire(owner, kShotBolt, a + spread + j, speedOf(player, 2), 1200, mx, my);
 }
 
 void fireLaserBolt(void* object, uint32_t offsetX, uint32_t offsetY) {

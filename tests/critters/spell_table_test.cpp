@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "engine/frame_seams.h"
 #include "tests/critters/spell_fixture.h"
 
 namespace {
@@ -238,6 +239,18 @@ TEST_F(SpellTest, KeysAndWeaponPickups) {
         EXPECT_EQ(player->weaponType, c.typeAfter);
         EXPECT_EQ(player->weaponShots, c.shotsAfter);
     }
+}
+
+TEST_F(SpellTest, TheGamesFrameCountsSpellsDownAndFiresTheWeapon) {
+    GameFrameServices frame;
+    ASSERT_EQ(AddSpellEffect(kSpellSpeedFreak, 1), 1);
+    frame.updateSpellTimers(1000);
+    EXPECT_EQ(gSpellTable[kSpellSpeedFreak].remainingMs, 4000);
+    EXPECT_EQ(frame.spellRemainingMs(kSpellSpeedFreak), 4000);
+    gShootDown = 1;
+    frame.firePlayerWeapon(40);
+    EXPECT_EQ(combat.shots.size(), 1u);
+    EXPECT_EQ(gShotCooldown, 1250);
 }
 
 }  // namespace
