@@ -12,13 +12,6 @@
 [[gnu::weak]] uint8_t gWorldRebuildRequest = 0;
 [[gnu::weak]] uint32_t gDoorsShut = 1;
 [[gnu::weak]] uint8_t gCyberReindeerTalkDone = 0;
-[[gnu::weak]] uint8_t gSantaBlastDone = 0;
-[[gnu::weak]] uint8_t gSantaRoarDone = 0;
-[[gnu::weak]] uint8_t gSantaTalkDone = 0;
-[[gnu::weak]] uint8_t gSanta2BlastDone = 0;
-[[gnu::weak]] uint8_t gSanta2RoarDone = 0;
-[[gnu::weak]] uint8_t gSanta3BlastDone = 0;
-[[gnu::weak]] int32_t gGrubCount = 0;
 [[gnu::weak]] uint32_t gIndoorReflectionTexture = 0;
 [[gnu::weak]] uint32_t gOutdoorReflectionTexture = 0;
 
