@@ -13,5 +13,3 @@ Critter* explodeAtCritter(Critter*, Fixed, Fixed, Fixed, const char*) { return n
 void tickCritterSpellTimers(Critter*, int32_t) {}
 
 int32_t spellRowRemainingMs(int) { return 0; }
-
-SpawnGenerator gSpawnGenerator{};

@@ -20,10 +20,6 @@ void GameFrameServices::loadGameResources() {
     if (gWorld) loadLevel(*gWorld, kFirstLevelMap);
 }
 
-// ---- Triggers, the editor overlay ----
-void GameFrameServices::registerTriggerKinds() {}
-const char* GameFrameServices::buildEditorStatusText() { return nullptr; }
-
 // ---- Spells, weapons, projectiles ----
 void GameFrameServices::updateSpellTimers(int32_t) {}
 void GameFrameServices::firePlayerWeapon(int32_t) {}

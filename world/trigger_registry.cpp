@@ -2,7 +2,9 @@
 
 #include <cstring>
 
+#include "engine/vec.h"
 #include "platform/exit_hook.h"
+#include "world/world_renderer_seams.h"
 
 TriggerDef* gTriggerDefs[kTriggerKindCount] = {};
 
@@ -63,4 +65,25 @@ void clearTriggerDefs() {
         delete def;
         def = nullptr;
     }
+}
+
+const char* triggerKindLabel(uint16_t id) {
+    const TriggerDef* def = getTriggerDef(id);
+    return def ? def->label : nullptr;
+}
+
+bool triggerKindColour(uint16_t id, uint32_t* colour) {
+    const TriggerDef* def = getTriggerDef(id);
+    if (!def) return false;
+    if (colour) *colour = def->colour;
+    return true;
+}
+
+bool getTriggerLight(uint16_t id, RgbaColor& colour, Fixed& param1) {
+    const TriggerDef* def = getTriggerDef(id);
+    if (!def) return false;
+    colour = rgbaSet(static_cast<uint8_t>(def->colour), static_cast<uint8_t>(def->colour >> 8),
+                     static_cast<uint8_t>(def->colour >> 16), static_cast<uint8_t>(def->colour >> 24));
+    param1 = def->param1;
+    return true;
 }

@@ -67,3 +67,8 @@ void defineLightTrigger(uint16_t id, const char* label, const char* name, uint32
 TriggerDef* getTriggerDef(uint32_t id);
 // Deletes every record and leaves all entries null.
 void clearTriggerDefs();
+
+// For the renderer and the light list (declared with their seams): the editor label and colour of
+// a kind, and a light kind's colour bytes and falloff.
+struct RgbaColor;
+bool getTriggerLight(uint16_t id, RgbaColor& colour, Fixed& param1);
