@@ -1,5 +1,5 @@
 // Shared set-up of the scripted trigger kinds' tests: a TestWorld, an avatar, definitions
-// registered under their paths (no card needed), the kinds under test registered by hand, timed
+// registered under their paths (the card holds no files), the kinds under test registered by hand, timed
 // tile re-fires routed to the tile's registered kind, and a recorder in place of conversations,
 // level loads, blasts, kills and sounds.
 #pragma once
@@ -20,6 +20,7 @@
 #include "engine/globals.h"
 #include "engine/timed_events.h"
 #include "platform/exit_hook.h"
+#include "tests/support/card_root.h"
 #include "tests/support/world_fixture.h"
 #include "world/level_services.h"
 #include "world/trigger_fire.h"
@@ -144,6 +145,7 @@ protected:
         for (int i = 0; i < ms; ++i) tickTimedEvents(1);
     }
 
+    CardRootFixture card;  // a card is in: a definition file it lacks is simply missing
     TestWorld world;
     RecordingTriggerKindServices services;
     CritterDef* avatarDef = nullptr;
