@@ -1,9 +1,13 @@
 // The spawn kinds: what each one puts into the level, where, and what follows it.
 #include "tests/critters/critter_store_fixture.h"
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "critters/movement.h"
+#include "world/map_file.h"
 #include "world/spawn_generator.h"
 #include "world/spawn_kinds.h"
 #include "world/trigger_fire.h"
@@ -345,6 +349,30 @@ TEST_F(SpawnKindsTest, TentaclesServeTheFinalBossWhenItIsThere) {
     EXPECT_EQ(made[0]->owner, boss);
     // Turned toward +y whatever the random facing was.
     EXPECT_EQ(made[0]->facing, facing);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SpawnKindsTest, CrossingTheYardLineOfTheFirstSampleLevelBringsItsAmbush) {
+    char savedRoot[sizeof gDataRoot];
+    std::memcpy(savedRoot, gDataRoot, sizeof savedRoot);
+    useDataRoot(std::filesystem::path(ZELQORIN_SAMPLE_CARD) / "QLVR583716");
+    const MapReadResult r = readMapFile(world.world(), "data/maps/1_1_SS.rux");
+    ASSERT_TRUE(r.ok()) << r.message;
+    // The yard's line of single-use sources is column x 126, rows y 121..129.
+    setCritterPositionXY(gPlayer, 124.5_fx, 121.5_fx);
+    EXPECT_EQ(gLiveCritterList->next, nullptr);
+    setCritterPositionXY(gPlayer, 125.5_fx, 121.5_fx);  // onto tile (126, 122)
+    const size_t elves = madeFrom("data/dynamic/dark_elf02.txt").size();
+    const size_t reindeer = madeFrom("data/dynamic/reindeer.txt").size();
+    const size_t health = madeFrom("data/dynamic/floatingHealth.txt").size();
+    std::memcpy(gDataRoot, savedRoot, sizeof savedRoot);
+    EXPECT_EQ(elves, 2u);
+    EXPECT_EQ(reindeer, 1u);
+    EXPECT_EQ(health, 1u);
+    for (int y = 121; y <= 129; ++y) EXPECT_EQ(world.tile(126, y).triggerId, 0) << y;
 }
 
 }  // namespace
