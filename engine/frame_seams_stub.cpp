@@ -20,9 +20,5 @@ void GameFrameServices::loadGameResources() {
     if (gWorld) loadLevel(*gWorld, kFirstLevelMap);
 }
 
-// ---- Triggers, the editor overlay ----
-void GameFrameServices::registerTriggerKinds() {}
-const char* GameFrameServices::buildEditorStatusText() { return nullptr; }
-
 // ---- Projectiles ----
 void GameFrameServices::fireProjectile(Critter*, const char*, Fixed, Fixed, int32_t, Fixed, Fixed, Fixed, Fixed) {}
