@@ -21,6 +21,8 @@ void snapCritterHeadings(Critter* critter);
 
 // damage and death
 void killCritter(Critter* critter, Critter* killer);
+// One attack; extra, when non-zero, replaces the computed damage.
+void damageCritter(Critter* attacker, Critter* victim, Fixed extra);
 
 // projectiles and blasts: an effect or blast at the critter; the effect critter it made, or null.
 Critter* explodeAtCritter(Critter* critter, Fixed radius, Fixed damage, Fixed force, const char* file);

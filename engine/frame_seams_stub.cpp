@@ -20,7 +20,5 @@ void GameFrameServices::loadGameResources() {
     if (gWorld) loadLevel(*gWorld, kFirstLevelMap);
 }
 
-// ---- Spells, weapons, projectiles ----
-void GameFrameServices::updateSpellTimers(int32_t) {}
-void GameFrameServices::firePlayerWeapon(int32_t) {}
+// ---- Projectiles ----
 void GameFrameServices::fireProjectile(Critter*, const char*, Fixed, Fixed, int32_t, Fixed, Fixed, Fixed, Fixed) {}

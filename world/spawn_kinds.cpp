@@ -233,7 +233,8 @@ void triggerSpawnCritter(uint16_t id, uint8_t group, int32_t tileX, int32_t tile
     case Companions::None: break;
     case Companions::Some: scheduleCompanions(spawnCompanion, companion, tileX, tileY, kind->baseMs, kind->spreadMs); break;
     case Companions::Coin:
-        if (gameRand() % 2 == 1) scheduleCompanion(companion, tileX, tileY, kind->baseMs + gameRand() % kind->spreadMs);
+        if (gameRand() % 2 == 1)
+            scheduleCompanion(companion, tileX, tileY, kind->baseMs + gameRand() % kind->spreadMs);
         break;
     }
 }

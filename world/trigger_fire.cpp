@@ -1,6 +1,7 @@
 #include "world/trigger_fire.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/timed_events.h"
 #include "world/trigger_registry.h"
@@ -113,6 +114,10 @@ bool findTriggerTile(uint16_t id, uint8_t group, Critter*, int32_t* outX, int32_
 void scheduleGroupRefires(int32_t count, int32_t interval, int32_t firstDelay, Critter*, uint8_t group) {
     forEachTile([&](const MapTile& tile, int x, int y) {
         if (tile.triggerGroup != group || !targetOf(tile)) return;
-        for (int32_t i = 0; i < count; ++i) scheduleTileTrigger(x, y, firstDelay + i * interval);
+        for (int32_t i = 0; i < count; ++i) {
+            // Summed in 64 bits: a long series must not wrap round to an early firing.
+            const int64_t delay = int64_t{firstDelay} + int64_t{i} * interval;
+            scheduleTileTrigger(x, y, static_cast<int32_t>(std::clamp<int64_t>(delay, INT32_MIN, INT32_MAX)));
+        }
     });
 }

@@ -239,7 +239,8 @@ void registerTriggerKinds() {
                         kGrey);
     defineTargetTrigger(90, "Block\nTarget", "Blocking Terrain Target", triggerBlockingTerrain, kGrey);
 
-    for (const SpawnRow& row : kSpawnRows) defineTargetTrigger(row.id, row.label, row.name, spawnHandler(row.id), kSpawnBlue);
+    for (const SpawnRow& row : kSpawnRows)
+        defineTargetTrigger(row.id, row.label, row.name, spawnHandler(row.id), kSpawnBlue);
 
     defineTargetTrigger(200, "BOSS\nPervis", "Spawn Boss:  Pervis", triggerSpawnPervis, kSpawnBlue);
     defineTargetTrigger(201, "BOSS\nMother", "Spawn Boss:  BigMother", triggerSpawnBigMother, kSpawnBlue);
@@ -288,7 +289,8 @@ void registerTriggerKinds() {
     defineLightRow(615, "Mid", "Light\nMid", midFalloff);
     defineLightRow(630, "Bright", "Light\nBright", brightFalloff);
 
-    for (const NamedKind& k : kConversationKinds) defineTargetTrigger(k.id, k.label, k.name, triggerConversation, kTrapCyan);
+    for (const NamedKind& k : kConversationKinds)
+        defineTargetTrigger(k.id, k.label, k.name, triggerConversation, kTrapCyan);
     for (const NamedKind& k : kLevelChangeKinds) defineSourceTrigger(k.id, k.label, k.name, triggerLevelChange, kGrey);
 
     defineTargetTrigger(900, "TSoldr\nUnique", "Spawn, Toy Soldier - Static", triggerSpawnStaticToySoldier, kGrey);

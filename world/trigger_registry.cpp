@@ -17,7 +17,8 @@ void copyText(char (&out)[kTriggerTextSize], const char* text) {
 
 // A fresh record for id, replacing the one it had.
 TriggerDef& newTriggerDef(uint16_t id) {
-    if (id >= kTriggerKindCount) fatalError("trigger kind %u is outside the kind table (0..%d)", id, kTriggerKindCount - 1);
+    if (id >= kTriggerKindCount)
+        fatalError("trigger kind %u is outside the kind table (0..%d)", id, kTriggerKindCount - 1);
     delete gTriggerDefs[id];
     gTriggerDefs[id] = new TriggerDef{};
     return *gTriggerDefs[id];

@@ -142,7 +142,8 @@ TEST_F(TriggerRegistryTest, KindsHaveTheirClassTextsAndColour) {
         TriggerHandler handler;  // null: not checked beyond the class
     };
     const std::vector<Case> cases = {
-        {1, Source, "Trigger Avatar Single-Use", "Avatar\nSingle", triggerColour(127, 0, 0), triggerAvatarSingleUse},
+        {1, Source, "Trigger Avatar Single-Use", "Avatar\nSingle", triggerColour(127, 0, 0),
+         triggerAvatarSingleUse},
         {23, Source, "Trigger Anything Persistant", "Any\nPersist", triggerColour(0, 127, 0), triggerAnythingPersistent},
         {30, Source, "Trigger Generator:  constant 1", "Avatar\nGen1", triggerColour(0, 127, 0), triggerSpawnGenerator},
         {37, Source, "Trigger Generator:  constant 8", "Avatar\nGen8", triggerColour(0, 127, 0), triggerSpawnGenerator},
@@ -205,7 +206,8 @@ TEST_F(TriggerRegistryTest, LightRowsFallOffByTheirBrightness) {
         uint16_t first;
         Fixed falloff;
     };
-    for (const Case& c : {Case{600, fixedFromFloat(0.5f)}, Case{615, fixedFromFloat(0.3f)}, Case{630, fixedFromFloat(0.1f)}}) {
+    const std::vector<Case> rows = {{600, fixedFromFloat(0.5f)}, {615, fixedFromFloat(0.3f)}, {630, fixedFromFloat(0.1f)}};
+    for (const Case& c : rows) {
         for (int i = 0; i < 12; ++i) {
             const TriggerDef* def = getTriggerDef(c.first + i);
             ASSERT_NE(def, nullptr) << c.first + i;
