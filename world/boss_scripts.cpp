@@ -101,7 +101,7 @@ void motherDeath(Critter*, int32_t) {
     scheduleCallback(loadLevelLater, nullptr, kLoadCreepyHollow1, 0, kDeathTalkDelayMs + kLevelChangeDelayMs);
 }
 
-void fredDeath(Critter*, int32_t) { fireTriggerGroupAndConsume(0, kFredDeathGroup, nullptr, kTriggerGroupFired); }
+void fredDeath(Critter*, int32_t) { fireScriptGroup(0, kFredDeathGroup, nullptr, kTriggerGroupFired); }
 
 void santaDeath(Critter*, int32_t) {
     triggerKindServices().startConversation("3_3_SS_Jerry2.txt");

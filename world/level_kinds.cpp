@@ -145,7 +145,7 @@ ZQ_KIND_HANDLER(triggerConversation) {
     const char* file = conversationKindFile(id);
     if (!file) return;
     triggerKindServices().startConversation(file);
-    if (id == kKindBillyBobTalk) fireTriggerGroupAndConsume(0, kBillyBobGroup, nullptr, kTriggerGroupFired);
+    if (id == kKindBillyBobTalk) fireScriptGroup(0, kBillyBobGroup, nullptr, kTriggerGroupFired);
 }
 
 ZQ_KIND_HANDLER(triggerLevelChange) {

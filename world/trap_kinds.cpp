@@ -115,6 +115,17 @@ MapTile* kindTile(int32_t tileX, int32_t tileY) {
     return &gWorld->rows[tileX][tileY];
 }
 
+bool fireScriptGroup(uint16_t sourceId, uint8_t group, Critter* who, int32_t event) {
+    static int depth = 0;
+    if (depth >= kMaxScriptFiringDepth) return false;
+    struct Nested {
+        Nested() { ++depth; }
+        ~Nested() { --depth; }
+    } nested;
+    fireTriggerGroupAndConsume(sourceId, group, who, event);
+    return true;
+}
+
 Critter* firstCritterSpawnedOn(int32_t tileX, int32_t tileY) {
     for (Critter* cr = gLiveCritterList; cr; cr = cr->next)
         if (cr->spawnTileX == tileX && cr->spawnTileY == tileY) return cr;

@@ -26,6 +26,12 @@ MapTile* kindTile(int32_t tileX, int32_t tileY);
 // The first live critter whose spawn tile is (tileX, tileY): the item or door a kind acts on.
 Critter* firstCritterSpawnedOn(int32_t tileX, int32_t tileY);
 
+// fireTriggerGroupAndConsume for the scripts that fire a fixed group. A map that puts such a
+// script inside the group it fires (or two scripts into each other's groups) would fire round
+// for ever; past kMaxScriptFiringDepth nested script firings the innermost is dropped. False then.
+inline constexpr int kMaxScriptFiringDepth = 8;
+bool fireScriptGroup(uint16_t sourceId, uint8_t group, Critter* who, int32_t event);
+
 // The portal sequence, as the timed queue runs it: the avatar vanishes, then reappears on the
 // Side-B tile of the group. object is the avatar; group and the Side-A tile (x * 256 + y) ride
 // along so that a group without a Side-B tile brings the avatar back where it left.

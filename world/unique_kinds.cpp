@@ -50,11 +50,11 @@ bool checkKeys(Critter* who, uint8_t fireGroup, int32_t needed) {
     if (!who || who != gPlayer) return false;
     const int32_t keys = who->keysHeld;
     if (keys <= 0) {
-        fireTriggerGroupAndConsume(0, fireGroup, gPlayer, kTriggerKeyCountZero);
+        fireScriptGroup(0, fireGroup, gPlayer, kTriggerKeyCountZero);
         return false;
     }
     if (keys < needed) return false;
-    fireTriggerGroupAndConsume(0, fireGroup, gPlayer, kTriggerKeyCheckDone);
+    fireScriptGroup(0, fireGroup, gPlayer, kTriggerKeyCheckDone);
     return true;
 }
 
@@ -93,11 +93,11 @@ void coachDeath(Critter* critter, int32_t) {
 }
 
 void cyberReindeerTransitionDeath(Critter*, int32_t) {
-    fireTriggerGroupAndConsume(0, kCyberReindeerGroup, gPlayer, kTriggerGroupFired);
+    fireScriptGroup(0, kCyberReindeerGroup, gPlayer, kTriggerGroupFired);
 }
 
 void billyBobKeyDeath(Critter*, int32_t) {
-    fireTriggerGroupAndConsume(0, kBillyBobGroup, nullptr, kTriggerGroupFired);
+    fireScriptGroup(0, kBillyBobGroup, nullptr, kTriggerGroupFired);
 }
 
 void fadeOutGatekeeper(void* object, uint32_t, uint32_t) {
@@ -151,10 +151,10 @@ ZQ_KIND_HANDLER(triggerSpawnBillyBobKey) {
 }
 
 ZQ_KIND_HANDLER(triggerFireGroup203) {
-    fireTriggerGroupAndConsume(0, kCyberReindeerGroup, gPlayer, kTriggerGroupFired);
+    fireScriptGroup(0, kCyberReindeerGroup, gPlayer, kTriggerGroupFired);
 }
 ZQ_KIND_HANDLER(triggerFireGroup29) {
-    fireTriggerGroupAndConsume(0, kPlanetXGateGroup, nullptr, kTriggerGroupFired);
+    fireScriptGroup(0, kPlanetXGateGroup, nullptr, kTriggerGroupFired);
 }
 
 ZQ_KIND_HANDLER(triggerGatekeeperKeyCheck) {
@@ -201,6 +201,6 @@ ZQ_KIND_HANDLER(triggerStaticDeathSoundAtFour) {
 ZQ_KIND_HANDLER(triggerStaticDeathSoundFire) {
     if (!isStaticDeathEvent(event)) return;
     if (gPlayer) gPlayer->keysHeld += 1;
-    fireTriggerGroupAndConsume(id, group, who, kTriggerGroupFired);
+    fireScriptGroup(id, group, who, kTriggerGroupFired);
     playGeneratorsDown();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/world/trigger_kind_fixture.h"
+#include "world/trap_kinds.h"
 #include "world/trigger_kinds.h"
 
 namespace {
@@ -139,6 +140,13 @@ TEST_F(LevelKindTest, BillyBobsTalkAlsoFiresGroupFifty) {
     EXPECT_EQ(services.conversations, std::vector<std::string>{"2_1_PX_BillyBob1.txt"});
     EXPECT_EQ(gCheckpointActive, 1);
     EXPECT_EQ(world.tile(5, 6).triggerId, 722);
+}
+
+TEST_F(LevelKindTest, BillyBobsTalkInsideGroupFiftyDoesNotFireRoundForEver) {
+    putKind(5, 6, 722, 50);
+    fire(5, 6);
+    EXPECT_GE(services.conversations.size(), 2u);
+    EXPECT_LE(services.conversations.size(), static_cast<size_t>(kMaxScriptFiringDepth + 1));
 }
 
 TEST_F(LevelKindTest, LevelChangeLoadsItsMapForTheAvatarWithTheCheckpointCleared) {

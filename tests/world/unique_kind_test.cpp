@@ -238,6 +238,15 @@ TEST_F(UniqueKindTest, GroupFirersFireTheirFixedGroup) {
     }
 }
 
+TEST_F(UniqueKindTest, GroupFirersPlacedInTheirOwnTargetGroupsStopFiringRound) {
+    putKind(5, 5, 901, 29);  // fires 203
+    putKind(6, 6, 903, 203);  // fires 29
+    putKind(7, 7, 85, 203);
+    fireTriggerGroup(29, nullptr, kTriggerGroupFired);
+    EXPECT_EQ(gCheckpointActive, 1);
+    EXPECT_EQ(world.tile(5, 5).triggerId, 901);
+}
+
 TEST_F(UniqueKindTest, ScriptedSpawnsOnlyOnTheirGroupFiring) {
     struct Case {
         uint16_t kind;
