@@ -87,7 +87,9 @@ TEST_F(UniqueKindTest, KeyChecksFireTheirGroupWithCompleteOrNoKey) {
         EXPECT_EQ(door->doorState, c.doorState);
         EXPECT_EQ(gPlayer->keysHeld, c.keysAfter);
         EXPECT_EQ(generatorSounds(), c.sounds);
-        if (c.sounds) EXPECT_EQ(services.sounds[0].position, gPlayer->myPos);
+        if (c.sounds) {
+            EXPECT_EQ(services.sounds[0].position, gPlayer->myPos);
+        }
         for (int x : {10, 11}) EXPECT_EQ(world.tile(x, 10).triggerId, c.checkStays ? c.kind : 0);
         EXPECT_EQ(world.tile(12, 10).triggerId, c.kind);
     }
@@ -277,7 +279,9 @@ TEST_F(UniqueKindTest, ScriptedSpawnsOnlyOnTheirGroupFiring) {
         EXPECT_EQ(cr->group, 13);
         EXPECT_EQ(cr->myPos.x, 70_fx);
         EXPECT_EQ(cr->bSpawned, 1);
-        if (c.onDeath) EXPECT_EQ(cr->deathHandler, c.onDeath);
+        if (c.onDeath) {
+            EXPECT_EQ(cr->deathHandler, c.onDeath);
+        }
     }
 }
 
