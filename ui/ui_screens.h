@@ -15,6 +15,7 @@ void armSpellCombo();                      // every release re-arms the combo gl
 void cancelSpellCombo();                   // three blanks, length 0, gCasting 0
 // The spell book's view of the spell table: rows 3..22 can be learned; a combo is three glyphs.
 bool isSpellLearned(int row);
+void setSpellLearned(int row, bool learned);
 const char* spellCombo(int row);           // e.g. "_<>"; "" when the row has none
 
 // ---- World map and the level table ----
@@ -37,13 +38,7 @@ bool handleSlideshowButton(LogicalButton b);
 void releaseSlideshow();                   // images released, script position and timers zero
 
 // ---- Save file ----
-extern int32_t gCurrentLevel;              // level table index of the level being played
-extern int32_t gHighestLevel;              // highest level reached, 0..16
-bool saveFileOpens();                      // the save file opens for reading
-bool readSaveFile();                       // true: read (or absent); false: rejected, defaults written
-int writeSaveFile();                       // 257 on success, 0 when it cannot be written
-int resetSaveFile();                       // defaults written; the result of the write
-void createSaveFolder();
+#include "ui/save_file.h"
 
 // ---- Start-up, logo, start and loading screens; the one-time load ----
 void showGamesLogo();                      // first frame: the games logo, presented at once

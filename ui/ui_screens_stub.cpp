@@ -16,7 +16,13 @@
 [[gnu::weak]] bool handlePlayButton(LogicalButton) { return false; }
 [[gnu::weak]] void armSpellCombo() {}
 [[gnu::weak]] void cancelSpellCombo() { gCasting = 0; }
-[[gnu::weak]] bool isSpellLearned(int) { return false; }
+namespace {
+uint8_t gLearnedStandIn[64] = {};  // until the spell table exists
+}
+[[gnu::weak]] bool isSpellLearned(int row) { return row >= 0 && row < 64 && gLearnedStandIn[row]; }
+[[gnu::weak]] void setSpellLearned(int row, bool learned) {
+    if (row >= 0 && row < 64) gLearnedStandIn[row] = learned;
+}
 [[gnu::weak]] const char* spellCombo(int) { return ""; }
 
 // ---- World map and the level table ----
@@ -48,15 +54,6 @@
 [[gnu::weak]] void drawSlideshow(int32_t) {}
 [[gnu::weak]] bool handleSlideshowButton(LogicalButton) { return true; }
 [[gnu::weak]] void releaseSlideshow() {}
-
-// ---- Save file: nothing is kept; the game counts as having read a save ----
-[[gnu::weak]] int32_t gCurrentLevel = 0;
-[[gnu::weak]] int32_t gHighestLevel = 0;
-[[gnu::weak]] bool saveFileOpens() { return true; }
-[[gnu::weak]] bool readSaveFile() { return true; }
-[[gnu::weak]] int writeSaveFile() { return 257; }
-[[gnu::weak]] int resetSaveFile() { return 257; }
-[[gnu::weak]] void createSaveFolder() {}
 
 // ---- Start-up screens and the one-time load ----
 [[gnu::weak]] void showGamesLogo() {}
