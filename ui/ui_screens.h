@@ -47,12 +47,7 @@ void clearStartScreenLogo();               // every state change clears gStartSc
 void loadGameResources();                  // once, on the first frame outside the language choice
 
 // ---- Device settings ----
-extern int32_t gBacklightLevel;            // 0..3
-extern int32_t gSystemVolume;              // 0..13, device volume = level x 5041
-extern int32_t gMusicVolume;               // 0..13, music player volume = level x 4
-extern int32_t gEffectsVolume;             // 0..13
-int getBacklightLevel();
-void setBacklightLevel(int level);
+#include "ui/device_settings.h"
 
 // ---- Music ----
 // The UI's music player. Paths are absolute (data root in front).

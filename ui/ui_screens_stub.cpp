@@ -64,14 +64,3 @@ uint8_t gLearnedStandIn[64] = {};  // until the spell table exists
     initSound();
     if (gUIState == UIStateStartScreen) setUIState(UIStateTitleMenu, 0, 0);
 }
-
-// ---- Device settings ----
-[[gnu::weak]] int32_t gBacklightLevel = 0;
-[[gnu::weak]] int32_t gSystemVolume = 13;
-[[gnu::weak]] int32_t gMusicVolume = 13;
-[[gnu::weak]] int32_t gEffectsVolume = 13;
-[[gnu::weak]] int getBacklightLevel() { return gBacklightLevel; }
-[[gnu::weak]] void setBacklightLevel(int level) { gBacklightLevel = level; }
-
-// ---- Music: no player, no music ----
-[[gnu::weak]] MusicPlayer* createMusicPlayer() { return nullptr; }
