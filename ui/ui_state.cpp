@@ -353,7 +353,6 @@ void bindUI() {
     uiSeam().setUIState = [](int state, int a, int b) { setUIState(state, a, b); };
     inputUiHooks().buttonDown = handleUIButtonDown;
     inputUiHooks().buttonUp = handleUIButtonUp;
-    mainLoopServices().setUIState = [](int state, int a, int b) { setUIState(state, a, b); };
     bindLocalisedTexts();
 }
 
