@@ -41,10 +41,8 @@ void releaseSlideshow();                   // images released, script position a
 #include "ui/save_file.h"
 
 // ---- Start-up, logo, start and loading screens; the one-time load ----
-void showGamesLogo();                      // first frame: the games logo, presented at once
-void drawStartScreen(int32_t dtMs);        // page of UIStateStartScreen
-void clearStartScreenLogo();               // every state change clears gStartScreenLogoLoaded
-void loadGameResources();                  // once, on the first frame outside the language choice
+#include "engine/one_time_load.h"
+#include "ui/startup_screens.h"
 
 // ---- Device settings ----
 #include "ui/device_settings.h"

@@ -1,6 +1,5 @@
 // Stand-ins for the screens of ui_screens.h until their units exist. Weak, so that the real
-// definitions replace them at link time. Until the start-up screens and the one-time load exist
-// the game starts the sound kit and goes straight to the title menu.
+// definitions replace them at link time.
 #include "ui/ui_screens.h"
 
 #include "engine/camera_seams.h"
@@ -54,13 +53,3 @@ uint8_t gLearnedStandIn[64] = {};  // until the spell table exists
 [[gnu::weak]] void drawSlideshow(int32_t) {}
 [[gnu::weak]] bool handleSlideshowButton(LogicalButton) { return true; }
 [[gnu::weak]] void releaseSlideshow() {}
-
-// ---- Start-up screens and the one-time load ----
-[[gnu::weak]] void showGamesLogo() {}
-[[gnu::weak]] void drawStartScreen(int32_t) {}
-[[gnu::weak]] void clearStartScreenLogo() {}
-[[gnu::weak]] void loadGameResources() {
-    registerPlatformMessages();
-    initSound();
-    if (gUIState == UIStateStartScreen) setUIState(UIStateTitleMenu, 0, 0);
-}
