@@ -5,6 +5,7 @@
 #include "engine/critter_def.h"
 #include "engine/definition_registry.h"
 #include "ui/save_file.h"
+#include "ui/startup_screens.h"
 #include "world/world_seams.h"
 
 // gFramePassesAborted and gCastRingEffect belong to the critter store.
@@ -28,8 +29,8 @@ void LevelServices::precacheWorld1Critters() { gPrecachedWorld = 1; }
 CritterDef* LevelServices::loadCritterDef(const char* path) { return loadCritterDefFile(path); }
 
 namespace {
-// The game's own services: the critter store, the definition registry and the save file. The
-// loading screens and the spawn generator stay stand-ins until their owners bind them.
+// The game's own services: the critter store, the definition registry, the loading screens and the
+// save file. The spawn generator stays a stand-in until its owner binds it.
 struct GameLevelServices : LevelServices {
     bool avatarExists() override { return gPlayer != nullptr; }
     void removeAllCritters() override { ::removeAllCritters(); }
@@ -51,6 +52,12 @@ struct GameLevelServices : LevelServices {
     void precacheWorld1Critters() override { ::precacheWorld1Critters(); }
     CritterDef* loadCritterDef(const char* path) override { return ::loadCritterDef(path, true); }
     void releaseSpriteTextures() override { AnimationCleanup(); }
+
+    void beginLoadingScreen(const LoadingScreenArt& art) override {
+        ::beginLoadingScreen(art.imageBase, art.barBackground, art.bar, art.barColour);
+    }
+    void drawLoadingProgress(int percent, int force) override { ::drawLoadingProgress(percent, force != 0); }
+    void endLoadingScreen() override { ::endLoadingScreen(); }
 
     void writeSaveFile() override { autosaveAfterLevelLoad(); }
 };
