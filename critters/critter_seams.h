@@ -21,6 +21,8 @@ void snapCritterHeadings(Critter* critter);
 
 // damage and death
 void killCritter(Critter* critter, Critter* killer);
+// One attack; extra, when non-zero, replaces the computed damage.
+void damageCritter(Critter* attacker, Critter* victim, Fixed extra);
 
 // projectiles and blasts: an effect or blast at the critter; the effect critter it made, or null.
 Critter* explodeAtCritter(Critter* critter, Fixed radius, Fixed damage, Fixed force, const char* file);
@@ -37,8 +39,8 @@ struct SpawnGenerator {
     uint8_t bActive;
     uint16_t sourceId;
     uint8_t group;
-    int32_t spawned;         // live critters it spawned
+    int32_t spawned;  // live critters it spawned
     int32_t limit;
-    int32_t giveKeyCount;    // give-key tiles of its group still to hand out
+    int32_t giveKeyCount;  // give-key tiles of its group still to hand out
 };
 extern SpawnGenerator gSpawnGenerator;

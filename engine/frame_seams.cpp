@@ -13,6 +13,8 @@
 #include "critters/critter_draw.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
+#include "critters/player_weapons.h"
+#include "critters/spell_effects.h"
 #include "engine/camera.h"
 #include "engine/camera_seams.h"
 #include "engine/file_layer.h"
@@ -110,6 +112,8 @@ void GameFrameServices::setUpperLayerAlpha(Critter* c, Fixed alpha) { c->upperLa
 void GameFrameServices::scaleSteerVelocity(Critter* c, Fixed factor) { vec3ScaleAssign(c->steerVelocity, factor); }
 void GameFrameServices::updateCritter(Critter* c, int32_t dtMs) { ::updateCritter(c, dtMs); }
 int32_t GameFrameServices::spellRemainingMs(int row) { return spellRowRemainingMs(row); }
+void GameFrameServices::updateSpellTimers(int32_t dtMs) { ::updateSpellTimers(dtMs); }
+void GameFrameServices::firePlayerWeapon(int32_t dtMs) { ::firePlayerWeapon(dtMs); }
 
 void GameFrameServices::setGameProjection() { ::setGameProjection(); }
 void GameFrameServices::cameraLookAt(const Vec3& focus, int tilt) { ::cameraLookAt(focus, tilt != 0); }

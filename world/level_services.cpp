@@ -29,8 +29,8 @@ void LevelServices::precacheWorld1Critters() { gPrecachedWorld = 1; }
 CritterDef* LevelServices::loadCritterDef(const char* path) { return loadCritterDefFile(path); }
 
 namespace {
-// The game's own services: the critter store, the definition registry, the loading screens and the
-// save file. The spawn generator stays a stand-in until its owner binds it.
+// The game's own services: the critter store, the definition registry, the spawn generator's
+// state, the loading screens and the save file.
 struct GameLevelServices : LevelServices {
     bool avatarExists() override { return gPlayer != nullptr; }
     void removeAllCritters() override { ::removeAllCritters(); }
@@ -60,6 +60,7 @@ struct GameLevelServices : LevelServices {
     void endLoadingScreen() override { ::endLoadingScreen(); }
 
     void writeSaveFile() override { autosaveAfterLevelLoad(); }
+    void clearSpawnGenerator() override { gSpawnGenerator = {}; }
 };
 
 GameLevelServices gStandInLevelServices;
