@@ -30,8 +30,10 @@
 #include "ui/ui_screens.h"
 #include "ui/ui_state.h"
 #include "world/ceilings_water.h"
+#include "world/editor_text.h"
 #include "world/level_load.h"
 #include "world/light_list.h"
+#include "world/trigger_kinds.h"
 #include "world/world.h"
 #include "world/world_queries.h"
 #include "world/world_renderer.h"
@@ -141,6 +143,8 @@ void GameFrameServices::updateLightFlashes(Fixed dt) { ::updateLightFlashes(dt);
 void GameFrameServices::drawTriggerLabels(World* world) {
     if (world) ::drawTriggerLabels(*world);
 }
+void GameFrameServices::registerTriggerKinds() { ::registerTriggerKinds(); }
+const char* GameFrameServices::buildEditorStatusText() { return ::buildEditorStatusText(); }
 void GameFrameServices::drawCritterShadow(Critter* c, const Vec3& centre) { ::drawCritterShadow(c, &centre); }
 void GameFrameServices::placeCritterSprites(Critter* c) { ::placeCritterSprites(c); }
 

@@ -10,9 +10,5 @@
 // ---- User interface ----
 bool GameFrameServices::isConversationActive() { return false; }
 
-// ---- Triggers, the editor overlay ----
-void GameFrameServices::registerTriggerKinds() {}
-const char* GameFrameServices::buildEditorStatusText() { return nullptr; }
-
 // ---- Projectiles ----
 void GameFrameServices::fireProjectile(Critter*, const char*, Fixed, Fixed, int32_t, Fixed, Fixed, Fixed, Fixed) {}

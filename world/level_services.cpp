@@ -6,6 +6,7 @@
 #include "engine/definition_registry.h"
 #include "ui/save_file.h"
 #include "ui/startup_screens.h"
+#include "world/spawn_generator.h"
 #include "world/world_seams.h"
 
 // gFramePassesAborted and gCastRingEffect belong to the critter store.
@@ -29,8 +30,8 @@ void LevelServices::precacheWorld1Critters() { gPrecachedWorld = 1; }
 CritterDef* LevelServices::loadCritterDef(const char* path) { return loadCritterDefFile(path); }
 
 namespace {
-// The game's own services: the critter store, the definition registry, the spawn generator's
-// state, the loading screens and the save file.
+// The game's own services: the critter store, the definition registry, the spawn generator, the
+// loading screens and the save file.
 struct GameLevelServices : LevelServices {
     bool avatarExists() override { return gPlayer != nullptr; }
     void removeAllCritters() override { ::removeAllCritters(); }
@@ -60,7 +61,7 @@ struct GameLevelServices : LevelServices {
     void endLoadingScreen() override { ::endLoadingScreen(); }
 
     void writeSaveFile() override { autosaveAfterLevelLoad(); }
-    void clearSpawnGenerator() override { gSpawnGenerator = {}; }
+    void clearSpawnGenerator() override { ::clearSpawnGenerator(); }
 };
 
 GameLevelServices gStandInLevelServices;
