@@ -25,6 +25,23 @@ uint8_t gMenuFromSlideshow = 0;
 
 namespace {
 
+void loadLevelInWorld(const char* path) {
+    if (gWorld) loadLevel(*gWorld, path);
+}
+
+const MenuPageServices kGameServices = {
+    loadLevelInWorld,
+    [](const char* file) { ::startSlideshow(file); },
+    [] { ::precacheWorld1Critters(); },
+    [](int row) { return ::isSpellLearned(row); },
+    [](int row) { return ::spellCombo(row); },
+    [] { return ::writeSaveFile(); },
+    [] { return ::resetSaveFile(); },
+    [] { return ::readSaveFile(); },
+    [](int wParam) { ::handOverToShell(wParam); },
+};
+MenuPageServices gServices = kGameServices;
+
 constexpr const char* kSelectSound = "data/Sounds/SoundEffects/interface_select.wav";
 constexpr const char* kAcceptSound = "data/Sounds/SoundEffects/interface_accept.wav";
 
@@ -100,7 +117,7 @@ void resumePlay() {
     setUIState(gConversationActive ? UIStateConversation : UIStatePlay, 0, 0);
 }
 
-void restartSlideshow() { startSlideshow(gSlideshowIsOutro ? "outro.txt" : "intro.txt"); }
+void restartSlideshow() { gServices.startSlideshow(gSlideshowIsOutro ? "outro.txt" : "intro.txt"); }
 
 int wrapCursor(int cursor, int count) { return (cursor % count + count) % count; }
 int clampValue(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -113,13 +130,13 @@ bool optionsHasTitleItems() {
 
 int learnedSpellCount() {
     int n = 0;
-    for (int row = kSpellFirstRow; row <= kSpellLastRow; ++row) n += isSpellLearned(row) ? 1 : 0;
+    for (int row = kSpellFirstRow; row <= kSpellLastRow; ++row) n += gServices.isSpellLearned(row) ? 1 : 0;
     return n;
 }
 
 void startLevel(const char* path) {
     gConversationActive = 0;
-    if (gWorld && path) loadLevel(*gWorld, path);
+    if (path) gServices.loadLevel(path);
     gGameInProgress = 1;
     setUIState(UIStatePlay, 0, 0);
 }
@@ -186,8 +203,8 @@ bool handleTitleMenuButton(LogicalButton b) {
     case 0:
         gConversationActive = 0;
         gGameInProgress = 1;
-        precacheWorld1Critters();
-        startSlideshow("intro.txt");
+        gServices.precacheWorld1Critters();
+        gServices.startSlideshow("intro.txt");
         gSlideshowIsOutro = 0;
         break;
     case 1:
@@ -259,7 +276,7 @@ bool handleGameMenuButton(LogicalButton b) {
             acceptSound();
             setUIState(UIStateLeaveGameConfirm, 0, 0);
         } else if (gMenuCursor == 2 && gSmsNotice) {
-            handOverToShell(1);
+            gServices.handOverToShell(1);
             gMenuCursor = 0;
             gSmsNotice = 0;
         }
@@ -353,7 +370,7 @@ bool handleOptionsButton(LogicalButton b) {
         case 5:
             gLanguage = wrapCursor(gLanguage + step, kLanguageCount);
             loadLocalisedTexts();
-            writeSaveFile();
+            gServices.writeSaveFile();
             acceptSound();
             break;
         default:
@@ -412,7 +429,7 @@ void drawSpellBookPage(int32_t) {
     if (gPageSlideDirection != 0) return;
     int k = 0;
     for (int row = kSpellFirstRow; row <= kSpellLastRow; ++row) {
-        if (!isSpellLearned(row)) continue;
+        if (!gServices.isSpellLearned(row)) continue;
         const int y0 = kSpellBookStep * k + gSpellBookScroll;
         ++k;
         if (y0 + 40 >= 208) continue;
@@ -421,7 +438,7 @@ void drawSpellBookPage(int32_t) {
             const int y = y0 + 40 + 15 * line;
             if (y > 25) drawText(gTextRenderer, 40, y, gSpellTexts[text + line], kTextStylePlain);
         }
-        if (y0 + 40 > 25) drawText(gTextRenderer, 232, y0 + 40, spellCombo(row), kTextStylePlain);
+        if (y0 + 40 > 25) drawText(gTextRenderer, 232, y0 + 40, gServices.spellCombo(row), kTextStylePlain);
     }
 }
 
@@ -535,7 +552,7 @@ bool handleQuitConfirmButton(LogicalButton b) {
             acceptSound();
             setUIState(UIStateTitleMenu, 0, 0);
         } else {
-            writeSaveFile();
+            gServices.writeSaveFile();
             quitGame();
         }
     }
@@ -594,7 +611,7 @@ bool handleEraseConfirmButton(LogicalButton b) {
         acceptSound();
         setUIState(UIStateOptions, 0, 0);
     } else if (b == ButtonPlay) {
-        resetSaveFile();
+        gServices.resetSaveFile();
         gGameInProgress = 0;
         acceptSound();
         setUIState(UIStateOptions, 0, 0);
@@ -630,10 +647,10 @@ bool handleLanguageSelectButton(LogicalButton b) {
         acceptSound();
         gLanguage = clampValue(gMenuCursor, 0, kLanguageCount - 1);
         loadLocalisedTexts();
-        if (resetSaveFile() < 256) {
+        if (gServices.resetSaveFile() < 256) {
             setUIState(UIStateSaveFailed, 0, 0);
         } else {
-            readSaveFile();
+            gServices.readSaveFile();
             setUIState(UIStateStartScreen, 0, 0);  // releases the logo texture too
         }
         break;
@@ -692,11 +709,14 @@ void updateDeathDelay(int32_t dtMs) {
         gConversationActive = 1;  // the world dims as during a conversation
         return;
     }
-    if (gWorld) loadLevel(*gWorld, nullptr);
+    gServices.loadLevel(nullptr);
     gConversationActive = 0;
     gDeathDelayMs = 0;
     setUIState(UIStatePlay, 0, 0);
 }
+
+MenuPageServices& menuPageServices() { return gServices; }
+void resetMenuPageServices() { gServices = kGameServices; }
 
 void resetMenuPagesForTests() {
     gSelectedLevel = 0;

@@ -57,5 +57,20 @@ void ensureGameMenuPages();
 // conversation, the world map, the in-game menu or the spell book, and not over the slideshow.
 bool optionsOpenedInPlay();
 
+// What the pages call in the rest of the game, swappable so a test sees every choice's effect.
+struct MenuPageServices {
+    void (*loadLevel)(const char* path);  // null: the current map again, from its start or checkpoint
+    void (*startSlideshow)(const char* file);
+    void (*precacheWorld1Critters)();
+    bool (*isSpellLearned)(int row);
+    const char* (*spellCombo)(int row);
+    int (*writeSaveFile)();
+    int (*resetSaveFile)();
+    bool (*readSaveFile)();
+    void (*handOverToShell)(int wParam);
+};
+MenuPageServices& menuPageServices();
+void resetMenuPageServices();  // the game's own
+
 // Every page-local value back to its start (tests).
 void resetMenuPagesForTests();

@@ -1,4 +1,4 @@
-// A UI state machine on a clock the test moves, a sound kit that records, a music player that
+// A UI state machine on an empty card, on a clock the test moves, a sound kit that records, a music player that
 // records, and every page swapped for a recorder, so dispatch is seen without drawing anything.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include "engine/main_loop.h"
 #include "platform/clock.h"
 #include "platform/sound_kit.h"
+#include "tests/support/card_root.h"
 #include "tests/support/recording_sound_kit.h"
 #include "ui/localised_texts.h"
 #include "ui/menu_cache.h"
@@ -100,6 +101,7 @@ protected:
         gPreviousUIState = state;
     }
 
+    CardRootFixture card;  // an empty card: a texture or text that is not there fails at once
     ManualClock clock;
     RecordingSoundKit kit;
 };
