@@ -62,6 +62,7 @@ void recordLevelReached() {
 
 int writeSave() {
     const auto bytes = encodeSaveFile(currentSaveData());
+    createSaveFolder();  // made on first use, should the start-up not have made it
     std::string error;
     if (!writeFileWhole(saveFilePath(), bytes.data(), bytes.size(), error)) return 0;
     return kSaveItemsWritten;

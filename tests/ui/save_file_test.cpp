@@ -224,7 +224,9 @@ TEST_F(SaveFileTest, FailedWriteLeavesThePreviousSaveWhole) {
 }
 
 TEST_F(SaveFileTest, UnwritableFolderGivesNothingWritten) {
-    setSaveFolderForTests(saveHome.root() / "no" / "such" / "folder");
+    // A folder that cannot be made: its parent is a file.
+    saveHome.writer().writeText("blocked", "a file");
+    setSaveFolderForTests(saveHome.writer().dataRoot() / "blocked" / "folder");
     EXPECT_EQ(resetSaveFile(), 0);
     EXPECT_EQ(writeSaveFile(), 0);
 }

@@ -1,10 +1,11 @@
-// The loading screen drawn for real from the sample card's pictures.
+// The start-up and loading screens drawn for real from the sample card's pictures.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <GLES/gl.h>
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-class LoadingScreenGlTest : public GlTest {
+class StartupScreenGlTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
@@ -50,7 +51,7 @@ protected:
     char mySavedRoot[sizeof gDataRoot] = {};
 };
 
-TEST_F(LoadingScreenGlTest, HalfWayTheBarFillsTheLeftHalfOfItsTrough) {
+TEST_F(StartupScreenGlTest, HalfWayTheBarFillsTheLeftHalfOfItsTrough) {
     beginLoadingScreen("data/textures/ui/ss_load", "data/Textures/UI/ss_barbg", "data/Textures/UI/ss_bar",
                        0xFF4040FFu);
     drawLoadingProgress(50, false);
@@ -71,7 +72,7 @@ TEST_F(LoadingScreenGlTest, HalfWayTheBarFillsTheLeftHalfOfItsTrough) {
     EXPECT_GT(picture.r + picture.g + picture.b, 60);
 }
 
-TEST_F(LoadingScreenGlTest, WithoutItsPicturesTheScreenIsCleared) {
+TEST_F(StartupScreenGlTest, WithoutItsPicturesTheScreenIsCleared) {
     // The frame is cleared to the clear colour in use, here the fixture's.
     clearGameFrame(0.2f, 0.4f, 0.6f);
     const FramePixel cleared = readFramePixel(0, 0);
@@ -81,6 +82,28 @@ TEST_F(LoadingScreenGlTest, WithoutItsPicturesTheScreenIsCleared) {
                        0xFF4040FFu);
     drawLoadingProgress(50, false);
     for (int y : {239 - 224, 239 - 40}) EXPECT_TRUE(pixelNear(readFramePixel(100, y), cleared, 2)) << y;
+}
+
+TEST_F(StartupScreenGlTest, LogoScreensFillTheFrameAndLetGoOfTheirPictures) {
+    struct Case {
+        const char* name;
+        void (*show)();
+    };
+    const Case cases[] = {{"games_logo", showGamesLogo}, {"maker_logo", showMakerLogo}, {"eula", showEulaScreen}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearGameFrame(0, 0, 0);
+        const int32_t texturesBefore = gTextureCount;
+        c.show();
+        dump(c.name);
+        // Corners and middle all show the picture; the picture is released once presented.
+        for (auto [x, y] : {std::pair{2, 2}, std::pair{317, 237}, std::pair{160, 120}, std::pair{300, 10}}) {
+            const FramePixel p = readFramePixel(x, y);
+            EXPECT_GT(p.r + p.g + p.b, 12) << x << "," << y;
+        }
+        EXPECT_EQ(gTextureCount, texturesBefore);
+        EXPECT_EQ(gLogoTexture, 0u);
+    }
 }
 
 }  // namespace
