@@ -14,4 +14,3 @@ Critter* explodeAtCritter(Critter*, Fixed, Fixed, Fixed, const char*) { return n
 
 void tickCritterSpellTimers(Critter*, int32_t) {}
 
-SpawnGenerator gSpawnGenerator{};
