@@ -116,7 +116,9 @@ void pervisRetreatTo40(Critter* c) { retreat(c, 0.4_fx); }
 void pervisRegen(Critter* c, Fixed fraction) {
     if (!c) return;
     c->hitpoints += fixedOne;
-    if (c->hitpoints < fixedMulInt(fraction, c->def->hitpoints))
+    // The share in whole percent, so 0.8 of 100 is 80 and not a hair above it.
+    const int64_t percent = (static_cast<int64_t>(fraction.raw) * 100 + 0x8000) >> 16;
+    if (c->hitpoints < fixedFromDouble(static_cast<double>(c->def->hitpoints) * static_cast<double>(percent) / 100.0))
         scheduleCallback(regenLater, c, fixedArg(fraction), 0, kRegenStepMs);
 }
 
