@@ -15,6 +15,7 @@
 #include "critters/boss_common.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
+#include "critters/movement.h"
 #include "critters/spell_effects.h"
 #include "engine/critter_def.h"
 #include "engine/definition_registry.h"
