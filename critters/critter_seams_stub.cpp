@@ -10,6 +10,10 @@ void killCritter(Critter* critter, Critter* /*killer*/) {
 
 Critter* explodeAtCritter(Critter*, Fixed, Fixed, Fixed, const char*) { return nullptr; }
 
+[[gnu::weak]] void damageCritter(Critter*, Critter*, Fixed) {}
+
+[[gnu::weak]] Critter* spawnExplosion(Vec3, Vec3, Fixed, Fixed, Fixed, Fixed, const char*) { return nullptr; }
+
 void tickCritterSpellTimers(Critter*, int32_t) {}
 
 int32_t spellRowRemainingMs(int) { return 0; }
