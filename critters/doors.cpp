@@ -108,7 +108,11 @@ void openSlideDoor(Critter* door, const Vec3& m) {
     door->aiState[kSlideDoor] = kSlideOpen;
     const SpriteDef* a = door->lowerAnim;
     const int32_t s = a ? signOf(a->pivotx) : 0;
-    if (s == 0) return;
+    if (s == 0) {
+        // No slide side: it opens where it stands (not at the record's start target).
+        setMoveTarget(door, m.x, m.y);
+        return;
+    }
     const Fixed along = fixedMulInt(kSlideDistance, s);
     if (a->defaultrot == fixedZero)
         setMoveTarget(door, m.x + along, m.y);
