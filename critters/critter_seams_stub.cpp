@@ -8,14 +8,11 @@ void killCritter(Critter* critter, Critter* /*killer*/) {
     if (critter && critter->lifeTimer != kLifeExpireNext) critter->lifeTimer = kLifeExpireNext;
 }
 
-Critter* explodeAtCritter(Critter*, Fixed, Fixed, Fixed, const char*) { return nullptr; }
-
 [[gnu::weak]] void damageCritter(Critter*, Critter*, Fixed) {}
+
+Critter* explodeAtCritter(Critter*, Fixed, Fixed, Fixed, const char*) { return nullptr; }
 
 [[gnu::weak]] Critter* spawnExplosion(Vec3, Vec3, Fixed, Fixed, Fixed, Fixed, const char*) { return nullptr; }
 
 void tickCritterSpellTimers(Critter*, int32_t) {}
 
-int32_t spellRowRemainingMs(int) { return 0; }
-
-SpawnGenerator gSpawnGenerator{};

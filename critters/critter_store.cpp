@@ -617,6 +617,9 @@ void runCritterReleasePass() {
 }
 
 void removeAllCritters() {
+    // An avatar made but never placed (the first frame makes one before any level is loaded) is
+    // in no list; its record goes back to the pool too, or it is lost for the rest of the run.
+    Critter* unplacedAvatar = gPlayer && !gPlayer->bAreWeInTheCritterList && !gPlayer->bInCritterMap ? gPlayer : nullptr;
     while (Critter* cr = gLiveCritterList) {
         removeFromCritterList(cr);
         if (cr->bInCritterMap) removeFromCritterMap(cr);
@@ -626,6 +629,10 @@ void removeAllCritters() {
     while (Critter* cr = gDeadCritterList) {
         gDeadCritterList = cr->next;
         releaseCritter(cr);
+    }
+    if (unplacedAvatar) {
+        forgetTimedEventObject(unplacedAvatar);
+        releaseCritter(unplacedAvatar);
     }
     gPlayer = nullptr;
     gCastRingEffect = nullptr;

@@ -731,6 +731,11 @@ TEST_F(StoreTest, LevelResetRemakesTheAvatarAndTheLoaderPlacesIt) {
     EXPECT_EQ(gDeadCritterList, nullptr);
     EXPECT_EQ(gPlayer->bAreWeInTheCritterList, 0);
     EXPECT_EQ(gLiveCritterCount, 1);
+    // A second reset before the avatar was placed hands its unplaced record back, not leaks it.
+    Critter* unplaced = gPlayer;
+    ResetWorld();
+    EXPECT_EQ(gLiveCritterCount, 1);
+    EXPECT_EQ(gPlayer, unplaced) << "the pool hands the same record out again";
     gFramePassesAborted = 0;
 
     LevelServices& services = levelServices();
