@@ -502,6 +502,25 @@ TEST_F(AttackTest, ShooterBurstFollowsAtItsTempoEachVolleyWithItsOwnJitter) {
     }
 }
 
+TEST_F(AttackTest, ADestroyedShooterFiresNoMoreOfItsBurst) {
+    Scene s = make(59, {20, 25}, [](CritterDef& d, AttackTest& t) {
+        t.addAnimation(&d, "cannon");
+        d.hasLeftWeapon = 1;
+        d.leftWeaponBurst = 4;
+        d.leftWeaponBTempo = 50;
+        d.effectBurst = 3;
+    });
+    decide(s.critter, 5);
+    ASSERT_EQ(record.shots.size(), 1u);
+    destroyCritter(s.critter);
+    for (int t = 0; t < 30; ++t) {
+        gGameClock += 10;
+        tickTimedEvents(10);
+    }
+    EXPECT_EQ(record.shots.size(), 1u);
+    runCritterReleasePass();
+}
+
 TEST_F(AttackTest, UpperLayerActionHoldsTheCritterOnlyUntilItsAnimationEnds) {
     // Walking (toward the record's start target): a critter that stands plays "idle", and any
     // lower animation call ends the lock at once.
