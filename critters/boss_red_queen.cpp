@@ -2,6 +2,7 @@
 
 #include "critters/ai_tick.h"
 #include "critters/animation.h"
+#include "critters/attack_behaviours.h"
 #include "critters/behaviour_maths.h"
 #include "critters/behaviour_stubs.h"
 #include "critters/boss_common.h"
