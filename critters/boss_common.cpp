@@ -80,4 +80,9 @@ void restOnSpawnSpot(Critter* c) {
     setMoveTarget(c, fixedFromInt(c->spawnTileX), fixedFromInt(c->spawnTileY));
 }
 
+bool isCritterDying(const Critter* c) {
+    return c->lifeTimer == kLifeExpireNext || (c->hitpoints == 10000_fx && c->moveAi == kAiNoMove &&
+                                               c->closeAttackAi == kAiNoAttack && c->rangeAttackAi == kAiNoAttack);
+}
+
 void screenFlipBack(void*, uint32_t, uint32_t) { gScreenFlipTarget = fixedZero; }

@@ -48,5 +48,9 @@ Critter* spawnBossPartAtXY(const char* file, Fixed x, Fixed y, Fixed facing);
 // Stands on its spawn spot looking along +y, as a sleeping tentacle or a waiting queen does.
 void restOnSpawnSpot(Critter* critter);
 
+// Whether killCritter has already taken the critter (it is counting down its death): its life
+// is about to end, or it carries the kill's marks (10000 hit points, no moves, no attacks).
+bool isCritterDying(const Critter* critter);
+
 // Timed callback: the picture turns back the right way up.
 void screenFlipBack(void* object, uint32_t, uint32_t);

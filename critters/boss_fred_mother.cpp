@@ -60,12 +60,6 @@ void spit(Critter* mother, Fixed heading, Fixed speed, int32_t lifeMs) {
                                 fixedZero);
 }
 
-// killCritter leaves a dying critter without its attacks (and counting down a life of 1.0).
-bool isDying(const Critter* c) {
-    return c->lifeTimer == kLifeExpireNext ||
-           (c->rangeAttackAi == kAiNoAttack && c->def->ai_range_attack != kAiNoAttack);
-}
-
 }  // namespace
 
 void fredMeleeHit(Critter* fred) {
@@ -146,7 +140,7 @@ void ai_motherBeacon(Critter* c, int32_t step) {
     addLightFlash(c->myPos, vec3Zero(), fixedOne, c->def->flash_R, c->def->flash_G, c->def->flash_B);
     Critter* mother = c->owner;
     // A dying mother is not healed: she would be killed (and leave her drops) a second time.
-    if (mother && !isDying(mother)) {
+    if (mother && !isCritterDying(mother)) {
         mother->hitpoints += 16_fx;
         const Fixed most = fixedFromInt(mother->def->hitpoints);
         if (mother->hitpoints > most) mother->hitpoints = most;

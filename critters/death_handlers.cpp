@@ -68,6 +68,13 @@ void darkElfOutOfBox(Critter* box) {
     if (elf) elf->velocity.z = 100_fx;  // it jumps out
 }
 
+int32_t countLiveGrubs() {
+    int32_t n = 0;
+    for (const Critter* c = gLiveCritterList; c; c = c->next)
+        if (c->deathHandler == grubDeath && !isCritterDying(c)) ++n;
+    return n;
+}
+
 constexpr Fixed kBoltBurstRadius = 7_fx;
 constexpr Fixed kBoltBurstDamage = 24_fx;
 constexpr Fixed kBoltBurstForce = 20_fx;
@@ -113,6 +120,8 @@ void redQueen_cardSpades_deathHandler(Critter* card, int32_t) {
 void cheshire_deathHandler(Critter* cat, int32_t) {
     if (!cat || !cat->companion) return;
     Critter* body = cat->companion;
+    // The cat's own kill may have taken the body already: it must not die (and drop) twice.
+    if (isCritterDying(body)) return;
     body->moveAi = kAiNoMove;
     bossCombat().killCritter(body, nullptr);
 }
@@ -120,7 +129,11 @@ void cheshire_deathHandler(Critter* cat, int32_t) {
 // ---- The Noggin's eggs and bolts ----
 
 void alienEgg_deathHandler(Critter* egg, int32_t) {
-    if (!egg || gGrubCount > kGrubHatchLimit) return;
+    if (!egg) return;
+    // Grubs that leave play off screen never run their death handler: count the ones still in
+    // play, or the cap would fill up with grubs long gone.
+    gGrubCount = countLiveGrubs();
+    if (gGrubCount > kGrubHatchLimit) return;
     const int n = gameRand() % 3 + 2;
     for (int i = 0; i < n; ++i) {
         Critter* grub = spawnRandomGrub(egg->myPos.x, egg->myPos.y);

@@ -2,7 +2,9 @@
 // generator scripted; and that a missing definition leaves nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "critters/boss_noggin.h"
 #include "critters/boss_santa.h"
@@ -204,6 +206,16 @@ TEST_F(DeathHandlerTest, CheshireTakesItsBodyAlongOrDiesAlone) {
     Critter* lonely = dying(20_fx, 20_fx);
     cheshire_deathHandler(lonely, 0);
     EXPECT_EQ(combat.kills.size(), 1u);
+
+    // A body the cat's own kill already took is not killed (and looted) a second time.
+    Critter* cat2 = dying(30_fx, 30_fx);
+    Critter* taken = make(findCritterDef("data/dynamic/cheshire_body.txt"), 30_fx, 30_fx);
+    taken->hitpoints = 10000_fx;
+    taken->moveAi = kAiNoMove;
+    taken->closeAttackAi = taken->rangeAttackAi = kAiNoAttack;
+    cat2->companion = taken;
+    cheshire_deathHandler(cat2, 0);
+    EXPECT_EQ(combat.kills.size(), 1u);
 }
 
 TEST_F(DeathHandlerTest, SantaStagesBringTheNextBodyItsArmAndTheTalk) {
@@ -277,7 +289,7 @@ TEST_F(DeathHandlerTest, EggsLeaveAlienEggsThatHatchGrubsUnderTheCap) {
 
     for (int g = 1; g <= 9; ++g) makeDef("data/dynamic/FinalLevel/grub" + std::to_string(g) + ".txt");
     struct Case {
-        int32_t grubsBefore;
+        int32_t grubsBefore;  // live grubs already in play
         std::vector<int> rolls;  // count, then per grub: kind, its lead time, facing, throw angle
         int hatched;
         std::vector<int> kinds;
@@ -287,14 +299,18 @@ TEST_F(DeathHandlerTest, EggsLeaveAlienEggsThatHatchGrubsUnderTheCap) {
         {15, {2, 6, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 17, 0, 0, 0}, 4, {7, 8, 9, 3}},
         {16, {2}, 0, {}},
     };
+    CritterDef* oldGrub = makeDef("data/dynamic/FinalLevel/old_grub.txt");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.grubsBefore);
         resetCritterStore();
+        for (int i = 0; i < c.grubsBefore; ++i) make(oldGrub, 20_fx, 20_fx)->deathHandler = grubDeath;
         gGrubCount = c.grubsBefore;
         Critter* egg = dying(70_fx, 71_fx);
         setGameRandScript(c.rolls);
         alienEgg_deathHandler(egg, 0);
-        const auto grubs = allBut(egg);
+        std::vector<Critter*> grubs;
+        for (Critter* g : allBut(egg))
+            if (g->def != oldGrub) grubs.push_back(g);
         ASSERT_EQ(static_cast<int>(grubs.size()), c.hatched);
         EXPECT_EQ(gGrubCount, c.grubsBefore + c.hatched);
         std::vector<int> kinds;
@@ -313,6 +329,19 @@ TEST_F(DeathHandlerTest, EggsLeaveAlienEggsThatHatchGrubsUnderTheCap) {
             EXPECT_EQ(gGrubCount, c.grubsBefore + c.hatched - 1);
         }
     }
+
+    // Grubs that left play without dying (off screen) no longer fill the cap.
+    resetCritterStore();
+    gGrubCount = 16;
+    Critter* egg = dying(70_fx, 71_fx);
+    setGameRandScript({0, 0, 0, 0, 0, 0, 0, 0, 0});
+    alienEgg_deathHandler(egg, 0);
+    EXPECT_EQ(gGrubCount, 2);
+    // A grub already killed (its handler still to run) is not counted twice.
+    for (Critter* g : allBut(egg)) g->lifeTimer = kLifeExpireNext;
+    setGameRandScript({0, 0, 0, 0, 0, 0, 0, 0, 0});
+    alienEgg_deathHandler(egg, 0);
+    EXPECT_EQ(gGrubCount, 2);
 }
 
 TEST_F(DeathHandlerTest, NogginBoltBurstHurtsEggsAndThePlayerAndFlipsTheScreen) {
