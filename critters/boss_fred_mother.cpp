@@ -96,7 +96,9 @@ void motherSpitTrail(Critter* mother, Fixed heading) {
 
 void motherLeaves(Critter* mother) {
     // Three quarter turns and a half: the last leaf goes out at 3 pi / 2, not 7 pi / 4.
-    for (Fixed offset : {kQuarterPi, fixedMulInt(kQuarterPi, 3), fixedMulInt(kQuarterPi, 5), fixedMulInt(kQuarterPi, 6)})
+    const Fixed offsets[4] = {kQuarterPi, fixedMulInt(kQuarterPi, 3), fixedMulInt(kQuarterPi, 5),
+                              fixedMulInt(kQuarterPi, 6)};
+    for (Fixed offset : offsets)
         bossCombat().fireProjectile(mother, kMotherLeafFile, mother->facing + offset, 25_fx, 10000, fixedZero,
                                     fixedZero, fixedZero, fixedZero);
     playBossSound(mother, mother->def->shootSound);

@@ -77,7 +77,8 @@ constexpr Piece kBarrages[8][3] = {
 };
 constexpr Piece kVolleys[6] = {
     {"data/dynamic/wardrobe1.txt", 12_fx, -1.5_fx, -1.5_fx},   {"data/dynamic/chair_green.txt", 16_fx, 1.5_fx, 0_fx},
-    {"data/dynamic/chair_red.txt", 14_fx, -1.5_fx, 1.5_fx},    {"data/dynamic/chair_purple.txt", 15_fx, 1.5_fx, -1.5_fx},
+    {"data/dynamic/chair_red.txt", 14_fx, -1.5_fx, 1.5_fx},
+    {"data/dynamic/chair_purple.txt", 15_fx, 1.5_fx, -1.5_fx},
     {"data/dynamic/CandleabraFly.txt", 17_fx, 0_fx, -1.5_fx}, {"data/dynamic/ArmoirFly.txt", 12_fx, 1.5_fx, 1.5_fx},
 };
 

@@ -56,8 +56,8 @@ constexpr PickupBand kPickupBands[] = {
     {99, nullptr},
 };
 
-constexpr const char* kDarkElves[3] = {"data/dynamic/XMas/dark_elf02_no_balloon.txt", "data/dynamic/XMas/dark_elf03.txt",
-                                       "data/dynamic/XMas/dark_elf01.txt"};
+constexpr const char* kDarkElves[3] = {"data/dynamic/XMas/dark_elf02_no_balloon.txt",
+                                       "data/dynamic/XMas/dark_elf03.txt", "data/dynamic/XMas/dark_elf01.txt"};
 constexpr const char* kToys[4] = {"data/static/418 - TeddyBear.txt", "data/static/431 - Doll1.txt",
                                   "data/static/435 - toycar.txt", "data/static/419 - doll.txt"};
 
@@ -209,7 +209,8 @@ void box_pickup_deathHandler(Critter* box, int32_t) {
 }
 
 void toySoldier_static_deathHandler(Critter* soldier, int32_t) {
-    if (soldier) spawnBossPartAtXY("data/dynamic/XMas/toysoldier.txt", soldier->myPos.x, soldier->myPos.y, soldier->facing);
+    if (soldier)
+        spawnBossPartAtXY("data/dynamic/XMas/toysoldier.txt", soldier->myPos.x, soldier->myPos.y, soldier->facing);
 }
 void toySoldier_staticBoss_deathHandler(Critter* soldier, int32_t) {
     if (soldier)

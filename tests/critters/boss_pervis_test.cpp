@@ -183,7 +183,7 @@ TEST_F(PervisTest, ThrowsEverySecondDecisionBarragesOrAHomingPiece) {
     EXPECT_EQ(p->onLowerAnimEvent, nullptr);
     EXPECT_EQ(p->attackTimer, 25);
     ai_pervisattack(p, 25);
-    EXPECT_EQ(p->onLowerAnimEvent, furnitureBarrage) << "above 49 at the second decision; the draw of 1 throws the barrage";
+    EXPECT_EQ(p->onLowerAnimEvent, furnitureBarrage) << "above 49 at the second decision; a draw of 1: barrage";
     EXPECT_EQ(p->attackTimer, 0);
     resetLowerAnimation(p);
     setGameRandScript({0, 2});

@@ -14,7 +14,8 @@ protected:
         BossTest::SetUp();
         def = makeDef("data/dynamic/Wonderland/red_queen.txt");
         def->ai_move = 39;
-        for (const char* a : {"trans", "throwOneHand", "throwRapid", "mushEat", "mushThrow", "spawnUp", "throwOverHand"})
+        for (const char* a :
+             {"trans", "throwOneHand", "throwRapid", "mushEat", "mushThrow", "spawnUp", "throwOverHand"})
             addAnimation(def, a);
         player = makePlayer(100_fx, 100_fx);
     }

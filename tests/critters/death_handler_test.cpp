@@ -128,7 +128,9 @@ TEST_F(DeathHandlerTest, BoxesThrowOutElvesAndToys) {
         EXPECT_EQ(made[0]->myPos.x, 12_fx);
         EXPECT_NEAR(fx(made[0]->facing), c.facing, 0.002f);
         EXPECT_EQ(made[0]->lowerLayer.heading, made[0]->facing);
-        if (c.handler == box_toy_deathHandler) EXPECT_NEAR(fx(made[0]->velocity.x), c.vx, 0.001f);
+        if (c.handler == box_toy_deathHandler) {
+            EXPECT_NEAR(fx(made[0]->velocity.x), c.vx, 0.001f);
+        }
         EXPECT_NEAR(fx(made[0]->velocity.z), c.vz, 0.001f);
     }
 }
@@ -154,10 +156,10 @@ TEST_F(DeathHandlerTest, MissingDefinitionsLeaveNothing) {
 }
 
 TEST_F(DeathHandlerTest, ToySoldiersStandUpWithTheSoldiersFacing) {
-    for (const auto& [handler, file] :
-         std::vector<std::pair<DeathHandler, const char*>>{{toySoldier_static_deathHandler, "data/dynamic/XMas/toysoldier.txt"},
-                                                           {toySoldier_staticBoss_deathHandler,
-                                                            "data/dynamic/XMas/static_toysoldier.txt"}}) {
+    const std::vector<std::pair<DeathHandler, const char*>> soldiers = {
+        {toySoldier_static_deathHandler, "data/dynamic/XMas/toysoldier.txt"},
+        {toySoldier_staticBoss_deathHandler, "data/dynamic/XMas/static_toysoldier.txt"}};
+    for (const auto& [handler, file] : soldiers) {
         SCOPED_TRACE(file);
         resetCritterStore();
         makeDef(file);
