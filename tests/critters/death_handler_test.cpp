@@ -429,3 +429,37 @@ TEST_F(DeathHandlerTest, TheTableBindsEveryHandlerByName) {
 }
 
 }  // namespace
+
+namespace {
+
+// From definition text to the next stage: the handler named in the file is bound, and the store's
+// life pass runs it when the stage's life ends.
+TEST_F(DeathHandlerTest, SantaChainRunsFromDefinitionsThroughTheLifePass) {
+    makePlayer(100_fx, 100_fx);
+    define("data/dynamic/santa1.txt",
+           DefinitionText::withTexture("santa").set("deathhandler", "santaStage1Death").set("hitpoints", 40));
+    define("data/dynamic/santa2.txt",
+           DefinitionText::withTexture("santa").set("deathhandler", "santaStage2Death").set("hitpoints", 40));
+    define("data/dynamic/santa3.txt", DefinitionText::withTexture("santa"));
+    define("data/dynamic/santa_arm_right.txt", DefinitionText::withTexture("arm"));
+    define("data/dynamic/santa_arm_left.txt", DefinitionText::withTexture("arm"));
+
+    Critter* first = spawnAt("data/dynamic/santa1.txt", 90_fx, 90_fx);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->deathHandler, santaStage1Death);
+    first->lifeTimer = kLifeExpireNext;
+    runPasses(16);
+    ASSERT_EQ(liveOf("data/dynamic/santa2.txt").size(), 1u);
+    EXPECT_EQ(liveOf("data/dynamic/santa_arm_right.txt").size(), 1u);
+    EXPECT_TRUE(liveOf("data/dynamic/santa1.txt").empty());
+    EXPECT_TRUE(bossConversations().empty());
+
+    liveOf("data/dynamic/santa2.txt")[0]->lifeTimer = kLifeExpireNext;
+    runPasses(16);
+    EXPECT_EQ(liveOf("data/dynamic/santa3.txt").size(), 1u);
+    EXPECT_EQ(liveOf("data/dynamic/santa_arm_left.txt").size(), 1u);
+    EXPECT_EQ(liveOf("data/dynamic/santa_arm_right.txt").size(), 1u);
+    EXPECT_EQ(bossConversations(), std::vector<std::string>{"3_3_SS_Santa2.txt"});
+}
+
+}  // namespace
