@@ -12,6 +12,7 @@
 #include "world/world.h"
 
 // ---- HUD and spell input ----
+[[gnu::weak]] void loadHudTextures() {}
 [[gnu::weak]] void drawHud(int32_t) {}
 [[gnu::weak]] bool handlePlayButton(LogicalButton) { return false; }
 [[gnu::weak]] void armSpellCombo() {}
@@ -35,6 +36,7 @@
 
 // ---- Conversations ----
 [[gnu::weak]] uint8_t gConversationActive = 0;
+[[gnu::weak]] void initConversations() {}
 [[gnu::weak]] void drawConversation(int32_t) {}
 [[gnu::weak]] bool handleConversationButton(LogicalButton) { return true; }
 

@@ -125,9 +125,10 @@ void stopMusic() {
     gLevelMusicStarted = 0;
 }
 
-// name is a file of data/Sounds/Music/; the path is cut to 128 characters like the device's.
+// name is a file of data/Sounds/Music/. The path is kept whole: a data root deep in a Linux
+// folder tree must not cut it.
 void startMusic(const char* name) {
-    char path[129];
+    char path[sizeof gDataRoot + 64];
     std::snprintf(path, sizeof path, "%sdata/Sounds/Music/%s", gDataRoot, name);
     gMusicPlayer->stop();
     gMusicPlayer->close();
@@ -337,7 +338,9 @@ void initUI() {
         std::snprintf(name, sizeof name, "data/Textures/UI/spells/%s", icon);
         loadTexture(name, false);  // kept for the run: the spell popup finds them cached
     }
+    loadHudTextures();
     loadButtonGlyphTextures();
+    initConversations();
     createSaveFolder();
     gSystemVolume = static_cast<int32_t>(getMasterVolume() / kDeviceVolumeStep);
     gMusicVolume = 13;

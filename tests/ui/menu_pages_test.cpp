@@ -403,3 +403,16 @@ TEST_F(MenuPagesTest, CreditsWithoutAFileWaitForAButton) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuPagesTest, AfterAnEraseTheLevelSelectOffersNoLevelAboveTheHighest) {
+    gHighestLevel = 5;
+    gSelectedLevel = 5;
+    gHighestLevel = 0;  // progress erased
+    open(UIStateLevelSelect, UIStateTitleMenu);
+    press(ButtonPlay);
+    EXPECT_EQ(gCalls.log, std::vector<std::string>{"load data/maps/1_1_SS.rux"});
+}
+
+}  // namespace
