@@ -13,8 +13,13 @@
 
 // ---- HUD and spell input ----
 [[gnu::weak]] void loadHudTextures() {}
-[[gnu::weak]] void drawHud(int32_t) {}
-[[gnu::weak]] bool handlePlayButton(LogicalButton) { return false; }
+// Without the HUD, play still frees the menu pages and its menu button opens the in-game menu.
+[[gnu::weak]] void drawHud(int32_t) { releaseMenuPages(); }
+[[gnu::weak]] bool handlePlayButton(LogicalButton b) {
+    if (b != ButtonMenu) return false;
+    setUIState(UIStateGameMenu, 0, 0);
+    return true;
+}
 [[gnu::weak]] void armSpellCombo() {}
 [[gnu::weak]] void cancelSpellCombo() { gCasting = 0; }
 [[gnu::weak]] bool isSpellLearned(int) { return false; }

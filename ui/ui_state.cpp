@@ -335,8 +335,9 @@ void initUI() {
                                               "weapon_missile", "weapon_spread", "powerup_shield"};
     for (const char* icon : kSpellIcons) {
         char name[128];
-        std::snprintf(name, sizeof name, "data/Textures/UI/spells/%s", icon);
-        loadTexture(name, false);  // kept for the run: the spell popup finds them cached
+        // Kept for the run, under the very name the spell popup asks for, so it finds them cached.
+        std::snprintf(name, sizeof name, "data\\Textures\\UI\\spells\\%s", icon);
+        loadTexture(name, false);
     }
     loadHudTextures();
     loadButtonGlyphTextures();
