@@ -8,6 +8,7 @@
 #include "engine/camera_seams.h"
 #include "engine/device_shell.h"
 #include "engine/file_layer.h"
+#include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/main_loop.h"
 #include "engine/overlay.h"
@@ -69,7 +70,13 @@ bool startScreenButton(LogicalButton b) {
     return true;
 }
 bool lowBatteryButton(LogicalButton b) {
-    if (b == ButtonPlay) setUIState(gPreviousUIState, 0, 0);
+    if (b != ButtonPlay) return true;
+    // Leaving the slideshow for the box dropped its script: it starts again, as from the menu.
+    if (gPreviousUIState == UIStateSlideshow) {
+        menuPageServices().startSlideshow(gSlideshowIsOutro ? "outro.txt" : "intro.txt");
+    } else {
+        setUIState(gPreviousUIState, 0, 0);
+    }
     return true;
 }
 bool criticalBatteryButton(LogicalButton b) {
@@ -115,7 +122,7 @@ void fillPages() {
     gPagesFilled = true;
 }
 
-void playAcceptSound() { playSound(Vec3{}, kAcceptSound, 0, 0, 0); }
+void playAcceptSound() { playSound(gCameraFocus, kAcceptSound, 1, 1, 0); }
 
 void stopMusic() {
     if (gMusicPlayer) {

@@ -315,3 +315,26 @@ TEST_F(UiStateTest, MusicPathsKeepADeepDataRootWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> gSlideshowsStarted;
+
+TEST_F(UiStateTest, BackFromTheLowBatteryBoxTheSlideshowStartsItsScriptAgain) {
+    menuPageServices().startSlideshow = [](const char* f) {
+        gSlideshowsStarted.push_back(f);
+        setUIState(UIStateSlideshow, 0, 0);
+    };
+    for (uint8_t outro : {0, 1}) {
+        gSlideshowsStarted.clear();
+        gSlideshowIsOutro = outro;
+        enter(UIStateSlideshow);
+        setUIState(UIStateLowBattery, 0, 0);
+        handleUIButtonDown(ButtonPlay);
+        EXPECT_EQ(gUIState, UIStateSlideshow);
+        EXPECT_EQ(gSlideshowsStarted, std::vector<std::string>{outro ? "outro.txt" : "intro.txt"});
+    }
+    gSlideshowIsOutro = 0;
+}
+
+}  // namespace
