@@ -4,14 +4,6 @@
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 
-void killCritter(Critter* critter, Critter* /*killer*/) {
-    if (critter && critter->lifeTimer != kLifeExpireNext) critter->lifeTimer = kLifeExpireNext;
-}
-
-Critter* explodeAtCritter(Critter*, Fixed, Fixed, Fixed, const char*) { return nullptr; }
-
-void tickCritterSpellTimers(Critter*, int32_t) {}
-
 int32_t spellRowRemainingMs(int) { return 0; }
 
 SpawnGenerator gSpawnGenerator{};

@@ -13,6 +13,7 @@
 #include "critters/critter_draw.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
+#include "critters/projectiles.h"
 #include "engine/camera.h"
 #include "engine/camera_seams.h"
 #include "engine/file_layer.h"
@@ -104,6 +105,10 @@ void GameFrameServices::setUpperLayerAlpha(Critter* c, Fixed alpha) { c->upperLa
 void GameFrameServices::scaleSteerVelocity(Critter* c, Fixed factor) { vec3ScaleAssign(c->steerVelocity, factor); }
 void GameFrameServices::updateCritter(Critter* c, int32_t dtMs) { ::updateCritter(c, dtMs); }
 int32_t GameFrameServices::spellRemainingMs(int row) { return spellRowRemainingMs(row); }
+void GameFrameServices::fireProjectile(Critter* owner, const char* file, Fixed heading, Fixed speed, int32_t lifeMs,
+                                       Fixed dx, Fixed dy, Fixed dz, Fixed offsetScale) {
+    ::fireProjectile(owner, file, heading, speed, lifeMs, dx, dy, dz, offsetScale);
+}
 
 void GameFrameServices::setGameProjection() { ::setGameProjection(); }
 void GameFrameServices::cameraLookAt(const Vec3& focus, int tilt) { ::cameraLookAt(focus, tilt != 0); }

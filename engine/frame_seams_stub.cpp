@@ -27,4 +27,3 @@ const char* GameFrameServices::buildEditorStatusText() { return nullptr; }
 // ---- Spells, weapons, projectiles ----
 void GameFrameServices::updateSpellTimers(int32_t) {}
 void GameFrameServices::firePlayerWeapon(int32_t) {}
-void GameFrameServices::fireProjectile(Critter*, const char*, Fixed, Fixed, int32_t, Fixed, Fixed, Fixed, Fixed) {}
