@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr Fixed kQuarterPi = Fixed::fromRaw(fixedFromFloat(0.7853975f).raw);
+constexpr Fixed kQuarterPi = fixedFromFloat(0.7853975f);
 constexpr Fixed kMuzzleReach = 0.4_fx;          // the extra muzzle offset stops here in x and y
 constexpr Fixed kGrowStep = 0.15_fx;            // per growth step of an expanding effect
 constexpr int32_t kGrowIntervalMs = 10;
@@ -171,7 +171,9 @@ Critter* spawnExplosion(Vec3 position, Vec3 velocity, Fixed facing, Fixed radius
     const int32_t corners[4][2] = {{x - 1, y - 1}, {x + 1, y + 1}, {x + 1, y - 1}, {x - 1, y + 1}};
     for (const auto& c : corners) knockBackInBucket(c[0], c[1], position, reach, damage, push);
 
-    Critter* e = (file && *file) ? spawnCritter(file) : nullptr;
+    // Most critters name no spawn or death effect: without a file there is nothing to turn.
+    if (!file || !*file) return nullptr;
+    Critter* e = spawnCritter(file);
     const Fixed randomAngle = fixedFromInt(gameRand() % 360) * 0.0174532925_fx;
     if (!e) return nullptr;
     placeCritter(e, position);
