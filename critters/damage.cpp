@@ -8,12 +8,13 @@
 
 #include "critters/ai_seams.h"
 #include "critters/animation.h"
-#include "critters/combat_seams.h"
 #include "critters/critter.h"
 #include "critters/critter_seams.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/projectiles.h"
+#include "critters/spell_effects.h"
+#include "critters/spell_table.h"
 #include "critters/status_effects.h"
 #include "engine/globals.h"
 #include "engine/random.h"
@@ -24,6 +25,7 @@
 #include "platform/exit_hook.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
+#include "world/spawn_generator.h"
 #include "world/world_queries.h"
 
 namespace {
@@ -46,7 +48,6 @@ constexpr int32_t kHomingWeapon = 3;
 constexpr int32_t kBoltWeapon = 1;
 constexpr int32_t kLaserWeapon = 4;
 constexpr uint16_t kOpenPadlockObject = 602;
-constexpr int32_t kGeneratorDoorsOpen = 2;
 
 constexpr const char* kRedQueenFile = "data/dynamic/wonderland/red_queen.txt";
 constexpr const char* kShieldFile = "data/dynamic/shield.txt";
@@ -326,7 +327,7 @@ void catchElementFrom(Critter* a, Critter* b) {
             Critter* p = fireProjectile(a, b->def->name, heading, 36_fx, 2000, fixedZero, fixedZero, fixedZero,
                                         fixedZero);
             if (p)
-                playLowerAnimation(p, combatSpellRemainingMs(kWorldOfHurtRow) > 0 ? "bufflightning" : "lightning",
+                playLowerAnimation(p, spellRowRemainingMs(kWorldOfHurtRow) > 0 ? "bufflightning" : "lightning",
                                    true, 100);
         }
     }
@@ -335,16 +336,9 @@ void catchElementFrom(Critter* a, Critter* b) {
         Critter* p = fireProjectile(a, b->def->name, b->facing, 36_fx, 2000, fixedZero, fixedZero, fixedZero, fixedZero);
         if (p) {
             p->spellTimers[kMetalRow] = bt[kMetalRow];
-            playLowerAnimation(p, combatSpellRemainingMs(kWorldOfHurtRow) > 0 ? "buffmetal" : "metal", true, 100);
+            playLowerAnimation(p, spellRowRemainingMs(kWorldOfHurtRow) > 0 ? "buffmetal" : "metal", true, 100);
         }
     }
-}
-
-void castTouchSpell(int row) {
-    if (gCombatSeamRedirects.addTouchSpellEffect)
-        gCombatSeamRedirects.addTouchSpellEffect(row);
-    else
-        addTouchSpellEffect(row);
 }
 
 Fixed wrapToTurn(Fixed a) {
@@ -354,13 +348,6 @@ Fixed wrapToTurn(Fixed a) {
 }
 
 }  // namespace
-
-CombatSeamRedirects gCombatSeamRedirects;
-
-int32_t combatSpellRemainingMs(int row) {
-    if (gCombatSeamRedirects.spellRemainingMs) return gCombatSeamRedirects.spellRemainingMs(row);
-    return spellRowRemainingMs(row);
-}
 
 Fixed scaleDamageByArmor(int32_t damage, int32_t armour) {
     // Definitions carry 1 or more; the fire aura's 0.75 on an armour of 1 would divide by zero.
@@ -508,7 +495,7 @@ void applyTouchEffects(Critter* a, Critter* b) {
     const CritterDef* bd = b->def;
     const int row = a == gPlayer ? bd->spellEffectOnTouchPC : bd->spellEffectOnTouchNPC;
     if (row != 0 && inPlay(b) && b->lifeTimer != kLifeExpireNext) {
-        castTouchSpell(row);
+        AddSpellEffect(row, 1);  // a pickup is free
         killCritter(b, a);
     }
 }

@@ -45,11 +45,3 @@ void dropRandomWeaponPickup(Critter* dead);
 // A throw in a random whole-degree direction: (16 s cos t, 16 s sin t, 16 s); s = 0.5 is the
 // loot's (8 cos t, 8 sin t, 8).
 Vec3 randomThrowVector(Fixed strength);
-
-// After a generator-spawned critter died: the next candidate tile is fired a little later; with
-// none left the generator ends and every door opens.
-void refillSpawnGenerator();
-// Timed: fires the generator's target kind on tile (x, y) for the player, then clears the tile.
-void fireGeneratorTile(void* player, uint32_t x, uint32_t y);
-// Takes candidate index out of gGeneratorCandidates (the later ones move down); its position.
-Vec3 removeGeneratorCandidate(int32_t index);

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "critters/animation.h"
-#include "critters/combat_seams.h"
+#include "critters/spell_table.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/damage.h"
@@ -31,7 +31,7 @@ int16_t saturatedTimer(int32_t ms) { return static_cast<int16_t>(std::clamp(ms, 
 
 // The aspect animations come in a stronger form while world of hurt runs.
 void playBuffAnimation(Critter* p, const char* buffed, const char* plain) {
-    playLowerAnimation(p, combatSpellRemainingMs(kWorldOfHurtRow) > 0 ? buffed : plain, true, 100);
+    playLowerAnimation(p, spellRowRemainingMs(kWorldOfHurtRow) > 0 ? buffed : plain, true, 100);
 }
 
 // Squared x-y distance of two points as raw 16.16 in 64 bits: the far corners of the map
@@ -86,7 +86,7 @@ Critter* fireProjectile(Critter* owner, const char* file, Fixed heading, Fixed s
 
     // Each running buff row rides along on the shot for its life.
     auto running = [&](int row) {
-        if (combatSpellRemainingMs(row) <= 0) return false;
+        if (spellRowRemainingMs(row) <= 0) return false;
         p->spellTimers[row] = saturatedTimer(lifeMs);
         return true;
     };

@@ -13,7 +13,9 @@
 #include "critters/critter_draw.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
+#include "critters/player_weapons.h"
 #include "critters/projectiles.h"
+#include "critters/spell_effects.h"
 #include "engine/camera.h"
 #include "engine/camera_seams.h"
 #include "engine/file_layer.h"
@@ -26,9 +28,13 @@
 #include "engine/ui_seam.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
+#include "ui/ui_screens.h"
+#include "ui/ui_state.h"
 #include "world/ceilings_water.h"
+#include "world/editor_text.h"
 #include "world/level_load.h"
 #include "world/light_list.h"
+#include "world/trigger_kinds.h"
 #include "world/world.h"
 #include "world/world_queries.h"
 #include "world/world_renderer.h"
@@ -51,6 +57,10 @@ void GameFrameServices::clearFrame() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BU
 void GameFrameServices::enableBackFaceCulling() { glEnable(GL_CULL_FACE); }
 
 int32_t GameFrameServices::uiState() { return uiSeam().uiState(); }
+void GameFrameServices::initUI() { ::initUI(); }
+bool GameFrameServices::isFullScreenUIState() { return ::isFullScreenUIState(); }
+void GameFrameServices::drawUI() { ::drawUI(); }
+void GameFrameServices::loadGameResources() { ::loadGameResources(); }
 
 World* GameFrameServices::createWorld() {
     World* world = new (std::nothrow) World;
@@ -105,6 +115,8 @@ void GameFrameServices::setUpperLayerAlpha(Critter* c, Fixed alpha) { c->upperLa
 void GameFrameServices::scaleSteerVelocity(Critter* c, Fixed factor) { vec3ScaleAssign(c->steerVelocity, factor); }
 void GameFrameServices::updateCritter(Critter* c, int32_t dtMs) { ::updateCritter(c, dtMs); }
 int32_t GameFrameServices::spellRemainingMs(int row) { return spellRowRemainingMs(row); }
+void GameFrameServices::updateSpellTimers(int32_t dtMs) { ::updateSpellTimers(dtMs); }
+void GameFrameServices::firePlayerWeapon(int32_t dtMs) { ::firePlayerWeapon(dtMs); }
 void GameFrameServices::fireProjectile(Critter* owner, const char* file, Fixed heading, Fixed speed, int32_t lifeMs,
                                        Fixed dx, Fixed dy, Fixed dz, Fixed offsetScale) {
     ::fireProjectile(owner, file, heading, speed, lifeMs, dx, dy, dz, offsetScale);
@@ -136,6 +148,8 @@ void GameFrameServices::updateLightFlashes(Fixed dt) { ::updateLightFlashes(dt);
 void GameFrameServices::drawTriggerLabels(World* world) {
     if (world) ::drawTriggerLabels(*world);
 }
+void GameFrameServices::registerTriggerKinds() { ::registerTriggerKinds(); }
+const char* GameFrameServices::buildEditorStatusText() { return ::buildEditorStatusText(); }
 void GameFrameServices::drawCritterShadow(Critter* c, const Vec3& centre) { ::drawCritterShadow(c, &centre); }
 void GameFrameServices::placeCritterSprites(Critter* c) { ::placeCritterSprites(c); }
 

@@ -7,23 +7,6 @@
 #include "world/level_load.h"
 #include "world/world.h"
 
-// ---- User interface: until it exists the game starts in play on the first level ----
-void GameFrameServices::initUI() {}
-bool GameFrameServices::isFullScreenUIState() { return false; }
-void GameFrameServices::drawUI() {}
+// ---- User interface ----
 bool GameFrameServices::isConversationActive() { return false; }
-// The one-time load's part that play needs: the shell's messages (the battery warnings), the
-// sound kit, then the first level of the table.
-void GameFrameServices::loadGameResources() {
-    registerPlatformMessages();
-    initSound();
-    if (gWorld) loadLevel(*gWorld, kFirstLevelMap);
-}
 
-// ---- Triggers, the editor overlay ----
-void GameFrameServices::registerTriggerKinds() {}
-const char* GameFrameServices::buildEditorStatusText() { return nullptr; }
-
-// ---- Spells, weapons, projectiles ----
-void GameFrameServices::updateSpellTimers(int32_t) {}
-void GameFrameServices::firePlayerWeapon(int32_t) {}

@@ -1,6 +1,6 @@
 // Combat on the store's clean fixture: a player and critters made from definition texts, the
-// difficulty at 2 (no scaling), the spell table scripted row by row, trigger firings, UI state
-// changes and light flashes recorded.
+// difficulty at 2 (no scaling), the spell table at rest (tests set rows running), trigger firings,
+// UI state changes and light flashes recorded.
 #pragma once
 
 #include <array>
@@ -8,20 +8,19 @@
 #include <tuple>
 #include <vector>
 
-#include "critters/combat_seams.h"
 #include "critters/damage.h"
 #include "critters/movement.h"
 #include "critters/projectiles.h"
+#include "critters/spell_table.h"
 #include "critters/status_effects.h"
 #include "engine/lighting.h"
 #include "engine/ui_seam.h"
 #include "tests/critters/critter_store_fixture.h"
 #include "world/trigger_fire.h"
+#include "world/trigger_registry.h"
 
-inline std::array<int32_t, kCritterSpellTimerCount> gScriptedSpellRows{};
 inline std::vector<std::tuple<int, int, Critter*, int>> gRecordedTileFires;
 inline std::vector<int> gRecordedUiStates;
-inline std::vector<int> gRecordedTouchSpells;
 
 class CombatTest : public CritterStoreTest {
 protected:
@@ -29,21 +28,18 @@ protected:
         CritterStoreTest::SetUp();
         gDifficulty = 2;
         gDoorsShut = 1;
-        gScriptedSpellRows.fill(0);
+        resetSpellTable();
+        clearTriggerDefs();
         gRecordedTileFires.clear();
         gRecordedUiStates.clear();
-        gRecordedTouchSpells.clear();
-        gCombatSeamRedirects.spellRemainingMs = [](int row) {
-            return row >= 0 && row < kCritterSpellTimerCount ? gScriptedSpellRows[row] : 0;
-        };
-        gCombatSeamRedirects.addTouchSpellEffect = [](int row) { gRecordedTouchSpells.push_back(row); };
         gFireTriggerAtHook = [](int x, int y, Critter* who, int event) { gRecordedTileFires.emplace_back(x, y, who, event); };
         mySavedUiSeam = uiSeam();
         uiSeam().setUIState = [](int state, int, int) { gRecordedUiStates.push_back(state); };
         clearLightFlashes();
     }
     void TearDown() override {
-        gCombatSeamRedirects = {};
+        resetSpellTable();
+        clearTriggerDefs();
         gFireTriggerAtHook = nullptr;
         uiSeam() = mySavedUiSeam;
         clearLightFlashes();

@@ -308,18 +308,21 @@ TEST_F(DamageTest, KeysLocksAndCollectibles) {
     EXPECT_EQ(world.tile(lock->spawnTileX, lock->spawnTileY).item, 602);
 }
 
-TEST_F(DamageTest, TouchSpellsCastTheirRowAndUseUpThePickup) {
+TEST_F(DamageTest, TouchSpellsCastTheirRowForFreeAndUseUpThePickup) {
     Critter* player = makePlayer(40.5_fx, 40.5_fx);
-    defineAs("scroll", DefinitionText().set("spellEffectOnTouchPC", 20));
-    defineAs("potion", DefinitionText().set("spellEffectOnTouchNPC", 7));
-    Critter* scroll = make("scroll", 41_fx, 40.5_fx);
+    player->mana = fixedZero;
+    defineAs("weapon_pickup", DefinitionText().set("spellEffectOnTouchPC", kSpellRapidFire));
+    defineAs("potion", DefinitionText().set("spellEffectOnTouchNPC", kSpellSpreadGun));
+    Critter* pickup = make("weapon_pickup", 41_fx, 40.5_fx);
     Critter* potion = make("potion", 42_fx, 40.5_fx);
     Critter* orc = hostile("orc", 43_fx, 40.5_fx);
     applyTouchEffects(player, potion);  // an NPC's spell: not for the player
-    applyTouchEffects(player, scroll);
+    EXPECT_EQ(potion->lifeTimer, kLifeUnlimited);
+    applyTouchEffects(player, pickup);
+    EXPECT_EQ(gLastSpellCast, kSpellRapidFire);
+    EXPECT_EQ(pickup->lifeTimer, kLifeExpireNext);
     applyTouchEffects(orc, potion);
-    EXPECT_EQ(gRecordedTouchSpells, (std::vector<int>{20, 7}));
-    EXPECT_EQ(scroll->lifeTimer, kLifeExpireNext);
+    EXPECT_EQ(gLastSpellCast, kSpellSpreadGun);
     EXPECT_EQ(potion->lifeTimer, kLifeExpireNext);
 }
 
@@ -339,6 +342,12 @@ TEST_F(DamageTest, TheGeneratorRefillsFromItsCandidatesAndItsLastOneOpensEveryDo
     world.tile(30, 30).triggerGroup = 3;
     world.tile(20, 20).triggerId = 120;
     world.tile(20, 20).triggerGroup = 4;  // another group: not fired
+    defineTargetTrigger(
+        120, "Spawn", "Spawn, test imp",
+        [](uint16_t, uint8_t, int32_t x, int32_t y, Critter* who, int32_t event) {
+            gRecordedTileFires.emplace_back(x, y, who, event);
+        },
+        triggerColour(255, 0, 0));
 
     defineAs("imp", DefinitionText().set("hitpoints", 5).set("damagepc", 1));
     Critter* imp = make("imp", 60.5_fx, 60.5_fx);

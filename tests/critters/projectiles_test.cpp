@@ -87,8 +87,8 @@ TEST_F(ProjectilesTest, ThePlayersShotsCarryItsSizeAndTheRunningBuffs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         resetCritterStore();
-        gScriptedSpellRows.fill(0);
-        for (int row : c.rows) gScriptedSpellRows[row] = 5000;
+        resetSpellTable();
+        for (int row : c.rows) gSpellTable[row].remainingMs = 5000;
         Critter* player = makePlayer();
         player->lowerLayer.scale = vec3Set(c.playerScale, c.playerScale, fixedOne);
         Critter* p = fireProjectile(player, "data/dynamic/shot.txt", fixedZero, 20_fx, 900, fixedZero, fixedZero,
@@ -103,7 +103,7 @@ TEST_F(ProjectilesTest, ThePlayersShotsCarryItsSizeAndTheRunningBuffs) {
         }
     }
     // Another critter's shot keeps its definition's damage and takes no buff.
-    gScriptedSpellRows[4] = 5000;
+    gSpellTable[4].remainingMs = 5000;
     defineAs("elf", DefinitionText().set("hitpoints", 10));
     Critter* elf = make("elf", 30.5_fx, 30.5_fx);
     Critter* p = fireProjectile(elf, "data/dynamic/shot.txt", fixedZero, 20_fx, 900, fixedZero, fixedZero, fixedZero,

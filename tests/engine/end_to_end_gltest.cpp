@@ -3,9 +3,9 @@
 // posted to the window as the desktop would send them. Only the sound kit is a recorder.
 //
 // It runs on the critter store, movement, the AI tick, animation upkeep, item spawning, the camera,
-// the world renderer and critter drawing. The UI and the one-time load are still the frame seam's
-// stand-ins, which start the game in play on the first level; the weapons are stand-ins too, so a
-// shoot button shows the pose and fires nothing.
+// the world renderer, critter drawing and the UI state machine: the game starts on the start
+// screen of a player with a save, and a new game from the title menu reaches the first level. The weapons are stand-ins, so a shoot button shows the
+// pose and fires nothing.
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "engine/frame.h"
@@ -20,9 +20,14 @@
 #include "platform/host_keys.h"
 #include "platform/shell_notices.h"
 #include "platform/sound_kit.h"
+#include "platform/user_files.h"
 #include "platform/window.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/recording_sound_kit.h"
+#include "tools/writers/card_writer.h"
+#include "ui/menu_pages.h"
+#include "ui/save_file.h"
+#include "ui/ui_state.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +52,8 @@ protected:
         resetFrameState();
         resetGameGlobals();
         resetInputState();
+        resetUIStateForTests();
+        resetMenuPagesForTests();
         clock.now = 50000;
         setClockSource(&clock);
         setSoundKit(&kit);
@@ -54,6 +61,11 @@ protected:
         setPowerSource([] { return PowerReading{}; });
         bindGameServices();
         uiSeam().setUIState = recordUiState;
+        // A player who has played before: the save and the settings live in the test's own folder.
+        setSaveFolderForTests(home.root() / "save");
+        setSettingsFolderForTests(home.root() / "settings");
+        createSaveFolder();
+        resetSaveFile();
         // As the loop's start-up does once the window is open.
         MainLoopServices& s = mainLoopServices();
         WindowLayer& w = windowLayer();
@@ -75,6 +87,8 @@ protected:
         setClockSource(nullptr);
         setPowerSource(nullptr);
         resetUiSeam();
+        setSaveFolderForTests({});
+        setSettingsFolderForTests({});
     }
 
     void passes(int n) {
@@ -88,6 +102,21 @@ protected:
     void playFor(int32_t ms) {
         const int32_t until = gGameClock + ms;
         for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
+    }
+    // The first pass sets up, runs the one-time load and shows the start screen; once the presses
+    // swallowed after the loading screen are over, Return leaves it for the title menu, Return on
+    // the menu's first item starts a new game, and Return again skips the intro should there be one.
+    void startNewGame() {
+        passes(1);
+        ASSERT_EQ(gUIState, UIStateStartScreen);
+        passes(10);
+        for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
+            key(HostKeyEvent::Kind::Down, hostkey::Return);
+            passes(1);
+            key(HostKeyEvent::Kind::Up, hostkey::Return);
+            passes(1);
+        }
+        ASSERT_EQ(gUIState, UIStatePlay);
     }
     static void key(HostKeyEvent::Kind kind, int32_t keycode) {
         HostKeyEvent e;
@@ -122,14 +151,18 @@ protected:
 
     ManualClock clock;
     RecordingSoundKit kit;
+    TempCard home{false};
     int myDumps = 0;
 };
 
 TEST_F(EndToEndTest, ArrowKeysWalkTheAvatarShootButtonsPoseItAndTheShellIsHeard) {
     using Kind = HostKeyEvent::Kind;
-    // The first pass sets up, loads the first level and places the avatar; let its arrival play.
-    passes(1);
+    // From the title menu into the first level; let the avatar's arrival play.
+    startNewGame();
     ASSERT_NE(gPlayer, nullptr) << "no avatar on the first level";
+    // The nutcracker patrolling beside the start would land a blow, whose pull drags the avatar
+    // toward it: the walk below is measured without it.
+    gPlayer->bInvulnerable = 1;
     EXPECT_TRUE(kit.started);
     playFor(1500);
     EXPECT_EQ(uiSeam().uiState(), 0);
@@ -141,7 +174,9 @@ TEST_F(EndToEndTest, ArrowKeysWalkTheAvatarShootButtonsPoseItAndTheShellIsHeard)
     playFor(1000);
     EXPECT_GT(gPlayer->myPos.x, start.x + 0.2_fx) << "from " << fixedToFloat(start.x) << " to "
                                                  << fixedToFloat(gPlayer->myPos.x);
-    EXPECT_LT(fixedAbs(gPlayer->myPos.y - start.y), 0.25_fx);
+    // Mostly right: a push from a monster or a slide along a wall may move it a little up or down.
+    EXPECT_LT(fixedAbs(gPlayer->myPos.y - start.y), fixedAbs(gPlayer->myPos.x - start.x) / fixedFromInt(4))
+        << "from " << fixedToFloat(start.y) << " to " << fixedToFloat(gPlayer->myPos.y);
     EXPECT_STREQ(gPlayer->lowerAnim->name, "run");
     EXPECT_GE(footstepsPlayed() - stepsBefore, 1);
     EXPECT_GT(gCameraFocus.x, start.x) << "the camera follows";
@@ -168,7 +203,7 @@ TEST_F(EndToEndTest, ArrowKeysWalkTheAvatarShootButtonsPoseItAndTheShellIsHeard)
 }
 
 TEST_F(EndToEndTest, MonstersPlacedOnTheLevelWakeAndMove) {
-    passes(1);
+    startNewGame();
     ASSERT_NE(gPlayer, nullptr);
     playFor(500);
     std::map<Critter*, Vec3> before;
@@ -191,7 +226,7 @@ namespace {
 
 TEST_F(EndToEndTest, ADoubleTapOfAnArrowDashes) {
     using Kind = HostKeyEvent::Kind;
-    passes(1);
+    startNewGame();
     ASSERT_NE(gPlayer, nullptr);
     playFor(1500);
     const int stepsBefore = footstepsPlayed();
