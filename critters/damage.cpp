@@ -464,7 +464,9 @@ void applyContactDamage(Critter* a, Critter* b) {
         if (a->def->forwardShield) {
             const Fixed towardB = wrapToTurn(b->facing + kPi);
             const Fixed shield = wrapToTurn(a->lowerLayer.heading);
-            blocked = fixedAbs(towardB - shield) <= kShieldHalfArc;
+            // Measured round the circle: headings either side of 0 are neighbours too.
+            const Fixed apart = fixedAbs(towardB - shield);
+            blocked = std::min(apart, kTwoPi - apart) <= kShieldHalfArc;
         }
         if (blocked) {
             if (hasText(a->def->meleeSound)) playSoundVariant(a->myPos, a->def->meleeSound);

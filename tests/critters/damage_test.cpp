@@ -377,3 +377,90 @@ TEST_F(DamageTest, TheGeneratorRefillsFromItsCandidatesAndItsLastOneOpensEveryDo
 }
 
 }  // namespace
+
+namespace {
+
+using SplatTest = CombatTest;
+
+TEST_F(SplatTest, APlayersShotSplatsInTheColourOfItsTextureAndItsWeapon) {
+    const char* colours[] = {"red", "org", "blu", "grn", "cyn", "mag", "yel", "wht"};
+    for (const char* c : colours) {
+        const std::string file = std::string("data/dynamic/energy_splat_01_") + c + "_01.txt";
+        define(file, DefinitionText::withTexture("splat").set("diameter", 1.0).set("hasrandomrotation", 0));
+    }
+    struct Case {
+        const char* what;
+        const char* file;     // the shot's definition
+        const char* texture;  // its lower animation's
+        int weaponType;
+        bool killed;          // by a hostile, else without a killer
+        bool killerInvulnerable;
+        const char* colour;   // of the splat made
+        double size;          // its scale: the splat definition's diameter is 1.0
+    };
+    const std::vector<Case> cases = {
+        {"fire", "data/dynamic/shot_a.txt", "bullet_fire", 0, true, false, "org", 1.0},
+        {"fire, buffed", "data/dynamic/shot_b.txt", "bullet_fire_buff", 0, true, false, "org", 2.0},
+        {"frost", "data/dynamic/shot_c.txt", "bullet_frost", 0, true, false, "blu", 1.0},
+        {"rapid fire's red bolt", "data/dynamic/shot_d.txt", "bullet_r", 0, true, false, "red", 10.0},
+        {"normal shot of the laser is red", "data/dynamic/shot_e.txt", "bullet_normal", 4, true, false, "red", 1.0},
+        {"bolt weapon: the blue bolt's own splat", "data/dynamic/bolt_b.txt", "bullet_normal", 1, true, false, "blu",
+         10.0},
+        {"an invulnerable target: white", "data/dynamic/shot_f.txt", "bullet_fire", 0, true, true, "wht", 1.0},
+        {"no killer: white at twice the size", "data/dynamic/shot_g.txt", "bullet_fire", 0, false, false, "wht", 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetCritterStore();
+        Critter* player = makePlayer(20.5_fx, 20.5_fx);
+        player->weaponType = c.weaponType;
+        define(c.file, DefinitionText::withTexture(c.texture).set("isbullet", 1).set("damagenpc", 5).set("diameter", 0.5));
+        Critter* shot = spawnAt(c.file, 40.5_fx, 40.5_fx);
+        shot->firedBy = player;
+        Critter* orc = hostile("orc", 41_fx, 40.5_fx);
+        orc->bInvulnerable = c.killerInvulnerable ? 1 : 0;
+        setGameRandScript({0});  // the first of the three splat files
+        killCritter(shot, c.killed ? orc : nullptr);
+        clearGameRandScript();
+        const std::string expected = std::string("data/dynamic/energy_splat_01_") + c.colour + "_01.txt";
+        Critter* splat = nullptr;
+        for (Critter* o = gLiveCritterList; o; o = o->next)
+            if (std::string(o->def->name).find("energy_splat") != std::string::npos) splat = o;
+        ASSERT_NE(splat, nullptr);
+        EXPECT_EQ(splat->def->name, expected);
+        EXPECT_NEAR(toDouble(splat->lowerLayer.scale.x), c.size, 0.001);
+    }
+}
+
+TEST_F(SplatTest, AForwardShieldTurnsAwayBlowsFromTheFront) {
+    makePlayer(20.5_fx, 20.5_fx);
+    const Fixed pi = 3.14159265_fx;
+    struct Case {
+        const char* what;
+        Fixed shieldHeading;  // the shielded critter's drawn facing
+        Fixed blowFacing;     // the attacker's facing
+        bool blocked;
+    };
+    const std::vector<Case> cases = {
+        {"head on", fixedZero, pi, true},
+        {"just inside the arc", fixedZero, pi + 0.94_fx, true},
+        {"just outside the arc", fixedZero, pi + 0.95_fx, false},
+        {"from behind", fixedZero, fixedZero, false},
+        {"headings beyond a turn are brought back", 2_fx * pi + 0.5_fx, pi + 0.5_fx, true},
+        {"either side of heading 0", 6.2_fx, pi + 0.1_fx, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetCritterStore();
+        makePlayer(20.5_fx, 20.5_fx);
+        Critter* knight = hostile("knight", 40.5_fx, 40.5_fx, 50, 5, DefinitionText().set("forwardShield", 1));
+        defineAs("spear", DefinitionText().set("damagenpc", 10));
+        Critter* spear = make("spear", 41_fx, 40.5_fx);
+        knight->lowerLayer.heading = c.shieldHeading;
+        spear->facing = c.blowFacing;
+        applyContactDamage(knight, spear);
+        EXPECT_EQ(knight->hitpoints == 50_fx, c.blocked);
+    }
+}
+
+}  // namespace
