@@ -173,4 +173,53 @@ TEST_F(StatusEffectsTest, FlashParticlesRepeatEveryTenMillisecondsWhileTheCritte
     EXPECT_EQ(count(), stopped);
 }
 
+TEST_F(StatusEffectsTest, TheShieldOrbitsInFrontOfItsOwnersAimAndIsNotCountedDown) {
+    Critter* player = makePlayer(50.5_fx, 50.5_fx);
+    defineAs("shield_orb", DefinitionText().set("ispersistentaoe", 1));
+    Critter* orb = make("shield_orb", 52.5_fx, 52.5_fx);
+    orb->owner = player;
+    orb->spellTimers[kShieldRow] = 1;
+    for (const Fixed aim : {fixedZero, 1.5_fx, -2_fx}) {
+        SCOPED_TRACE(toDouble(aim));
+        player->upperLayer.heading = aim;
+        tickCritterSpellTimers(orb, 33);
+        EXPECT_EQ(orb->spellTimers[kShieldRow], 1);
+        EXPECT_NEAR(toDouble(orb->myPos.x), 50.5 + 0.33 * std::cos(toDouble(aim) + 2.356), 0.002);
+        EXPECT_NEAR(toDouble(orb->myPos.y), 50.5 + 0.33 * std::sin(toDouble(aim) + 2.356), 0.002);
+        EXPECT_EQ(orb->facing, aim);
+        EXPECT_EQ(orb->lowerLayer.heading, aim);
+    }
+}
+
+TEST_F(StatusEffectsTest, MissileTrailsPuffEveryFourthFrameUnlessDetailIsFading) {
+    defineAs("puff", DefinitionText().set("diameter", 1.0));
+    define("data/dynamic/blood_green_impact.txt", DefinitionText::withTexture("green"));
+    define("data/dynamic/blood_red_impact.txt", DefinitionText::withTexture("red"));
+    struct Case {
+        const char* what;
+        const char* trail;
+        Fixed detailFade;
+        int puffs, green, red;  // over eight frames
+    };
+    const std::vector<Case> cases = {
+        {"a plain trail", "data/dynamic/puff.txt", fixedZero, 2, 0, 0},
+        {"the festive trail alternates", "data/dynamic/xmas.txt", fixedZero, 0, 2, 2},
+        {"detail fading", "data/dynamic/puff.txt", 0.5_fx, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetCritterStore();
+        gDetailFade = c.detailFade;
+        defineAs("rocket", DefinitionText().set("animMissileTrail", c.trail).set("hasmissiletrail", 1));
+        Critter* rocket = make("rocket", 50.5_fx, 50.5_fx);
+        rocket->bMissileTrail = 1;
+        for (int frame = 0; frame < 8; ++frame) tickCritterSpellTimers(rocket, 33);
+        EXPECT_EQ(countLive("data/dynamic/puff.txt"), c.puffs);
+        EXPECT_EQ(countLive("data/dynamic/blood_green_impact.txt"), c.green);
+        EXPECT_EQ(countLive("data/dynamic/blood_red_impact.txt"), c.red);
+        EXPECT_EQ(rocket->trailCounter, 0u);
+    }
+    gDetailFade = fixedZero;
+}
+
 }  // namespace
