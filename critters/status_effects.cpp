@@ -17,7 +17,6 @@ namespace {
 constexpr Fixed kNearPlayer2 = 6_fx;  // squared x-y distance of the auras' reach
 constexpr Fixed kFrozenSpeed = 0.2_fx;
 constexpr Fixed kFrozenTurn = 0.33_fx;
-constexpr Fixed kWetFriction = 0.05_fx;
 constexpr Fixed kOrbitRadius = 0.33_fx;
 constexpr Fixed kOrbitAngle = 2.356_fx;  // 3 pi / 4: the shield sits in front of the aim
 constexpr int32_t kFlickerIntervalMs = 10;
