@@ -10,5 +10,3 @@
 // ---- User interface ----
 bool GameFrameServices::isConversationActive() { return false; }
 
-// ---- Projectiles ----
-void GameFrameServices::fireProjectile(Critter*, const char*, Fixed, Fixed, int32_t, Fixed, Fixed, Fixed, Fixed) {}

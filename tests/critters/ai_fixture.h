@@ -20,6 +20,7 @@
 #include "engine/random.h"
 #include "engine/sprite_def.h"
 #include "engine/timed_events.h"
+#include "tests/support/card_root.h"
 #include "tests/support/world_fixture.h"
 #include "world/level_services.h"
 
@@ -27,6 +28,9 @@ inline float toFloat(Fixed f) { return fixedToFloat(f); }
 
 class AiFixture : public ::testing::Test {
 protected:
+    // Effect and shot files the behaviours name are missing on it, never a card wait.
+    CardRootFixture card;
+
     void SetUp() override {
         removeAllCritters();
         clearTimedEvents();
