@@ -25,6 +25,7 @@
 #include "engine/ui_seam.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
+#include "ui/conversations.h"
 #include "world/ceilings_water.h"
 #include "world/level_load.h"
 #include "world/light_list.h"
@@ -108,6 +109,7 @@ int32_t GameFrameServices::spellRemainingMs(int row) { return spellRowRemainingM
 void GameFrameServices::setGameProjection() { ::setGameProjection(); }
 void GameFrameServices::cameraLookAt(const Vec3& focus, int tilt) { ::cameraLookAt(focus, tilt != 0); }
 void GameFrameServices::updateCamera(int32_t dtMs) { ::updateCamera(dtMs); }
+bool GameFrameServices::isConversationActive() { return ::isConversationActive(); }
 bool GameFrameServices::casting() { return gCasting != 0; }
 bool GameFrameServices::mapButtonHeld() { return gMapButtonHeld != 0; }
 

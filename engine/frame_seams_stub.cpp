@@ -11,7 +11,6 @@
 void GameFrameServices::initUI() {}
 bool GameFrameServices::isFullScreenUIState() { return false; }
 void GameFrameServices::drawUI() {}
-bool GameFrameServices::isConversationActive() { return false; }
 // The one-time load's part that play needs: the shell's messages (the battery warnings), the
 // sound kit, then the first level of the table.
 void GameFrameServices::loadGameResources() {
