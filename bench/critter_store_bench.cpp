@@ -19,10 +19,9 @@ const std::vector<CritterDef*>& benchDefinitions() {
         std::vector<CritterDef*> out;
         for (int i = 0; i < 8; ++i) {
             const std::string text = "texture bench\r\nheight " + std::to_string(i % 4) + "\r\nhitpoints 5\r\n";
-            out.push_back(parseCritterDef(new CritterDef, text, "bench.txt",
-                                          [](const char*, const char*, SpriteDef*, CritterDef*) -> SpriteDef* {
-                                              return nullptr;
-                                          }));
+            out.push_back(parseCritterDef(
+                new CritterDef, text, "bench.txt",
+                [](const char*, const char*, SpriteDef*, CritterDef*) -> SpriteDef* { return nullptr; }));
         }
         return out;
     }();

@@ -148,8 +148,7 @@ bool playUpperAnimation(Critter* cr, const char* name, bool loop, int32_t priori
     return true;
 }
 
-bool playAnimationWithCallback(Critter* cr, AnimEventCallback callback, const char* name, bool loop,
-                               int32_t priority) {
+bool playAnimationWithCallback(Critter* cr, AnimEventCallback callback, const char* name, bool loop, int32_t priority) {
     if (playUpperAnimation(cr, name, loop, priority)) {
         cr->onUpperAnimEvent = callback;
         return true;

@@ -20,13 +20,13 @@ using AnimEventCallback = void (*)(Critter* critter);
 // What sprite drawing needs of one layer. resetSpriteLayer keeps the position.
 struct SpriteLayer {
     Vec3 position;
-    Vec3 scale;     // (1, 1, 1) after a reset
-    Fixed heading;  // radians: the drawn facing on the lower layer, the drawn aim on the upper
-    Fixed animTime; // ms since the layer's animation started; see critters/animation.h for loops
-    Fixed tint;     // 1.0 after a reset
+    Vec3 scale;      // (1, 1, 1) after a reset
+    Fixed heading;   // radians: the drawn facing on the lower layer, the drawn aim on the upper
+    Fixed animTime;  // ms since the layer's animation started; see critters/animation.h for loops
+    Fixed tint;      // 1.0 after a reset
     Fixed tiltY;
     Fixed tiltX;
-    Fixed alpha;    // 0..1; 0 is not drawn
+    Fixed alpha;  // 0..1; 0 is not drawn
 };
 
 void resetSpriteLayer(SpriteLayer& layer);
@@ -48,12 +48,12 @@ struct Critter {
     uint8_t bStance;      // the avatar's dash
     uint8_t bActing;      // action lock while a spawn, landing or action animation plays
     uint8_t bAreWeInTheCritterList;
-    uint32_t createdAt;   // gGameClock when initialised
-    uint8_t bSeen;        // drawn at least once
-    Critter* carriedItem; // first item of the chain this critter carries
+    uint32_t createdAt;    // gGameClock when initialised
+    uint8_t bSeen;         // drawn at least once
+    Critter* carriedItem;  // first item of the chain this critter carries
     Critter* carrier;
     DeathHandler deathHandler;
-    uint8_t group;        // trigger group of the spawning tile
+    uint8_t group;                   // trigger group of the spawning tile
     int32_t spawnTileX, spawnTileY;  // integer part of the placement position + 0.5
     int32_t respawnDelay;
     uint16_t mapObjectId;  // static object lifted from the spawn tile, put back on an off-screen despawn
@@ -93,18 +93,18 @@ struct Critter {
     SpriteLayer lowerLayer;  // body
     SpriteLayer upperLayer;  // upper body (the definition's child)
     SpriteDef* lowerAnim;
-    SpriteDef* upperAnim;    // null without a child definition
+    SpriteDef* upperAnim;  // null without a child definition
     int32_t lowerAnimPriority, upperAnimPriority;
     uint8_t bLowerAnimLoops;
     uint8_t bUpperAnimLoops;
     AnimEventCallback onLowerAnimEvent, onUpperAnimEvent;
     int16_t spellTimers[kCritterSpellTimerCount];  // ms left of each spell row's effect
-    Critter* attachedTo;      // the critter this effect sprite follows
+    Critter* attachedTo;                           // the critter this effect sprite follows
     Critter* attachedEffect;
-    uint8_t bSpawned;         // made by a spawn trigger tile
+    uint8_t bSpawned;  // made by a spawn trigger tile
     Critter* owner;
     Critter* companion;
-    Critter* segmentLeader;   // toward the head
+    Critter* segmentLeader;  // toward the head
     Critter* segmentFollower;
     Fixed leadTime;
     Vec3 moveTarget;
@@ -128,6 +128,6 @@ struct Critter {
 };
 
 // lifeTimer codes.
-inline constexpr Fixed kLifeUnlimited = Fixed::fromRaw(-0x10000);        // -1.0
-inline constexpr Fixed kLifeExpireNext = Fixed::fromRaw(0x10000);        // 1.0
-inline constexpr Fixed kLifeDestroy = Fixed::fromRaw(-999 * 0x10000);    // -999.0
+inline constexpr Fixed kLifeUnlimited = Fixed::fromRaw(-0x10000);      // -1.0
+inline constexpr Fixed kLifeExpireNext = Fixed::fromRaw(0x10000);      // 1.0
+inline constexpr Fixed kLifeDestroy = Fixed::fromRaw(-999 * 0x10000);  // -999.0

@@ -21,6 +21,8 @@ void snapCritterHeadings(Critter* critter);
 
 // damage and death
 void killCritter(Critter* critter, Critter* killer);
+// One attack; extra, when non-zero, replaces the computed damage.
+void damageCritter(Critter* attacker, Critter* victim, Fixed extra);
 
 // projectiles and blasts: an effect or blast at the critter; the effect critter it made, or null.
 Critter* explodeAtCritter(Critter* critter, Fixed radius, Fixed damage, Fixed force, const char* file);
@@ -31,14 +33,5 @@ void tickCritterSpellTimers(Critter* critter, int32_t dtMs);
 // spell table: ms left of the player's effect of spell row `row`; 0 when it does not run.
 int32_t spellRowRemainingMs(int row);
 
-// The running spawn generator (one instance; all zero while none runs).
-struct SpawnGenerator {
-    int32_t candidateCount;  // valid entries of gGeneratorCandidates
-    uint8_t bActive;
-    uint16_t sourceId;
-    uint8_t group;
-    int32_t spawned;         // live critters it spawned
-    int32_t limit;
-    int32_t giveKeyCount;    // give-key tiles of its group still to hand out
-};
-extern SpawnGenerator gSpawnGenerator;
+// The running spawn generator, gSpawnGenerator, belongs to the trigger kinds.
+#include "world/spawn_generator.h"

@@ -8,10 +8,9 @@ void killCritter(Critter* critter, Critter* /*killer*/) {
     if (critter && critter->lifeTimer != kLifeExpireNext) critter->lifeTimer = kLifeExpireNext;
 }
 
+[[gnu::weak]] void damageCritter(Critter*, Critter*, Fixed) {}
+
 Critter* explodeAtCritter(Critter*, Fixed, Fixed, Fixed, const char*) { return nullptr; }
 
 void tickCritterSpellTimers(Critter*, int32_t) {}
 
-int32_t spellRowRemainingMs(int) { return 0; }
-
-SpawnGenerator gSpawnGenerator{};

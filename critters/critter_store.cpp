@@ -160,14 +160,17 @@ bool isKeyDue(Critter* cr) {
 }
 
 void playSpawnEffect(Critter* cr) {
+    // Only the avatar carries a weapon type; with the laser its muzzle effect would be a stray
+    // zero-sized blast at the avatar's feet.
+    if (cr->weaponType == 4) return;
     const CritterDef* def = cr->def;
     Critter* firer = cr->firedBy;
     Fixed size = fixedZero;
     if (def->sizeOfAnim_On_Spawn > fixedZero) {
         size = def->sizeOfAnim_On_Spawn;
-    } else if (def->animOnSpawn && !def->isbullet && cr->weaponType != 4) {
+    } else if (def->animOnSpawn && !def->isbullet) {
         size = cr->diameter * 1.5_fx;
-    } else if (def->animOnSpawn && def->isbullet && firer && cr->weaponType != 4) {
+    } else if (def->animOnSpawn && def->isbullet && firer) {
         size = firer->def->diameter * 0.5_fx + 0.4_fx;
     }
     const char* file = def->animOnSpawn;
@@ -216,7 +219,8 @@ void growNewTail(Critter* o, Critter* cr) {
         Vec3 away = vec3Sub(chainHead(o)->myPos, gPlayer->myPos);
         // Halved until its squared length fits a Fixed: across the whole map it would wrap.
         while (fixedAbs(away.x) >= 64_fx || fixedAbs(away.y) >= 64_fx || fixedAbs(away.z) >= 64_fx)
-            away = vec3Set(Fixed::fromRaw(away.x.raw / 2), Fixed::fromRaw(away.y.raw / 2), Fixed::fromRaw(away.z.raw / 2));
+            away =
+                vec3Set(Fixed::fromRaw(away.x.raw / 2), Fixed::fromRaw(away.y.raw / 2), Fixed::fromRaw(away.z.raw / 2));
         vec3Normalize(away);
         scaled = vec3Add(scaled, vec3Scale(away, 10_fx));
     }
@@ -613,6 +617,9 @@ void runCritterReleasePass() {
 }
 
 void removeAllCritters() {
+    // An avatar made but never placed (the first frame makes one before any level is loaded) is
+    // in no list; its record goes back to the pool too, or it is lost for the rest of the run.
+    Critter* unplacedAvatar = gPlayer && !gPlayer->bAreWeInTheCritterList && !gPlayer->bInCritterMap ? gPlayer : nullptr;
     while (Critter* cr = gLiveCritterList) {
         removeFromCritterList(cr);
         if (cr->bInCritterMap) removeFromCritterMap(cr);
@@ -622,6 +629,10 @@ void removeAllCritters() {
     while (Critter* cr = gDeadCritterList) {
         gDeadCritterList = cr->next;
         releaseCritter(cr);
+    }
+    if (unplacedAvatar) {
+        forgetTimedEventObject(unplacedAvatar);
+        releaseCritter(unplacedAvatar);
     }
     gPlayer = nullptr;
     gCastRingEffect = nullptr;
@@ -637,7 +648,8 @@ void checkCritterStore() {
     int32_t listed = 0;
     const Critter* prev = nullptr;
     for (const Critter* cr = gLiveCritterList; cr; cr = cr->next) {
-        if (++listed > gLiveCritterCount) storeFatal("checkCritterStore: critter list longer than the records handed out");
+        if (++listed > gLiveCritterCount)
+            storeFatal("checkCritterStore: critter list longer than the records handed out");
         if (cr->prev != prev) storeFatal("checkCritterStore: critter list back link broken");
         if (!cr->bAreWeInTheCritterList) storeFatal("checkCritterStore: listed critter without its list flag");
         if (prev && sortsBefore(cr, prev)) storeFatal("checkCritterStore: critter list out of draw order");
@@ -667,7 +679,8 @@ void checkCritterStore() {
     int32_t dead = 0;
     for (const Critter* cr = gDeadCritterList; cr; cr = cr->next) {
         if (++dead > gLiveCritterCount) storeFatal("checkCritterStore: dead list runs in a circle");
-        if (cr->bAreWeInTheCritterList || cr->bInCritterMap) storeFatal("checkCritterStore: dead critter still in play");
+        if (cr->bAreWeInTheCritterList || cr->bInCritterMap)
+            storeFatal("checkCritterStore: dead critter still in play");
     }
     int32_t pooled = 0;
     for (const Critter* cr = gFreeCritterPool; cr; cr = cr->next) {

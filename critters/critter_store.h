@@ -23,7 +23,7 @@ extern Critter* gFreeCritterPool;  // head; linked through next
 extern int32_t gLiveCritterCount;  // records handed out and not released
 extern int32_t gPooledCritterCount;
 extern CritterMap gLiveCritterMap;
-extern Critter* gPlayer;           // the avatar; null while there is none
+extern Critter* gPlayer;  // the avatar; null while there is none
 // gCastRingEffect and gFramePassesAborted are declared in world/level_services.h; the store
 // defines them.
 

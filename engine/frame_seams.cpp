@@ -13,6 +13,8 @@
 #include "critters/critter_draw.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
+#include "critters/player_weapons.h"
+#include "critters/spell_effects.h"
 #include "engine/camera.h"
 #include "engine/camera_seams.h"
 #include "engine/file_layer.h"
@@ -27,8 +29,10 @@
 #include "platform/shell_notices.h"
 #include "ui/conversations.h"
 #include "world/ceilings_water.h"
+#include "world/editor_text.h"
 #include "world/level_load.h"
 #include "world/light_list.h"
+#include "world/trigger_kinds.h"
 #include "world/world.h"
 #include "world/world_queries.h"
 #include "world/world_renderer.h"
@@ -105,6 +109,8 @@ void GameFrameServices::setUpperLayerAlpha(Critter* c, Fixed alpha) { c->upperLa
 void GameFrameServices::scaleSteerVelocity(Critter* c, Fixed factor) { vec3ScaleAssign(c->steerVelocity, factor); }
 void GameFrameServices::updateCritter(Critter* c, int32_t dtMs) { ::updateCritter(c, dtMs); }
 int32_t GameFrameServices::spellRemainingMs(int row) { return spellRowRemainingMs(row); }
+void GameFrameServices::updateSpellTimers(int32_t dtMs) { ::updateSpellTimers(dtMs); }
+void GameFrameServices::firePlayerWeapon(int32_t dtMs) { ::firePlayerWeapon(dtMs); }
 
 void GameFrameServices::setGameProjection() { ::setGameProjection(); }
 void GameFrameServices::cameraLookAt(const Vec3& focus, int tilt) { ::cameraLookAt(focus, tilt != 0); }
@@ -133,6 +139,8 @@ void GameFrameServices::updateLightFlashes(Fixed dt) { ::updateLightFlashes(dt);
 void GameFrameServices::drawTriggerLabels(World* world) {
     if (world) ::drawTriggerLabels(*world);
 }
+void GameFrameServices::registerTriggerKinds() { ::registerTriggerKinds(); }
+const char* GameFrameServices::buildEditorStatusText() { return ::buildEditorStatusText(); }
 void GameFrameServices::drawCritterShadow(Critter* c, const Vec3& centre) { ::drawCritterShadow(c, &centre); }
 void GameFrameServices::placeCritterSprites(Critter* c) { ::placeCritterSprites(c); }
 

@@ -19,11 +19,5 @@ void GameFrameServices::loadGameResources() {
     if (gWorld) loadLevel(*gWorld, kFirstLevelMap);
 }
 
-// ---- Triggers, the editor overlay ----
-void GameFrameServices::registerTriggerKinds() {}
-const char* GameFrameServices::buildEditorStatusText() { return nullptr; }
-
-// ---- Spells, weapons, projectiles ----
-void GameFrameServices::updateSpellTimers(int32_t) {}
-void GameFrameServices::firePlayerWeapon(int32_t) {}
+// ---- Projectiles ----
 void GameFrameServices::fireProjectile(Critter*, const char*, Fixed, Fixed, int32_t, Fixed, Fixed, Fixed, Fixed) {}

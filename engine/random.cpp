@@ -2,6 +2,8 @@
 
 #include <deque>
 
-void setGameRandScript(const std::vector<int>& values) { scriptGameRand(std::deque<int>(values.begin(), values.end())); }
+void setGameRandScript(const std::vector<int>& values) {
+    scriptGameRand(std::deque<int>(values.begin(), values.end()));
+}
 
 void clearGameRandScript() { scriptGameRand({}); }

@@ -7,6 +7,8 @@
 #include "critters/animation.h"
 #include "critters/critter_seams.h"
 #include "critters/critter_store.h"
+#include "critters/spell_effects.h"
+#include "critters/spell_table.h"
 #include "engine/definition_registry.h"
 #include "engine/file_layer.h"
 #include "engine/frame.h"
@@ -22,6 +24,7 @@
 #include "world/level_load.h"
 #include "world/level_settings.h"
 #include "world/map_file.h"
+#include "world/trigger_fire.h"
 #include "world/world.h"
 
 namespace {
@@ -166,9 +169,21 @@ void UiScreenServices::scheduleCallback(void (*callback)(void*, uint32_t, uint32
     ::scheduleCallback(callback, object, 0, 0, delayMs);
 }
 
-bool UiScreenServices::spellRow(int row, HudSpellRow& out) { return hudSpellRow(row, out); }
-bool UiScreenServices::addSpellEffect(int row, int free) { return hudAddSpellEffect(row, free); }
-bool UiScreenServices::takeSpellPopup(int& row) { return hudTakeSpellPopup(row); }
+bool UiScreenServices::spellRow(int row, HudSpellRow& out) {
+    if (row < 0 || row >= kSpellRowCount) return false;
+    const SpellDef& s = gSpellTable[row];
+    out = {s.name, s.sound, s.combo, s.remainingMs};
+    return true;
+}
+bool UiScreenServices::addSpellEffect(int row, int free) {
+    return AddSpellEffect(row, static_cast<uint8_t>(free ? 1 : 0)) != 0;
+}
+bool UiScreenServices::takeSpellPopup(int& row) {
+    if (!gSpellPopupPending) return false;
+    gSpellPopupPending = 0;
+    row = gLastSpellCast;
+    return true;
+}
 
 bool isSafeDataName(const char* name) {
     if (name == nullptr || name[0] == '/' || name[0] == '\\') return false;

@@ -104,13 +104,9 @@ UiScreenServices& uiScreenServices();
 // nullptr restores the game's binding.
 void setUiScreenServices(UiScreenServices* services);
 
-// Seams into parts built elsewhere; weak stand-ins in screen_services_stub.cpp until they land.
+// The blast service's explosion; a weak stand-in in screen_services_stub.cpp until it lands.
 Critter* spawnExplosion(const Vec3& position, const Vec3& velocity, Fixed facing, Fixed radius, Fixed damage,
                         Fixed force, const char* file);
-bool hudSpellRow(int row, HudSpellRow& out);
-bool hudAddSpellEffect(int row, int free);
-bool hudTakeSpellPopup(int& row);
-void fireTriggerGroupAndConsume(int sourceId, uint8_t group, Critter* critter, int event);
 
 // A name from a content file that stays inside the data root: not absolute, no ".." component.
 bool isSafeDataName(const char* name);

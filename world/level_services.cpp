@@ -4,6 +4,7 @@
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
 #include "engine/definition_registry.h"
+#include "world/spawn_generator.h"
 #include "world/world_seams.h"
 
 // gFramePassesAborted and gCastRingEffect belong to the critter store.
@@ -27,8 +28,8 @@ void LevelServices::precacheWorld1Critters() { gPrecachedWorld = 1; }
 CritterDef* LevelServices::loadCritterDef(const char* path) { return loadCritterDefFile(path); }
 
 namespace {
-// The game's own services: the critter store and the definition registry. The loading screens,
-// the save file and the spawn generator stay stand-ins until their owners bind them.
+// The game's own services: the critter store and the definition registry. The loading screens
+// and the save file stay stand-ins until their owners bind them.
 struct GameLevelServices : LevelServices {
     bool avatarExists() override { return gPlayer != nullptr; }
     void removeAllCritters() override { ::removeAllCritters(); }
@@ -50,6 +51,7 @@ struct GameLevelServices : LevelServices {
     void precacheWorld1Critters() override { ::precacheWorld1Critters(); }
     CritterDef* loadCritterDef(const char* path) override { return ::loadCritterDef(path, true); }
     void releaseSpriteTextures() override { AnimationCleanup(); }
+    void clearSpawnGenerator() override { ::clearSpawnGenerator(); }
 };
 
 GameLevelServices gStandInLevelServices;

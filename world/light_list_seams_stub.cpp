@@ -1,14 +1,17 @@
-// The stand-in until the trigger registry is bound: no kinds; the conversation state is the real one.
+// The game's light-list services: the trigger registry's lights and the conversation state.
 #include "world/light_list_seams.h"
 
 #include "ui/conversations.h"
+#include "world/trigger_registry.h"
 
 namespace {
-// The conversations exist; the trigger registry's lights do not yet.
-struct StandInLightListServices : LightListServices {
+struct RegistryLightListServices : LightListServices {
+    bool getTriggerLight(uint16_t triggerId, RgbaColor& colour, Fixed& param1) override {
+        return ::getTriggerLight(triggerId, colour, param1);
+    }
     bool isConversationActive() override { return ::isConversationActive(); }
 };
-StandInLightListServices gStandInLightListServices;
+RegistryLightListServices gStandInLightListServices;
 LightListServices* gLightListServices = &gStandInLightListServices;
 }  // namespace
 

@@ -30,7 +30,8 @@ protected:
         if (withChild) {
             DefinitionText arms = DefinitionText::withTexture("arms");
             for (const std::string& a : anims) {
-                animation(path + "arms_" + a, DefinitionText::withTexture(a).set("framecount", frames).set("framerate", 8));
+                animation(path + "arms_" + a,
+                          DefinitionText::withTexture(a).set("framecount", frames).set("framerate", 8));
                 arms.anim(a, path + "arms_" + a);
             }
             text.child(arms);
@@ -41,8 +42,8 @@ protected:
 
 TEST_F(AnimationTest, ASpawnedCritterPlaysSpawnReturnsToDefaultFadesInAndCarriesItsKey) {
     define("data/static/600 - autokey.txt", DefinitionText::withTexture("key"));
-    CritterDef* def = body("imp", {"spawn"}, 5,
-                           DefinitionText().set("timeToPhaseIn", 0.5).set("ai_close_attack", "ai_melee"));
+    CritterDef* def =
+        body("imp", {"spawn"}, 5, DefinitionText().set("timeToPhaseIn", 0.5).set("ai_close_attack", "ai_melee"));
     ASSERT_NE(def->ai_close_attack, kAiNoAttack);
     world.tile(41, 20).triggerId = kGiveKeyMarkerKind;
     world.tile(41, 20).triggerGroup = 2;
@@ -201,14 +202,16 @@ TEST_F(AnimationTest, CueCallbacksFireOnceAndTheLowerHoldsBackTheUpper) {
     for (const Case& c : cases) {
         resetCritterStore();
         const std::string path = "cue" + std::to_string(&c - cases.data());
-        animation(path + "_attack", DefinitionText::withTexture("atk").set("framecount", 6).set("framerate", 8).set("cueframe", 2));
+        animation(path + "_attack",
+                  DefinitionText::withTexture("atk").set("framecount", 6).set("framerate", 8).set("cueframe", 2));
         animation(path + "_arms", DefinitionText::withTexture("arm")
                                       .set("framecount", 6)
                                       .set("framerate", 8)
                                       .set("cueframe", c.upperCueFrame));
-        define("data/dynamic/" + path + ".txt", DefinitionText::withTexture("b")
-                                                     .anim("attack", path + "_attack")
-                                                     .child(DefinitionText::withTexture("a").anim("attack", path + "_arms")));
+        define("data/dynamic/" + path + ".txt",
+               DefinitionText::withTexture("b")
+                   .anim("attack", path + "_attack")
+                   .child(DefinitionText::withTexture("a").anim("attack", path + "_arms")));
         Critter* cr = spawnAt(("data/dynamic/" + path + ".txt").c_str(), 50_fx, 50_fx);
         gPlayer = c.player ? spawnAt(("data/dynamic/" + path + ".txt").c_str(), 60_fx, 60_fx) : nullptr;
         resetLowerAnimation(cr);
@@ -228,8 +231,10 @@ TEST_F(AnimationTest, CueCallbacksFireOnceAndTheLowerHoldsBackTheUpper) {
 }
 
 TEST_F(AnimationTest, CompletedAnimationsReturnToTheDefaultOrEndTheCritter) {
-    animation("puff_anim", DefinitionText::withTexture("puff").set("framecount", 3).set("framerate", 8).set(
-                               "DeleteCritterOnAnimComplete", 1));
+    animation("puff_anim", DefinitionText::withTexture("puff")
+                               .set("framecount", 3)
+                               .set("framerate", 8)
+                               .set("DeleteCritterOnAnimComplete", 1));
     body("guard", {"hit"}, 2, DefinitionText().anim("puff", "puff_anim"), true);
     Critter* cr = spawnAt("data/dynamic/guard.txt", 50_fx, 50_fx);
     resetLowerAnimation(cr);
@@ -257,8 +262,10 @@ TEST_F(AnimationTest, CompletedAnimationsReturnToTheDefaultOrEndTheCritter) {
 }
 
 TEST_F(AnimationTest, LowDetailHurriesEffectsThatEndTheirCritter) {
-    animation("smoke_anim", DefinitionText::withTexture("smoke").set("framecount", 10).set("framerate", 10).set(
-                                "DeleteCritterOnAnimComplete", 1));
+    animation("smoke_anim", DefinitionText::withTexture("smoke")
+                                .set("framecount", 10)
+                                .set("framerate", 10)
+                                .set("DeleteCritterOnAnimComplete", 1));
     body("stack", {"hit"}, 10, DefinitionText().anim("smoke", "smoke_anim"));
     Critter* cr = spawnAt("data/dynamic/stack.txt", 50_fx, 50_fx);
     resetLowerAnimation(cr);
@@ -315,7 +322,8 @@ TEST_F(AnimationTest, LoopsKeepInStepWithTheClockWithoutEverGoingNegative) {
             const Fixed t = loopAnimationTime(&sprite, static_cast<int32_t>(clock));
             ASSERT_GE(t, fixedZero) << c.rate << " " << clock;
             EXPECT_LT(t, 30001_fx);
-            EXPECT_EQ(spriteFrameAt(sprite, t) % c.frames, n % c.frames) << c.rate << "/" << c.frames << " at " << clock;
+            EXPECT_EQ(spriteFrameAt(sprite, t) % c.frames, n % c.frames)
+                << c.rate << "/" << c.frames << " at " << clock;
         }
     }
     // Odd rates, no rate and no sprite stay in range too.
@@ -354,7 +362,8 @@ TEST_F(AnimationTest, LayerTimesStayValidAfterLongPlay) {
 
 TEST_F(AnimationTest, OffScreenCrittersDespawnByTheirRules) {
     // A missile: a still bullet (ai_move 1) is killed like any still critter instead.
-    define("data/dynamic/bolt.txt", DefinitionText::withTexture("bolt").set("isbullet", 1).set("ai_move", "ai_homingmissile"));
+    define("data/dynamic/bolt.txt",
+           DefinitionText::withTexture("bolt").set("isbullet", 1).set("ai_move", "ai_homingmissile"));
     define("data/dynamic/boss.txt", DefinitionText::withTexture("boss").set("isboss", 1));
     define("data/dynamic/statue.txt", DefinitionText::withTexture("statue").set("isStatic", 1));
     define("data/dynamic/turret.txt", DefinitionText::withTexture("turret").set("ai_move", "ai_nomove"));
@@ -378,24 +387,32 @@ TEST_F(AnimationTest, OffScreenCrittersDespawnByTheirRules) {
     };
     const std::vector<Case> cases{
         {"a walker's grace time", "data/dynamic/walker.txt", 2000},
-        {"unseen walker after 30 s", "data/dynamic/walker.txt", 30001, false, false, false, false, 0, 0, false, Outcome::Removed},
+        {"unseen walker after 30 s", "data/dynamic/walker.txt", 30001, false, false, false, false, 0, 0, false,
+         Outcome::Removed},
         {"unseen walker at 30 s", "data/dynamic/walker.txt", 30000},
-        {"seen walker after 20 s", "data/dynamic/walker.txt", 20001, true, false, false, false, 0, 0, false, Outcome::Removed},
-        {"seen walker in low detail after 5 s", "data/dynamic/walker.txt", 5001, true, true, false, false, 0, 0, false, Outcome::Removed},
+        {"seen walker after 20 s", "data/dynamic/walker.txt", 20001, true, false, false, false, 0, 0, false,
+         Outcome::Removed},
+        {"seen walker in low detail after 5 s", "data/dynamic/walker.txt", 5001, true, true, false, false, 0, 0, false,
+         Outcome::Removed},
         {"unseen walker in low detail", "data/dynamic/walker.txt", 5001, false, true},
-        {"unseen bullet after 500 ms", "data/dynamic/bolt.txt", 501, false, false, false, false, 0, 0, false, Outcome::Removed},
+        {"unseen bullet after 500 ms", "data/dynamic/bolt.txt", 501, false, false, false, false, 0, 0, false,
+         Outcome::Removed},
         {"unseen bullet at 500 ms", "data/dynamic/bolt.txt", 500},
-        {"seen bullet after 101 ms", "data/dynamic/bolt.txt", 101, true, false, false, false, 0, 0, false, Outcome::Removed},
+        {"seen bullet after 101 ms", "data/dynamic/bolt.txt", 101, true, false, false, false, 0, 0, false,
+         Outcome::Removed},
         {"seen bullet at 100 ms", "data/dynamic/bolt.txt", 100, true},
-        {"a still critter dies after the grace time", "data/dynamic/turret.txt", 2001, false, false, false, false, 0, 0, false, Outcome::Killed},
+        {"a still critter dies after the grace time", "data/dynamic/turret.txt", 2001, false, false, false, false, 0, 0,
+         false, Outcome::Killed},
         {"but not before", "data/dynamic/turret.txt", 2000},
         {"bosses never go", "data/dynamic/boss.txt", 40000},
         {"static critters never go", "data/dynamic/statue.txt", 40000},
         {"item carriers never go", "data/dynamic/walker.txt", 40000, true, false, true},
         {"nor while the camera is pulled away", "data/dynamic/bolt.txt", 40000, true, false, false, true},
-        {"a lifted map object goes back", "data/dynamic/walker.txt", 2001, false, false, false, false, 7, 0, false, Outcome::BackOnTheMap},
+        {"a lifted map object goes back", "data/dynamic/walker.txt", 2001, false, false, false, false, 7, 0, false,
+         Outcome::BackOnTheMap},
         {"not within the grace time", "data/dynamic/walker.txt", 2000, false, false, false, false, 7},
-        {"its tile in view: the count starts again", "data/dynamic/walker.txt", 2001, false, false, false, false, 7, 0, true, Outcome::CountsAgain},
+        {"its tile in view: the count starts again", "data/dynamic/walker.txt", 2001, false, false, false, false, 7, 0,
+         true, Outcome::CountsAgain},
         {"its tile taken: it stays", "data/dynamic/walker.txt", 40000, false, false, false, false, 7, 9, false},
     };
     monster("data/dynamic/orc.txt");
@@ -418,9 +435,12 @@ TEST_F(AnimationTest, OffScreenCrittersDespawnByTheirRules) {
         updateCritter(cr, 40);
 
         Outcome got = Outcome::Stays;
-        if (cr->lifeTimer == kLifeDestroy) got = world.tile(100, 100).item == c.mapObject && c.mapObject ? Outcome::BackOnTheMap : Outcome::Removed;
-        else if (cr->lifeTimer == kLifeExpireNext) got = Outcome::Killed;
-        else if (cr->offscreenTime == 1) got = Outcome::CountsAgain;
+        if (cr->lifeTimer == kLifeDestroy)
+            got = world.tile(100, 100).item == c.mapObject && c.mapObject ? Outcome::BackOnTheMap : Outcome::Removed;
+        else if (cr->lifeTimer == kLifeExpireNext)
+            got = Outcome::Killed;
+        else if (cr->offscreenTime == 1)
+            got = Outcome::CountsAgain;
         EXPECT_EQ(static_cast<int>(got), static_cast<int>(c.outcome)) << c.name;
         world.tile(100, 100).item = 0;
     }
@@ -437,7 +457,8 @@ TEST_F(AnimationTest, OffScreenCrittersDespawnByTheirRules) {
 
 TEST_F(AnimationTest, OnlyOneCompanionIsEverMade) {
     define("data/dynamic/cheshire_body.txt", DefinitionText::withTexture("grin"));
-    define("data/dynamic/cheshire.txt", DefinitionText::withTexture("cat").set("myChild", "data/dynamic/cheshire_body.txt"));
+    define("data/dynamic/cheshire.txt",
+           DefinitionText::withTexture("cat").set("myChild", "data/dynamic/cheshire_body.txt"));
     Critter* cat = spawnAt("data/dynamic/cheshire.txt", 50_fx, 50_fx);
     cat->facing = 1_fx;
     cat->lowerLayer.heading = 0.5_fx;

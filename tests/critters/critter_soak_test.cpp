@@ -24,8 +24,10 @@ TEST_F(SoakTest, HundredThousandSpawnsMovesAndRemovalsLeaveTheStoreWhole) {
     // Eight definitions: heights for the draw order, a child, a lifetime, a phase-in, a spawn
     // animation, one that ends with its animation.
     animation("soak_spawn", DefinitionText::withTexture("s").set("framecount", 3).set("framerate", 8));
-    animation("soak_puff", DefinitionText::withTexture("p").set("framecount", 2).set("framerate", 8).set(
-                               "DeleteCritterOnAnimComplete", 1));
+    animation("soak_puff", DefinitionText::withTexture("p")
+                               .set("framecount", 2)
+                               .set("framerate", 8)
+                               .set("DeleteCritterOnAnimComplete", 1));
     std::vector<std::string> paths;
     for (int i = 0; i < 8; ++i) {
         DefinitionText text = DefinitionText::withTexture("soak").set("height", (i % 4) * 0.5);
@@ -53,10 +55,14 @@ TEST_F(SoakTest, HundredThousandSpawnsMovesAndRemovalsLeaveTheStoreWhole) {
     auto anywhere = [&]() {
         auto coordinate = [&]() -> Fixed {
             switch (uniform(8)) {
-                case 0: return Fixed::fromRaw(1 + uniform(1 << 12));
-                case 1: return Fixed::fromRaw((256 << 16) - 1 - uniform(1 << 12));
-                case 2: return uniform(2) ? 256_fx : fixedZero;  // outside: the map centre
-                default: return Fixed::fromRaw(1 + uniform((256 << 16) - 1));
+                case 0:
+                    return Fixed::fromRaw(1 + uniform(1 << 12));
+                case 1:
+                    return Fixed::fromRaw((256 << 16) - 1 - uniform(1 << 12));
+                case 2:
+                    return uniform(2) ? 256_fx : fixedZero;  // outside: the map centre
+                default:
+                    return Fixed::fromRaw(1 + uniform((256 << 16) - 1));
             }
         };
         return vec3Set(coordinate(), coordinate(), Fixed::fromRaw(uniform(4 << 16)));
@@ -91,10 +97,18 @@ TEST_F(SoakTest, HundredThousandSpawnsMovesAndRemovalsLeaveTheStoreWhole) {
             if (!live.empty() && uniform(6) == 0) {
                 Critter* other = live[uniform(static_cast<int>(live.size()))];
                 switch (uniform(5)) {
-                    case 0: cr->owner = other; break;
-                    case 1: other->companion = cr; break;
-                    case 2: cr->attachedTo = other; break;
-                    case 3: attachCarriedItem(other, cr); break;
+                    case 0:
+                        cr->owner = other;
+                        break;
+                    case 1:
+                        other->companion = cr;
+                        break;
+                    case 2:
+                        cr->attachedTo = other;
+                        break;
+                    case 3:
+                        attachCarriedItem(other, cr);
+                        break;
                     default:
                         if (!other->segmentFollower && !cr->segmentLeader) {
                             other->segmentFollower = cr;

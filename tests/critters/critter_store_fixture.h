@@ -88,7 +88,8 @@ protected:
             return sprite.release();
         };
         const DefinitionParts parts = splitChildText(text.text());
-        CritterDef* child = parts.hasChild ? parseCritterDef(new CritterDef, parts.child, path.c_str(), loader) : nullptr;
+        CritterDef* child =
+            parts.hasChild ? parseCritterDef(new CritterDef, parts.child, path.c_str(), loader) : nullptr;
         CritterDef* def = parseCritterDef(new CritterDef, parts.parent, path.c_str(), loader);
         def->child = child;
         registerCritterDef(path.c_str(), def);

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/sound.h"
+#include "tests/support/recording_sound_kit.h"
+#include "tools/writers/wav_writer.h"
 #include "world/level_load.h"
 
 namespace {
@@ -188,11 +191,11 @@ TEST_F(StoreTest, APlacedCritterIsListedAndInExactlyOneBucketWhereverItGoes) {
     };
     const std::vector<Step> steps{
         {3_fx, 3_fx, 1, 1},
-        {Fixed::fromRaw(200), Fixed::fromRaw(200), 0, 0},             // next to the near edge
-        {Fixed::fromRaw((256 << 16) - 1), 100_fx, 127, 50},            // just inside the far edge
+        {Fixed::fromRaw(200), Fixed::fromRaw(200), 0, 0},    // next to the near edge
+        {Fixed::fromRaw((256 << 16) - 1), 100_fx, 127, 50},  // just inside the far edge
         {Fixed::fromRaw((256 << 16) - 1), Fixed::fromRaw((256 << 16) - 1), 127, 127},
         {1.99_fx, 2.5_fx, 0, 1},
-        {256_fx, 10_fx, 64, 64},                                        // outside: the map centre
+        {256_fx, 10_fx, 64, 64},  // outside: the map centre
         {-5_fx, 10_fx, 64, 64},
     };
     for (const Step& s : steps) {
@@ -211,8 +214,8 @@ TEST_F(StoreTest, BucketOfAnyCoordinateStaysInsideTheGrid) {
         int32_t bucket;
     };
     const std::vector<Case> cases{
-        {0, 0},          {1, 0},      {(2 << 16) - 1, 0}, {2 << 16, 1}, {(256 << 16) - 1, 127},
-        {256 << 16, 127}, {INT32_MAX, 127}, {-1, 0},     {INT32_MIN, 0},
+        {0, 0},           {1, 0},  {(2 << 16) - 1, 0}, {2 << 16, 1}, {(256 << 16) - 1, 127}, {256 << 16, 127},
+        {INT32_MAX, 127}, {-1, 0}, {INT32_MIN, 0},
     };
     for (const Case& c : cases) EXPECT_EQ(critterMapBucketOf(Fixed::fromRaw(c.raw)), c.bucket) << c.raw;
 }
@@ -326,7 +329,8 @@ TEST_F(StoreTest, DestroyingCutsEveryRelationToTheRecord) {
 }
 
 TEST_F(StoreTest, TimedCallbacksOfADestroyedCritterNeverReachItsReusedRecord) {
-    define("data/dynamic/ghost.txt", DefinitionText::withTexture("ghost").set("timeToPhaseIn", 1.0).set("lifetime", 3000));
+    define("data/dynamic/ghost.txt",
+           DefinitionText::withTexture("ghost").set("timeToPhaseIn", 1.0).set("lifetime", 3000));
     monster("data/dynamic/orc.txt");
     Critter* ghost = spawnAt("data/dynamic/ghost.txt", 20_fx, 20_fx);
     ASSERT_NE(gTimedEvents, nullptr);  // fade-in steps and the lifetime fade-out
@@ -340,13 +344,66 @@ TEST_F(StoreTest, TimedCallbacksOfADestroyedCritterNeverReachItsReusedRecord) {
     EXPECT_EQ(orc->lifeTimer, -1_fx);
 }
 
+TEST_F(StoreTest, PlacementStartsFloatingFadingAndDelayedPushes) {
+    animation("drop_float", DefinitionText::withTexture("fl"));
+    animation("drop_land", DefinitionText::withTexture("ld").set("framecount", 4).set("framerate", 8));
+    define("data/dynamic/para.txt", DefinitionText::withTexture("para")
+                                        .set("gravityoverride", 0.2)
+                                        .anim("float", "drop_float")
+                                        .anim("land", "drop_land"));
+    define("data/dynamic/flare.txt",
+           DefinitionText::withTexture("flare").set("lifetime", 1000).set("upwardForceOnSpawn", 5));
+    monster("data/dynamic/orc.txt");
+    gPlayer = spawnAt("data/dynamic/orc.txt", 90_fx, 90_fx);
+
+    // A floater comes down from 50 above its point and lands once within 3 of the ground.
+    Critter* para = spawnCritter("data/dynamic/para.txt");
+    para->groundHeight = fixedZero;  // movement keeps it; a reused record holds an old one
+    placeCritterXY(para, 30_fx, 30_fx);
+    EXPECT_EQ(para->myPos.z, 50_fx);
+    EXPECT_STREQ(para->lowerAnim->name, "float");
+    EXPECT_EQ(para->bLowerAnimLoops, 1);
+    EXPECT_EQ(para->bActing, 1);
+    EXPECT_GE(para->facing, -1.5708_fx);
+    EXPECT_LT(para->facing, 1.5708_fx);
+    tickTimedEvents(150);
+    EXPECT_STREQ(para->lowerAnim->name, "float");
+    setCritterPosition(para, vec3Set(30_fx, 30_fx, 2_fx));
+    tickTimedEvents(150);
+    EXPECT_STREQ(para->lowerAnim->name, "land");
+    EXPECT_EQ(para->lowerAnimPriority, kAnimPriorityLand);
+    EXPECT_EQ(para->bActing, 1);
+    EXPECT_EQ(para->gravity, fixedOne);
+    advanceCritterAnimations(para, 10);  // the landing's cue (frame 0) lifts the lock
+    EXPECT_EQ(para->bActing, 0);
+
+    // A short-lived flare: pushed up after 200 ms, faded out over the last two thirds of its life.
+    Critter* flare = spawnAt("data/dynamic/flare.txt", 31_fx, 30_fx);
+    EXPECT_EQ(flare->lifeTimer, 1000_fx);
+    tickTimedEvents(150);
+    EXPECT_EQ(flare->velocity.z, fixedZero);
+    tickTimedEvents(150);
+    EXPECT_EQ(flare->velocity.z, 5_fx);
+    EXPECT_EQ(flare->lowerLayer.alpha, fixedOne);
+    tickTimedEvents(100);  // 400 ms: the fade has begun
+    EXPECT_LT(flare->lowerLayer.alpha, fixedOne);
+    EXPECT_GT(flare->lowerLayer.alpha, fixedZero);
+    Fixed before = flare->lowerLayer.alpha;
+    for (int t = 400; t < 1500; t += 25) {
+        tickTimedEvents(25);
+        EXPECT_LE(flare->lowerLayer.alpha, before) << t;
+        before = flare->lowerLayer.alpha;
+    }
+    EXPECT_EQ(flare->lowerLayer.alpha, fixedZero);
+    EXPECT_EQ(gTimedEvents, nullptr);  // the steps end at 0
+}
+
 TEST_F(StoreTest, DestroyingAMiddlePieceSplitsTheBody) {
     animation("worm_up", DefinitionText::withTexture("worm_up"));
     animation("worm_tail", DefinitionText::withTexture("worm_tail"));
-    define("data/dynamic/worm.txt", DefinitionText::withTexture("worm")
-                                        .set("hitpoints", 21)
-                                        .anim("standup", "worm_up")
-                                        .anim("tail", "worm_tail"));
+    define(
+        "data/dynamic/worm.txt",
+        DefinitionText::withTexture("worm").set("hitpoints", 21).anim("standup", "worm_up").anim("tail", "worm_tail"));
     monster("data/dynamic/orc.txt");
     gPlayer = spawnAt("data/dynamic/orc.txt", 10_fx, 50_fx);
     // head, a, mid, b, tail along +x, away from the player
@@ -550,6 +607,59 @@ TEST_F(StoreTest, CarriedItemsChainBehindTheCarrier) {
     EXPECT_EQ(k1->carrier, c);
 }
 
+TEST_F(StoreTest, SpawnSoundsAndTheKeyPickupSound) {
+    RecordingSoundKit kit;
+    setSoundKit(&kit);
+    gCameraFocus = vec3Set(30_fx, 30_fx, fixedZero);  // within earshot
+    forgetSoundVariantsForTests();
+    initSound();
+    const PcmSamples tone = toneBurst(kWavDefaultRate, 20, 440.0, 440.0, 0.5, 0.0);
+    for (const char* base : {"data/sounds/orc_roar", "data/sounds/xmas/snowman_spawn", "data/sounds/elf_ground_spawn",
+                             "data/Sounds/SoundEffects/key_pickup"})
+        writeWav(card.card(), std::string(base) + "_01.wav", tone);
+    struct Case {
+        const char* sound;
+        int draw;  // the chance draw, 0..32767
+        bool plays;
+    };
+    const std::vector<Case> cases{
+        {"data/sounds/orc_roar", 32767, true},
+        {"data/sounds/xmas/snowman_spawn", 6500, true},  // below 0.2
+        {"data/sounds/xmas/snowman_spawn", 6600, false},
+        {"data/sounds/elf_ground_spawn", 19600, true},  // below 0.6
+        {"data/sounds/elf_ground_spawn", 19700, false},
+    };
+    for (const Case& c : cases) {
+        const std::string path = "data/dynamic/noisy" + std::to_string(&c - cases.data()) + ".txt";
+        define(path, DefinitionText::withTexture("n").set("spawnSound", c.sound));
+        gGameClock += 5000;  // past the one-second guard of the last case
+        Critter* cr = spawnCritter(path.c_str());
+        kit.plays.clear();
+        setGameRandScript({c.draw, 0});
+        placeCritterXY(cr, 30_fx, 30_fx);
+        clearGameRandScript();
+        ASSERT_EQ(kit.plays.size(), c.plays ? 1u : 0u) << c.sound << " " << c.draw;
+        if (c.plays) {
+            EXPECT_NE(kit.plays[0].path.find(c.sound), std::string::npos);
+        }
+    }
+
+    // A carried item picked up by the player sounds; one given to any other critter does not.
+    monster("data/dynamic/orc.txt");
+    Critter* orc = spawnAt("data/dynamic/orc.txt", 30_fx, 30_fx);
+    gPlayer = spawnAt("data/dynamic/orc.txt", 31_fx, 30_fx);
+    kit.plays.clear();
+    attachCarriedItem(orc, spawnAt("data/dynamic/orc.txt", 32_fx, 30_fx));
+    EXPECT_TRUE(kit.plays.empty());
+    attachCarriedItem(gPlayer, spawnAt("data/dynamic/orc.txt", 33_fx, 30_fx));
+    ASSERT_EQ(kit.plays.size(), 1u);
+    EXPECT_NE(kit.plays[0].path.find("key_pickup_01.wav"), std::string::npos);
+
+    closeSound();
+    setSoundKit(nullptr);
+    forgetSoundVariantsForTests();
+}
+
 TEST_F(StoreTest, NearestHostileMeasuresAcrossTheWholeMap) {
     define("data/dynamic/hostile.txt", DefinitionText::withTexture("h").set("damagepc", 5));
     define("data/dynamic/bullet.txt", DefinitionText::withTexture("b").set("damagepc", 5).set("isbullet", 1));
@@ -621,6 +731,11 @@ TEST_F(StoreTest, LevelResetRemakesTheAvatarAndTheLoaderPlacesIt) {
     EXPECT_EQ(gDeadCritterList, nullptr);
     EXPECT_EQ(gPlayer->bAreWeInTheCritterList, 0);
     EXPECT_EQ(gLiveCritterCount, 1);
+    // A second reset before the avatar was placed hands its unplaced record back, not leaks it.
+    Critter* unplaced = gPlayer;
+    ResetWorld();
+    EXPECT_EQ(gLiveCritterCount, 1);
+    EXPECT_EQ(gPlayer, unplaced) << "the pool hands the same record out again";
     gFramePassesAborted = 0;
 
     LevelServices& services = levelServices();

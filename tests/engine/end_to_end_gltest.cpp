@@ -141,7 +141,9 @@ TEST_F(EndToEndTest, ArrowKeysWalkTheAvatarShootButtonsPoseItAndTheShellIsHeard)
     playFor(1000);
     EXPECT_GT(gPlayer->myPos.x, start.x + 0.2_fx) << "from " << fixedToFloat(start.x) << " to "
                                                  << fixedToFloat(gPlayer->myPos.x);
-    EXPECT_LT(fixedAbs(gPlayer->myPos.y - start.y), 0.25_fx);
+    // Mostly right: a push from a monster or a slide along a wall may move it a little up or down.
+    EXPECT_LT(fixedAbs(gPlayer->myPos.y - start.y), fixedAbs(gPlayer->myPos.x - start.x) / fixedFromInt(4))
+        << "from " << fixedToFloat(start.y) << " to " << fixedToFloat(gPlayer->myPos.y);
     EXPECT_STREQ(gPlayer->lowerAnim->name, "run");
     EXPECT_GE(footstepsPlayed() - stepsBefore, 1);
     EXPECT_GT(gCameraFocus.x, start.x) << "the camera follows";

@@ -46,6 +46,7 @@ protected:
     void SetUp() override {
         setExitThrowsForTests(true);
         setClockSource(&clock);
+        savedCardFolder = cardFolder();
         setCardFolder(card.root());
         const std::string root = card.writer().dataRoot().string() + "/";
         std::strcpy(gDataRoot, root.c_str());
@@ -74,12 +75,14 @@ protected:
         resetCardTextSeam();
         setClockSource(nullptr);
         setExitThrowsForTests(false);
+        setCardFolder(savedCardFolder);  // the temporary card goes away with the fixture
         dropPathCache();
     }
 
     fs::path dataFile(const char* rel) { return card.writer().dataRoot() / rel; }
 
     TempCard card;
+    fs::path savedCardFolder;
     ManualClock clock;
     RecordingCardPainter painter;
     std::vector<uint8_t> hundred;

@@ -133,6 +133,8 @@ DefinitionText& addAnims(DefinitionText& def, SpriteWriter& sprites, const std::
 
 const std::string kDeleteOnComplete = "DeleteCritterOnAnimComplete 1";
 
+// Speeds: a movespeed m walks m x 0.6 x 0.775 x 3 x 0.2 tiles a second, so the avatar (10) covers about
+// 2.8 tiles a second and dashes at three times that; the monsters are slower.
 // The avatar: the lower body walks, stands, dashes, dies and spawns; its child, the upper body,
 // aims and shoots. The frame looks for the lower textures cad_lwalk1 and cad_shootstill by name.
 void writeAvatar(const CardWriter& card, SpriteWriter& sprites) {
@@ -147,7 +149,7 @@ void writeAvatar(const CardWriter& card, SpriteWriter& sprites) {
         .set("mana", 100)
         .set("diameter", 0.9)
         .set("collisionradius", 0.45)
-        .set("movespeed", 1.0)
+        .set("movespeed", 10.0)
         .set("deathSound", sound("cadbury_death"))
         .set("playerweapondelay1", 400)
         .set("playerweapondelay2", 150)
@@ -259,21 +261,21 @@ struct Monster {
 void writeMonsters(const CardWriter& card, SpriteWriter& sprites) {
     const std::vector<Monster> monsters{
         {"reindeer", "reindeer", {150, 90, 40}, 12,
-         {"ai_move ai_wander", "ai_close_attack ai_reindeer", "damagepc 10", "movespeed 1.4"},
+         {"ai_move ai_wander", "ai_close_attack ai_reindeer", "damagepc 10", "movespeed 7"},
          {"charge", "reindeer_charge", 4, 16.0},
          "blood_splat_01_yel"},
         {"toysoldier", "toysoldier", {220, 40, 40}, 8,
          {"ai_move ai_patrol", "ai_range_attack ai_shooter", "missile data/dynamic/toy_bullet.txt", "reloadtime 1500",
-          "shootrange 7"},
+          "shootrange 7", "movespeed 4"},
          {"fire", "toysoldier_fire", 4, 12.0, {"cueframe 2"}},
          "blood_splat_01_grn"},
         {"snowman", "snowman", {240, 240, 250}, 20,
          {"ai_move ai_distance", "ai_range_attack ai_shooter", "missile data/dynamic/snowball.txt", "reloadtime 2500",
-          "movespeed 0.5"},
+          "movespeed 2.5"},
          {"fire", "snowman_fire", 4, 10.0, {"cueframe 3"}},
          "blood_splat_01_yel"},
         {"dark_elf02", "dark_elf02", {40, 160, 60}, 10,
-         {"ai_move ai_intercept", "ai_close_attack ai_melee", "damagepc 8", "movespeed 1.2"},
+         {"ai_move ai_intercept", "ai_close_attack ai_melee", "damagepc 8", "movespeed 6"},
          {"melee", "dark_elf02_melee", 6, 14.0, {"cueframe 3"}},
          "blood_splat_01_grn"},
     };

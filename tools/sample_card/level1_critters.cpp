@@ -113,7 +113,7 @@ void writeMonster(const CardWriter& card, const std::string& file, const std::st
         .set("ai_move", moveAi)
         .set("ai_close_attack", attackAi)
         .set("damagepc", 6)
-        .set("movespeed", 0.9);
+        .set("movespeed", 5.0);
     writeDefinition(card, "data/static/" + file, def);
 }
 
