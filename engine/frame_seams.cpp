@@ -28,6 +28,8 @@
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
 #include "ui/conversations.h"
+#include "ui/ui_screens.h"
+#include "ui/ui_state.h"
 #include "world/ceilings_water.h"
 #include "world/editor_text.h"
 #include "world/level_load.h"
@@ -55,6 +57,10 @@ void GameFrameServices::clearFrame() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BU
 void GameFrameServices::enableBackFaceCulling() { glEnable(GL_CULL_FACE); }
 
 int32_t GameFrameServices::uiState() { return uiSeam().uiState(); }
+void GameFrameServices::initUI() { ::initUI(); }
+bool GameFrameServices::isFullScreenUIState() { return ::isFullScreenUIState(); }
+void GameFrameServices::drawUI() { ::drawUI(); }
+void GameFrameServices::loadGameResources() { ::loadGameResources(); }
 
 World* GameFrameServices::createWorld() {
     World* world = new (std::nothrow) World;

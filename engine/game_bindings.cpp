@@ -12,6 +12,7 @@
 #include "engine/ui_seam.h"
 #include "platform/card_folder.h"
 #include "ui/data_root.h"
+#include "ui/ui_state.h"
 #include "world/tile_sets.h"
 
 void bindGameServices() {
@@ -41,4 +42,7 @@ void bindGameServices() {
     // The battery warnings go to whatever UI state machine the seam holds at the time.
     s.setUIState = [](int state, int a, int b) { uiSeam().setUIState(state, a, b); };
     s.runFrame = runFrame;
+    // The UI state machine sees every button first and answers the file layer's and the card
+    // screens' questions about the state and the language.
+    bindUI();
 }

@@ -98,9 +98,8 @@ void endConversation() {
     gConvEntryOpDone = 0;
     gConversationActive = 0;
     currentConvNode = -1;
-    UiScreenServices& ui = uiScreenServices();
-    ui.setUIState(kUIStatePlay, 0, 0);
-    ui.startLevelMusic();
+    // Entering the conversation stopped the level track; play starts it again.
+    uiScreenServices().setUIState(kUIStatePlay, 0, 0);
 }
 
 void beginNode(int32_t node) {

@@ -22,6 +22,8 @@ const WorldMapCalibration gWorldMapCalibration[kLevelCount] = {
     {113, 60, 109, 29, 1.3f, 1.48f},   {115, 99, 114, 46, 1.92f, 1.95f},
 };
 
+const char* levelMapPath(int level) { return level >= 0 && level < kLevelCount ? gLevelTable[level].path : nullptr; }
+
 int findLevelIndex(const char* path) {
     if (!path) return -1;
     for (int i = 0; i < kLevelCount; ++i) {

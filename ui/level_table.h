@@ -27,3 +27,5 @@ extern const WorldMapCalibration gWorldMapCalibration[kLevelCount];
 
 // The row whose path is exactly `path`; -1 for a map outside the table or a null path.
 int findLevelIndex(const char* path);
+// gLevelTable[level].path; null outside 0..16.
+const char* levelMapPath(int level);

@@ -1,7 +1,5 @@
 #include "ui/screen_services.h"
 
-#include <GLES/gl.h>
-
 #include <string>
 
 #include "critters/animation.h"
@@ -26,13 +24,16 @@
 #include "world/map_file.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
+#include "ui/localised_texts.h"
+#include "ui/menu_cache.h"
+#include "ui/menu_pages.h"
+#include "ui/ui_screens.h"
+#include "ui/ui_state.h"
 
 namespace {
 
 UiScreenServices gGameScreenServices;
 UiScreenServices* gScreenServices = &gGameScreenServices;
-
-GLfixed toGlFixed(float v) { return static_cast<GLfixed>(v * 65536.0f); }
 
 }  // namespace
 
@@ -41,13 +42,13 @@ void setUiScreenServices(UiScreenServices* services) {
     gScreenServices = services ? services : &gGameScreenServices;
 }
 
-int UiScreenServices::uiState() { return uiSeam().uiState(); }
+int UiScreenServices::uiState() { return gUIState; }
 void UiScreenServices::setUIState(int state, int slideDirection, int cursor) {
-    uiSeam().setUIState(state, slideDirection, cursor);
+    ::setUIState(state, slideDirection, cursor);
 }
-void UiScreenServices::releaseMenuPages() {}
-uint32_t UiScreenServices::frameTick() { return platformTicksMs(); }
-void UiScreenServices::restartPageClock() {}
+void UiScreenServices::releaseMenuPages() { ::releaseMenuPages(); }
+uint32_t UiScreenServices::frameTick() { return gMenuPageCache.frameTick; }
+void UiScreenServices::restartPageClock() { gLastUIPageTick = platformTicksMs(); }
 
 int UiScreenServices::readDataFile(const char* name, char* buffer, int limit) {
     if (name == nullptr || buffer == nullptr || limit < 0) return -1;
@@ -68,31 +69,8 @@ void UiScreenServices::textureSize(uint32_t texture, uint32_t& width, uint32_t& 
 
 void UiScreenServices::drawQuadUV(uint32_t texture, float x, float y, float width, float height, float u0, float v0,
                                   float u1, float v1, uint32_t colour) {
-    if (texture == 0) return;
-    // Corners in the order top-left, bottom-left, top-right, bottom-right, as every screen quad.
-    const GLfixed positions[12] = {toGlFixed(x),         toGlFixed(y),          0,
-                                   toGlFixed(x),         toGlFixed(y + height), 0,
-                                   toGlFixed(x + width), toGlFixed(y),          0,
-                                   toGlFixed(x + width), toGlFixed(y + height), 0};
-    const GLfixed texcoords[8] = {toGlFixed(u0), toGlFixed(v0), toGlFixed(u0), toGlFixed(v1),
-                                  toGlFixed(u1), toGlFixed(v0), toGlFixed(u1), toGlFixed(v1)};
-    static constexpr GLushort kIndices[6] = {0, 1, 3, 3, 2, 0};
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDisable(GL_CULL_FACE);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FIXED, 0, positions);
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FIXED, 0, texcoords);
-    glColor4x(static_cast<GLfixed>((colour & 0xFF) << 8), static_cast<GLfixed>(((colour >> 8) & 0xFF) << 8),
-              static_cast<GLfixed>(((colour >> 16) & 0xFF) << 8), static_cast<GLfixed>(((colour >> 24) & 0xFF) << 8));
-    glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kIndices);
+    drawScreenQuadUV(texture, fixedFromFloat(x), fixedFromFloat(y), fixedFromFloat(width), fixedFromFloat(height),
+                     fixedFromFloat(u0), fixedFromFloat(v1), fixedFromFloat(u1), fixedFromFloat(v0), colour, false);
 }
 
 void UiScreenServices::drawQuad(uint32_t texture, float x, float y, float width, float height, uint32_t colour) {
@@ -100,13 +78,8 @@ void UiScreenServices::drawQuad(uint32_t texture, float x, float y, float width,
 }
 
 void UiScreenServices::drawSprite(uint32_t texture, int x, int y, uint32_t colour) {
-    if (texture == 0) return;
-    uint32_t w = 32, h = 32;  // what an uncached texture is drawn as
-    textureSize(texture, w, h);
-    drawQuad(texture, static_cast<float>(x), static_cast<float>(y), static_cast<float>(w), static_cast<float>(h),
-             colour);
+    drawScreenSprite(texture, fixedFromInt(x), fixedFromInt(y), colour, false, fixedOne, fixedOne);
 }
-
 void UiScreenServices::drawText(int x, int y, const char* text, int style) { ::drawText(gTextRenderer, x, y, text, style); }
 int UiScreenServices::measureText(const char* text) { return measureTextWidth(gTextRenderer, text); }
 
@@ -114,18 +87,24 @@ void UiScreenServices::playSound(const char* name, bool forced) { ::playSound(gC
 void UiScreenServices::playSoundVariant(const char* base) { ::playSoundVariant(gCameraFocus, base, 0, 0, 0); }
 void UiScreenServices::stopAllSounds() { ::stopAllSounds(); }
 void UiScreenServices::closeSound() { ::closeSound(); }
-// No music player in the game yet: the UI core's binding replaces these.
-bool UiScreenServices::hasMusicPlayer() { return false; }
-void UiScreenServices::playMusic(const char*, bool, int) {}
-void UiScreenServices::stopMusic() {}
-int UiScreenServices::musicVolume() { return 13; }
-int UiScreenServices::effectsVolume() { return gEffectsVolume; }
-const char* UiScreenServices::levelMusic() { return gLevelMusic; }
-void UiScreenServices::startLevelMusic() {
-    if (!hasMusicPlayer()) return;
-    const std::string path = std::string("data/Sounds/Music/") + levelMusic();
-    playMusic(path.c_str(), true, musicVolume() * 4);
+bool UiScreenServices::hasMusicPlayer() { return gMusicPlayer != nullptr; }
+void UiScreenServices::playMusic(const char* path, bool loop, int volume) {
+    if (!gMusicPlayer || path == nullptr) return;
+    // The whole path: a long data root must not cut the file name off.
+    const std::string full = std::string(gDataRoot) + path;
+    gMusicPlayer->stop();
+    gMusicPlayer->close();
+    gMusicPlayer->openFile(full.c_str());
+    if (volume >= 0) gMusicPlayer->setVolume(volume);
+    gMusicPlayer->play(loop);
 }
+void UiScreenServices::stopMusic() {
+    if (!gMusicPlayer) return;
+    gMusicPlayer->stop();
+    gMusicPlayer->close();
+}
+int UiScreenServices::musicVolume() { return gMusicVolume; }
+int UiScreenServices::effectsVolume() { return gEffectsVolume; }
 void UiScreenServices::sleepMs(uint32_t ms) { platformSleepMs(ms); }
 
 void UiScreenServices::loadLevel(const char* path) {
@@ -142,9 +121,9 @@ void UiScreenServices::requestQuit() {
     gQuitRequested = 1;
     ::closeSound();
 }
-void UiScreenServices::setGameInProgress(bool) {}
-const char* UiScreenServices::languageFolder() { return "data/Localized/English/"; }
-int UiScreenServices::language() { return 0; }
+void UiScreenServices::setGameInProgress(bool inProgress) { gGameInProgress = inProgress ? 1 : 0; }
+const char* UiScreenServices::languageFolder() { return ::languageFolder(gLanguage); }
+int UiScreenServices::language() { return gLanguage; }
 uint32_t UiScreenServices::minimapTexture() { return gMinimapTexture; }
 bool UiScreenServices::cardPresent() { return gCardPresent != 0; }
 bool UiScreenServices::smsNotice() { return gSmsNotice != 0; }

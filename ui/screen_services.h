@@ -58,10 +58,6 @@ struct UiScreenServices {
     virtual void stopMusic();  // stop and close
     virtual int musicVolume();    // 0..13
     virtual int effectsVolume();  // 0..13
-    virtual const char* levelMusic();  // the level's track under data/Sounds/Music/
-    // The level's track, looping at the music volume, recorded as started so the state machine
-    // does not start it again.
-    virtual void startLevelMusic();
     virtual void sleepMs(uint32_t ms);
 
     // ---- World and level ----

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ui/level_table.h"
+#include "ui/menu_pages.h"
 #include "ui/screen_services.h"
 
 char gSlideshowScript[kSlideshowScriptLimit + 1];
@@ -18,8 +19,7 @@ int32_t gSlideshowFadeTotalMs = 0;
 uint32_t gSlideshowImage = 0;
 uint32_t gSlideshowPrevImage = 0;
 char gSlideshowCaptions[3][kSlideshowCaptionSize] = {"NULL", "NULL", "NULL"};
-int32_t gSlideshowIsOutro = 0;
-uint8_t gMenuFromSlideshow = 0;
+uint8_t gSlideshowIsOutro = 0;
 
 namespace {
 
@@ -127,16 +127,10 @@ bool startSlideshow(const char* file) {
     return true;
 }
 
-bool restartSlideshow() {
-    const int32_t outro = gSlideshowIsOutro;
-    const bool started = startSlideshow(outro ? "outro.txt" : "intro.txt");
-    gSlideshowIsOutro = outro;
-    return started;
-}
-
-void leaveSlideshow() {
+void releaseSlideshow() {
     releaseImages();
     forgetScript();
+    gSlideshowWaitMs = gSlideshowFadeMs = gSlideshowFadeTotalMs = 0;
 }
 
 void runSlideshowCommand(const char* script) {

@@ -20,19 +20,16 @@ extern int32_t gSlideshowFadeTotalMs;
 extern uint32_t gSlideshowImage;
 extern uint32_t gSlideshowPrevImage;
 extern char gSlideshowCaptions[3][kSlideshowCaptionSize];  // "NULL": no caption
-extern int32_t gSlideshowIsOutro;
-extern uint8_t gMenuFromSlideshow;
+extern uint8_t gSlideshowIsOutro;  // set by the starter: 1 for the outro
 
 // Loads the localised script and enters the slideshow state; false (and nothing changed but the
 // menu flag) when the file does not open.
 bool startSlideshow(const char* file);
-// Starts the current slideshow (intro or outro, as gSlideshowIsOutro says) again from the file.
-bool restartSlideshow();
 void runSlideshowCommand(const char* script);
 void drawSlideshow(int dt);
 bool handleSlideshowButton(LogicalButton b);
-// Leaving the slideshow state: both images released and the script forgotten, so coming back
-// runs it from its beginning.
-void leaveSlideshow();
+// Leaving the slideshow state: both images released, the script forgotten and its timers zero,
+// so coming back runs it from its beginning.
+void releaseSlideshow();
 // The current image's alpha, 0..255, from the crossfade's progress.
 int slideshowImageAlpha();

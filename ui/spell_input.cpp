@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "critters/critter.h"
+#include "critters/spell_table.h"
 #include "engine/random.h"
 #include "ui/screen_services.h"
 #include "ui/world_map.h"
@@ -21,6 +22,8 @@ constexpr int kUIStatePlay = 0;
 constexpr int kUIStateWorldMap = 3;
 constexpr int kUIStateGameMenu = 4;
 constexpr int kMaxStreak = 5;
+constexpr int kFirstLearnedRow = 3;
+constexpr int kLastLearnedRow = 22;
 constexpr int kCastAnimPriority = 90;
 constexpr Fixed kMaxRingRadius = 127_fx;
 constexpr Fixed kRingLimit = 128_fx;
@@ -154,7 +157,18 @@ void shrinkCastRingEffect(Critter* effect) {
     }
 }
 
-void releaseCastButton() {
+void armSpellCombo() { gComboArmed = 1; }
+
+bool isSpellLearned(int row) {
+    return row >= kFirstLearnedRow && row <= kLastLearnedRow && (gSpellTable[row].learned & 0xFF) != 0;
+}
+
+const char* spellCombo(int row) {
+    if (row < 0 || row >= kSpellRowCount || std::strcmp(gSpellTable[row].combo, "PPP") == 0) return "";
+    return gSpellTable[row].combo;
+}
+
+void cancelSpellCombo() {
     gCasting = 0;
     gComboLength = 0;
     std::memcpy(gComboBuffer, "   ", 4);

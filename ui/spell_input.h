@@ -29,6 +29,11 @@ void shrinkCastRingEffect(Critter* effect);
 // The glyph a button enters, or 0 for a button that is no glyph.
 char comboGlyph(LogicalButton b);
 // The left shoulder's release: casting ends and the glyphs entered so far are dropped.
-void releaseCastButton();
+void cancelSpellCombo();
+// Every button release: the next glyph may be entered.
+void armSpellCombo();
+// The spell book's view of the table: rows 3..22 can be learned; "" for a row without a combo.
+bool isSpellLearned(int row);
+const char* spellCombo(int row);
 // The mana a cast pays back at a streak of `streak` casts before it.
 Fixed comboStreakReward(int32_t streak);

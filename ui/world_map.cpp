@@ -45,8 +45,7 @@ void drawWorldMapScreen(int) {
     }
 }
 
-void releaseWorldMapButton() {
-    gMapButtonHeld = 0;
+void clearWorldMapMarker() {
     gWorldMapMarkerX = 0;
     gWorldMapMarkerY = 0;
 }

@@ -15,5 +15,5 @@ inline constexpr const char* kMapMarkerTextureName = "data/Textures/UI/hud_map_m
 void drawWorldMapScreen(int dt);
 // The marker's pixel for the player's tile on the map `mapPath` (row 0 for a map outside the table).
 void computeWorldMapMarker(const char* mapPath, int32_t tileX, int32_t tileY, int32_t& x, int32_t& y);
-// The right shoulder's release: the button is up and the marker is placed afresh next time.
-void releaseWorldMapButton();
+// The marker back to (0, 0): placed afresh at the next opening.
+void clearWorldMapMarker();

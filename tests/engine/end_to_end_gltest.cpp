@@ -3,9 +3,9 @@
 // posted to the window as the desktop would send them. Only the sound kit is a recorder.
 //
 // It runs on the critter store, movement, the AI tick, animation upkeep, item spawning, the camera,
-// the world renderer and critter drawing. The UI and the one-time load are still the frame seam's
-// stand-ins, which start the game in play on the first level; the weapons are stand-ins too, so a
-// shoot button shows the pose and fires nothing.
+// the world renderer, critter drawing and the UI state machine: the game starts in the title menu
+// and a new game reaches the first level. The weapons are stand-ins, so a shoot button shows the
+// pose and fires nothing.
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "engine/frame.h"
@@ -23,6 +23,8 @@
 #include "platform/window.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/recording_sound_kit.h"
+#include "ui/menu_pages.h"
+#include "ui/ui_state.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +49,8 @@ protected:
         resetFrameState();
         resetGameGlobals();
         resetInputState();
+        resetUIStateForTests();
+        resetMenuPagesForTests();
         clock.now = 50000;
         setClockSource(&clock);
         setSoundKit(&kit);
@@ -89,6 +93,19 @@ protected:
         const int32_t until = gGameClock + ms;
         for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
     }
+    // The first pass sets up and opens the title menu; Return on its first item starts a new game,
+    // and Return again skips the intro should there be one.
+    void startNewGame() {
+        passes(1);
+        ASSERT_EQ(gUIState, UIStateTitleMenu);
+        for (int i = 0; i < 3 && gUIState != UIStatePlay; ++i) {
+            key(HostKeyEvent::Kind::Down, hostkey::Return);
+            passes(1);
+            key(HostKeyEvent::Kind::Up, hostkey::Return);
+            passes(1);
+        }
+        ASSERT_EQ(gUIState, UIStatePlay);
+    }
     static void key(HostKeyEvent::Kind kind, int32_t keycode) {
         HostKeyEvent e;
         e.kind = kind;
@@ -127,8 +144,8 @@ protected:
 
 TEST_F(EndToEndTest, ArrowKeysWalkTheAvatarShootButtonsPoseItAndTheShellIsHeard) {
     using Kind = HostKeyEvent::Kind;
-    // The first pass sets up, loads the first level and places the avatar; let its arrival play.
-    passes(1);
+    // From the title menu into the first level; let the avatar's arrival play.
+    startNewGame();
     ASSERT_NE(gPlayer, nullptr) << "no avatar on the first level";
     EXPECT_TRUE(kit.started);
     playFor(1500);
@@ -170,7 +187,7 @@ TEST_F(EndToEndTest, ArrowKeysWalkTheAvatarShootButtonsPoseItAndTheShellIsHeard)
 }
 
 TEST_F(EndToEndTest, MonstersPlacedOnTheLevelWakeAndMove) {
-    passes(1);
+    startNewGame();
     ASSERT_NE(gPlayer, nullptr);
     playFor(500);
     std::map<Critter*, Vec3> before;
@@ -193,7 +210,7 @@ namespace {
 
 TEST_F(EndToEndTest, ADoubleTapOfAnArrowDashes) {
     using Kind = HostKeyEvent::Kind;
-    passes(1);
+    startNewGame();
     ASSERT_NE(gPlayer, nullptr);
     playFor(1500);
     const int stepsBefore = footstepsPlayed();

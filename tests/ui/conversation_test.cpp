@@ -302,7 +302,6 @@ TEST_F(ConversationTest, ChoosingFollowsTheDestinationOncePerFrame) {
     drawConversation(16);
     EXPECT_EQ(rec.state, 0);
     EXPECT_FALSE(isConversationActive());
-    EXPECT_TRUE(rec.has("levelMusic"));
 }
 
 TEST_F(ConversationTest, ADestinationOutsideTheTableOrNoOptionEndsTheConversation) {
@@ -371,7 +370,6 @@ TEST_F(ConversationTest, ChainingToAMissingFileReturnsToPlay) {
     press(ButtonPlay);
     EXPECT_FALSE(isConversationActive());
     EXPECT_EQ(rec.state, 0);
-    EXPECT_TRUE(rec.has("levelMusic"));
 }
 
 TEST_F(ConversationTest, EndOfGameStartsTheOutro) {

@@ -224,7 +224,7 @@ TEST_F(HudTest, RingGrowsWhileCastingThenShrinksAwayInQuarterSteps) {
     EXPECT_TRUE(rec.has("follow"));
     updateCastRing(100);
     EXPECT_EQ(gCastRingRadius, 127_fx);
-    releaseCastButton();
+    cancelSpellCombo();
     updateCastRing(100);
     EXPECT_EQ(gCastRingRadius, 27_fx);
     EXPECT_EQ(gComboStreak, 3);

@@ -113,8 +113,6 @@ struct RecordingScreenServices : UiScreenServices {
     void stopMusic() override { events.push_back("stopMusic"); }
     int musicVolume() override { return 10; }
     int effectsVolume() override { return 7; }
-    const char* levelMusic() override { return "level_ss.mp3"; }
-    void startLevelMusic() override { events.push_back("levelMusic"); }
     void sleepMs(uint32_t ms) override {
         if (ms > 1) events.push_back("sleep:" + std::to_string(ms));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/ui/screen_services_recorder.h"
+#include "ui/menu_pages.h"
 #include "ui/slideshow.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 constexpr const char* kFolder = "data/Localized/English/";
 
 void resetSlideshowState() {
-    leaveSlideshow();
+    releaseSlideshow();
     gSlideshowWaitMs = gSlideshowFadeMs = gSlideshowFadeTotalMs = 0;
     gSlideshowImage = gSlideshowPrevImage = 0;
     for (auto& c : gSlideshowCaptions) std::strcpy(c, "NULL");
@@ -193,7 +194,7 @@ TEST_F(SlideshowTest, PlaySkipsOnlyTheIntro) {
     EXPECT_FALSE(rec.has("level:data/maps/1_1_SS.rux"));
 }
 
-TEST_F(SlideshowTest, TheMenuRestartsTheScriptFromTheFile) {
+TEST_F(SlideshowTest, TheMenuOpensOverTheSlideshowAndAStartReadsTheFileAgain) {
     start("text1 one\r\nwait 99999\r\n", "outro.txt");
     gSlideshowIsOutro = 1;
     drawSlideshow(0);
@@ -201,12 +202,12 @@ TEST_F(SlideshowTest, TheMenuRestartsTheScriptFromTheFile) {
     EXPECT_TRUE(handleSlideshowButton(ButtonMenu));
     EXPECT_EQ(rec.state, 4);
     EXPECT_EQ(gMenuFromSlideshow, 1);
-    leaveSlideshow();
+    releaseSlideshow();
+    EXPECT_EQ(gSlideshowWaitMs, 0);
     rec.files[std::string(kFolder) + "outro.txt"] = "text1 two\r\nwait 99999\r\n";
-    ASSERT_TRUE(restartSlideshow());
-    EXPECT_EQ(gSlideshowIsOutro, 1);
+    ASSERT_TRUE(startSlideshow("outro.txt"));
+    EXPECT_EQ(gSlideshowIsOutro, 1) << "the starter's flag stays";
     EXPECT_EQ(gMenuFromSlideshow, 0);
-    gSlideshowWaitMs = 0;
     drawSlideshow(0);
     EXPECT_STREQ(gSlideshowCaptions[0], "two");
 }
@@ -215,7 +216,7 @@ TEST_F(SlideshowTest, ComingBackWithoutTheMenuRunsTheScriptFromItsBeginning) {
     start("image data/Slideshow/a 0\r\nwait 99999\r\n");
     drawSlideshow(0);
     drawSlideshow(0);
-    leaveSlideshow();  // a battery box came up
+    releaseSlideshow();  // a battery box came up
     EXPECT_EQ(gSlideshowImage, 0u);
     gSlideshowWaitMs = 0;
     drawSlideshow(0);

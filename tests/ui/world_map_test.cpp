@@ -38,12 +38,12 @@ protected:
     RecordingScreenServices& rec = services.rec;
     Critter player{};
     void SetUp() override {
-        releaseWorldMapButton();
+        clearWorldMapMarker();
         rec.avatar = &player;
         gMapMarkerTexture = 7;
     }
     void TearDown() override {
-        releaseWorldMapButton();
+        clearWorldMapMarker();
         gMapMarkerTexture = 0;
     }
 };
@@ -68,7 +68,7 @@ TEST_F(WorldMapScreenTest, DrawsTheMinimapAndACyanMarkerPlacedOncePerOpening) {
     drawWorldMapScreen(16);
     EXPECT_EQ(rec.quads[1].x, 98.0f);
     // ...and is placed again on the next opening.
-    releaseWorldMapButton();
+    clearWorldMapMarker();
     rec.quads.clear();
     drawWorldMapScreen(16);
     EXPECT_EQ(rec.quads[1].x, 128.0f);

@@ -1,0 +1,73 @@
+// The screens the state machine dispatches to but does not draw itself: the HUD, the world map,
+// conversations and the slideshow; the save file, the start-up, logo, start and loading screens,
+// the device settings, the one-time load and the music player. Each is defined by its own unit;
+// ui_screens_stub.cpp holds weak stand-ins until that unit exists.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/input.h"
+#include "ui/level_table.h"
+
+// ---- HUD and spell input ----
+void drawHud(int32_t dtMs);
+bool handlePlayButton(LogicalButton b);    // true: handled
+void armSpellCombo();                      // every release re-arms the combo glyphs (gComboArmed)
+void cancelSpellCombo();                   // three blanks, length 0, gCasting 0
+// The spell book's view of the spell table: rows 3..22 can be learned; a combo is three glyphs.
+bool isSpellLearned(int row);
+const char* spellCombo(int row);           // e.g. "_<>"; "" when the row has none
+
+// ---- World map and the level table ----
+const char* levelMapPath(int level);       // gLevelTable[level].path; null outside 0..16
+void drawWorldMapScreen(int32_t dtMs);
+void clearWorldMapMarker();                // marker back to (0, 0): recomputed at the next opening
+
+// ---- Conversations ----
+// startConversation (critters/ai_seams.h) starts one.
+extern uint8_t gConversationActive;
+void drawConversation(int32_t dtMs);
+bool handleConversationButton(LogicalButton b);
+
+// ---- Slideshow ----
+extern uint8_t gSlideshowIsOutro;
+bool startSlideshow(const char* file);     // "intro.txt" / "outro.txt" in the language folder; false: not opened
+void drawSlideshow(int32_t dtMs);
+bool handleSlideshowButton(LogicalButton b);
+void releaseSlideshow();                   // images released, script position and timers zero
+
+// ---- Save file ----
+extern int32_t gCurrentLevel;              // level table index of the level being played
+extern int32_t gHighestLevel;              // highest level reached, 0..16
+bool saveFileOpens();                      // the save file opens for reading
+bool readSaveFile();                       // true: read (or absent); false: rejected, defaults written
+int writeSaveFile();                       // 257 on success, 0 when it cannot be written
+int resetSaveFile();                       // defaults written; the result of the write
+void createSaveFolder();
+
+// ---- Start-up, logo, start and loading screens; the one-time load ----
+void showGamesLogo();                      // first frame: the games logo, presented at once
+void drawStartScreen(int32_t dtMs);        // page of UIStateStartScreen
+void clearStartScreenLogo();               // every state change clears gStartScreenLogoLoaded
+void loadGameResources();                  // once, on the first frame outside the language choice
+
+// ---- Device settings ----
+extern int32_t gBacklightLevel;            // 0..3
+extern int32_t gSystemVolume;              // 0..13, device volume = level x 5041
+extern int32_t gMusicVolume;               // 0..13, music player volume = level x 4
+extern int32_t gEffectsVolume;             // 0..13
+int getBacklightLevel();
+void setBacklightLevel(int level);
+
+// ---- Music ----
+// The UI's music player. Paths are absolute (data root in front).
+struct MusicPlayer {
+    virtual ~MusicPlayer() = default;
+    virtual bool openFile(const char* path) = 0;  // false: nothing plays
+    virtual void play(bool loop) = 0;
+    virtual void update() = 0;                    // once per frame
+    virtual void stop() = 0;
+    virtual bool close() = 0;
+    virtual void setVolume(int volume) = 0;       // 0..256
+};
+MusicPlayer* createMusicPlayer();          // null when there is no music device
