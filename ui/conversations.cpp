@@ -54,6 +54,14 @@ int32_t decimal(const char* s) {
     return static_cast<int32_t>(v);
 }
 
+// Portrait positions far off the 320 x 240 screen are as good as any; clamped so that the
+// drawing offsets cannot overflow.
+int32_t screenPosition(const char* s) {
+    constexpr int32_t kFar = 1 << 16;
+    const int32_t v = decimal(s);
+    return v < -kFar ? -kFar : (v > kFar ? kFar : v);
+}
+
 void copyText(char* dst, size_t size, const char* src, size_t n) {
     if (n > size - 1) n = size - 1;
     std::memcpy(dst, src, n);
@@ -179,10 +187,10 @@ void parseConversationLine(const char* key, char* value) {
         gPcPortraitTexture = ui.loadTexture(value);
         return;
     }
-    if (std::strcmp(key, "NPCPosX") == 0) { gNpcPosX = decimal(value); return; }
-    if (std::strcmp(key, "NPCPosY") == 0) { gNpcPosY = decimal(value); return; }
-    if (std::strcmp(key, "PCPosX") == 0 || std::strcmp(key, "CPCPosX") == 0) { gPcPosX = decimal(value); return; }
-    if (std::strcmp(key, "PCPosY") == 0 || std::strcmp(key, "CPCPosY") == 0) { gPcPosY = decimal(value); return; }
+    if (std::strcmp(key, "NPCPosX") == 0) { gNpcPosX = screenPosition(value); return; }
+    if (std::strcmp(key, "NPCPosY") == 0) { gNpcPosY = screenPosition(value); return; }
+    if (std::strcmp(key, "PCPosX") == 0 || std::strcmp(key, "CPCPosX") == 0) { gPcPosX = screenPosition(value); return; }
+    if (std::strcmp(key, "PCPosY") == 0 || std::strcmp(key, "CPCPosY") == 0) { gPcPosY = screenPosition(value); return; }
     if (std::strcmp(key, "ID") == 0) {
         const int32_t id = decimal(value);
         if (validNode(id)) {

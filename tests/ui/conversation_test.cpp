@@ -134,6 +134,12 @@ TEST_F(ConversationTest, ParserReadsKeysAsTheFilesWriteThem) {
          [] { EXPECT_EQ(std::strlen(gConvNodes[1].npcDataCode), 127u); }, false},
         {"huge numbers do not wrap into valid nodes", crlf({"ID=4294967297", "NPCText=x"}),
          [] { EXPECT_STREQ(gConvNodes[1].npcText, ""); }, true},
+        {"portrait positions far off the screen are clamped", crlf({"NPCPosX=-2147483648", "PCPosX=99999999999", "ID=1"}),
+         [] {
+             EXPECT_EQ(gNpcPosX, -65536);
+             EXPECT_EQ(gPcPosX, 65536);
+         },
+         false},
         {"a key without a value ends the parse", "ID=1\r\nNPCText=a\r\nPCText1",
          [] { EXPECT_STREQ(gConvNodes[1].pcText[0], ""); }, false},
     };
