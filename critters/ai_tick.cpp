@@ -4,12 +4,15 @@
 
 #include "critters/ai_seams.h"
 #include "critters/animation.h"
+#include "critters/attack_behaviours.h"
 #include "critters/behaviour_maths.h"
 #include "critters/behaviour_stubs.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
+#include "critters/doors.h"
 #include "critters/movement.h"
 #include "critters/movement_behaviours.h"
+#include "critters/named_monsters.h"
 #include "engine/globals.h"
 
 namespace {

@@ -1,6 +1,7 @@
-// The behaviours of doors and force fields, of the attacks and of the bosses, by their names in
-// definition files (the numbers are their AiIds). Each stands empty in behaviour_stub.cpp until its
-// own file holds it. Those with a step receive the AI tick's fixed 25 per decision.
+// The behaviours of the bosses, by their names in definition files (the numbers are their AiIds).
+// Each stands empty in behaviour_stub.cpp until its own file holds it. Those with a step receive
+// the AI tick's fixed 25 per decision. Doors, generic attacks and named monsters are in
+// critters/doors.h, attack_behaviours.h and named_monsters.h.
 #pragma once
 
 #include <cstdint>
@@ -24,35 +25,7 @@ void ai_tentacle_move(Critter* critter, int32_t stageA, int32_t stageB, int32_t 
 void ai_alien_egg(Critter* critter);                            // 50
 void ai_noggin_move(Critter* critter);                          // 51
 
-// Doors and force fields.
-void ai_door_hinge(Critter* critter);                           // 29
-void ai_door_slide(Critter* critter);                           // 30
-void ai_forcefield_1key(Critter* critter);                      // 31
-void ai_forcefield_2key(Critter* critter);                      // 32
-void ai_forcefield_4key(Critter* critter);                      // 33
-
-// Generic attacks.
-void ai_beacon(Critter* critter, int32_t step);                 // 53
-void ai_melee(Critter* critter, int32_t step);                  // 54, 95
-void ai_shooter(Critter* critter, int32_t step);                // 55, 60, 93, 94, 97, 99
-void ai_suicide(Critter* critter, int32_t step);                // 56
-void ai_spiral_shot(Critter* critter, int32_t step);            // 57
-void ai_wave_shot(Critter* critter, int32_t step);              // 58
-void ai_bazooka(Critter* critter, int32_t step);                // 59, 96
-void ai_build_to_aoe(Critter* critter, int32_t step);           // 61, 63
-void ai_build_to_ranged_aoe(Critter* critter, int32_t step);    // 62
-void ai_build_to_charge(Critter* critter, int32_t step);        // 64
-void ai_charge(Critter* critter, int32_t step);                 // 65
-void ai_build_to_ranged_charge(Critter* critter, int32_t step); // 66
-void ai_cone(Critter* critter, int32_t step);                   // 67
-void ai_generator(Critter* critter, int32_t step);              // 69
-void ai_multi_shot(Critter* critter, int32_t step);             // 71
-
-// Named monsters' and bosses' attacks.
-void ai_cyber_reindeer(Critter* critter, int32_t step);         // 74
-void ai_reindeer(Critter* critter, int32_t step);               // 75
-void ai_jack(Critter* critter, int32_t step);                   // 76
-void ai_adolf(Critter* critter, int32_t step);                  // 77
+// Bosses' attacks.
 void ai_pervisattack(Critter* critter, int32_t step);           // 78
 void ai_1_fred209(Critter* critter, int32_t step);              // 79
 void ai_2_fred209(Critter* critter, int32_t step);              // 80

@@ -26,6 +26,9 @@ void damageCritter(Critter* attacker, Critter* victim, Fixed extra);
 
 // projectiles and blasts: an effect or blast at the critter; the effect critter it made, or null.
 Critter* explodeAtCritter(Critter* critter, Fixed radius, Fixed damage, Fixed force, const char* file);
+// The explosion itself: knock-back around position and an effect critter scaled to the radius.
+Critter* spawnExplosion(Vec3 position, Vec3 velocity, Fixed facing, Fixed radius, Fixed damage, Fixed force,
+                        const char* file);
 
 // status effects: counts down the critter's spell timers by dtMs.
 void tickCritterSpellTimers(Critter* critter, int32_t dtMs);

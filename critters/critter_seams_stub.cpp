@@ -12,5 +12,7 @@ void killCritter(Critter* critter, Critter* /*killer*/) {
 
 Critter* explodeAtCritter(Critter*, Fixed, Fixed, Fixed, const char*) { return nullptr; }
 
+[[gnu::weak]] Critter* spawnExplosion(Vec3, Vec3, Fixed, Fixed, Fixed, Fixed, const char*) { return nullptr; }
+
 void tickCritterSpellTimers(Critter*, int32_t) {}
 

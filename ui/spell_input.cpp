@@ -22,8 +22,6 @@ constexpr int kUIStatePlay = 0;
 constexpr int kUIStateWorldMap = 3;
 constexpr int kUIStateGameMenu = 4;
 constexpr int kMaxStreak = 5;
-constexpr int kFirstLearnedRow = 3;
-constexpr int kLastLearnedRow = 22;
 constexpr int kCastAnimPriority = 90;
 constexpr Fixed kMaxRingRadius = 127_fx;
 constexpr Fixed kRingLimit = 128_fx;
@@ -159,8 +157,10 @@ void shrinkCastRingEffect(Critter* effect) {
 
 void armSpellCombo() { gComboArmed = 1; }
 
-bool isSpellLearned(int row) {
-    return row >= kFirstLearnedRow && row <= kLastLearnedRow && (gSpellTable[row].learned & 0xFF) != 0;
+bool isSpellLearned(int row) { return row >= 0 && row < kSpellRowCount && (gSpellTable[row].learned & 0xFF) != 0; }
+
+void setSpellLearned(int row, bool learned) {
+    if (row >= 0 && row < kSpellRowCount) gSpellTable[row].learned = learned ? 1 : 0;
 }
 
 const char* spellCombo(int row) {

@@ -32,8 +32,10 @@ char comboGlyph(LogicalButton b);
 void cancelSpellCombo();
 // Every button release: the next glyph may be entered.
 void armSpellCombo();
-// The spell book's view of the table: rows 3..22 can be learned; "" for a row without a combo.
+// The spell book's and the save file's view of the table: rows 3..22 can be learned; "" for a
+// row without a combo.
 bool isSpellLearned(int row);
+void setSpellLearned(int row, bool learned);
 const char* spellCombo(int row);
 // The mana a cast pays back at a streak of `streak` casts before it.
 Fixed comboStreakReward(int32_t streak);

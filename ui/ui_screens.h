@@ -16,6 +16,7 @@ void armSpellCombo();                      // every release re-arms the combo gl
 void cancelSpellCombo();                   // three blanks, length 0, gCasting 0
 // The spell book's view of the spell table: rows 3..22 can be learned; a combo is three glyphs.
 bool isSpellLearned(int row);
+void setSpellLearned(int row, bool learned);
 const char* spellCombo(int row);           // e.g. "_<>"; "" when the row has none
 
 // ---- World map and the level table ----
@@ -37,27 +38,14 @@ bool handleSlideshowButton(LogicalButton b);
 void releaseSlideshow();                   // images released, script position and timers zero
 
 // ---- Save file ----
-extern int32_t gCurrentLevel;              // level table index of the level being played
-extern int32_t gHighestLevel;              // highest level reached, 0..16
-bool saveFileOpens();                      // the save file opens for reading
-bool readSaveFile();                       // true: read (or absent); false: rejected, defaults written
-int writeSaveFile();                       // 257 on success, 0 when it cannot be written
-int resetSaveFile();                       // defaults written; the result of the write
-void createSaveFolder();
+#include "ui/save_file.h"
 
 // ---- Start-up, logo, start and loading screens; the one-time load ----
-void showGamesLogo();                      // first frame: the games logo, presented at once
-void drawStartScreen(int32_t dtMs);        // page of UIStateStartScreen
-void clearStartScreenLogo();               // every state change clears gStartScreenLogoLoaded
-void loadGameResources();                  // once, on the first frame outside the language choice
+#include "engine/one_time_load.h"
+#include "ui/startup_screens.h"
 
 // ---- Device settings ----
-extern int32_t gBacklightLevel;            // 0..3
-extern int32_t gSystemVolume;              // 0..13, device volume = level x 5041
-extern int32_t gMusicVolume;               // 0..13, music player volume = level x 4
-extern int32_t gEffectsVolume;             // 0..13
-int getBacklightLevel();
-void setBacklightLevel(int level);
+#include "ui/device_settings.h"
 
 // ---- Music ----
 // The UI's music player. Paths are absolute (data root in front).

@@ -4,6 +4,8 @@
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
 #include "engine/definition_registry.h"
+#include "ui/save_file.h"
+#include "ui/startup_screens.h"
 #include "world/spawn_generator.h"
 #include "world/world_seams.h"
 
@@ -28,8 +30,8 @@ void LevelServices::precacheWorld1Critters() { gPrecachedWorld = 1; }
 CritterDef* LevelServices::loadCritterDef(const char* path) { return loadCritterDefFile(path); }
 
 namespace {
-// The game's own services: the critter store and the definition registry. The loading screens
-// and the save file stay stand-ins until their owners bind them.
+// The game's own services: the critter store, the definition registry, the spawn generator, the
+// loading screens and the save file.
 struct GameLevelServices : LevelServices {
     bool avatarExists() override { return gPlayer != nullptr; }
     void removeAllCritters() override { ::removeAllCritters(); }
@@ -51,6 +53,14 @@ struct GameLevelServices : LevelServices {
     void precacheWorld1Critters() override { ::precacheWorld1Critters(); }
     CritterDef* loadCritterDef(const char* path) override { return ::loadCritterDef(path, true); }
     void releaseSpriteTextures() override { AnimationCleanup(); }
+
+    void beginLoadingScreen(const LoadingScreenArt& art) override {
+        ::beginLoadingScreen(art.imageBase, art.barBackground, art.bar, art.barColour);
+    }
+    void drawLoadingProgress(int percent, int force) override { ::drawLoadingProgress(percent, force != 0); }
+    void endLoadingScreen() override { ::endLoadingScreen(); }
+
+    void writeSaveFile() override { autosaveAfterLevelLoad(); }
     void clearSpawnGenerator() override { ::clearSpawnGenerator(); }
 };
 

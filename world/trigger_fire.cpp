@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 
 #include "engine/timed_events.h"
 #include "world/trigger_registry.h"
@@ -25,6 +26,33 @@ const TriggerDef* targetOf(const MapTile& tile) {
     return def && !def->bSource && def->handler ? def : nullptr;
 }
 
+// A kind may fire a group that holds a kind firing it back (a map can be laid out so). Firing
+// nested deeper than this is dropped with one warning instead of running the stack out.
+constexpr int kMaxFiringDepth = 16;
+int gFiringDepth = 0;
+
+class FiringScope {
+public:
+    FiringScope() : myAllowed(gFiringDepth < kMaxFiringDepth) {
+        if (myAllowed) {
+            ++gFiringDepth;
+        } else {
+            static bool warned = false;
+            if (!warned) std::fprintf(stderr, "warning: trigger firing nested too deep; the map's groups fire each other\n");
+            warned = true;
+        }
+    }
+    ~FiringScope() {
+        if (myAllowed) --gFiringDepth;
+    }
+    FiringScope(const FiringScope&) = delete;
+    FiringScope& operator=(const FiringScope&) = delete;
+    explicit operator bool() const { return myAllowed; }
+
+private:
+    bool myAllowed;
+};
+
 template <typename Visit>
 void forEachTile(Visit visit) {
     if (!gWorld || !gWorld->tiles) return;
@@ -39,6 +67,8 @@ void fireTileTrigger(World& world, int x, int y, Critter* critter, int event) {
     if (!tile || tile->triggerId == 0) return;
     const TriggerDef* def = getTriggerDef(tile->triggerId);
     if (!def || !def->handler) return;
+    const FiringScope scope;
+    if (!scope) return;
     def->handler(def->id, handlerGroup(*def, tile->triggerGroup), x, y, critter, event);
 }
 
@@ -63,6 +93,8 @@ void fireTriggerGroup(int group, Critter* critter, int event) {
     }
     if (group < 0 || group > 255) return;
     const auto g = static_cast<uint8_t>(group);
+    const FiringScope scope;
+    if (!scope) return;
     forEachTile([&](const MapTile& tile, int x, int y) {
         if (tile.triggerGroup != g) return;
         if (const TriggerDef* def = targetOf(tile)) def->handler(def->id, handlerGroup(*def, g), x, y, critter, event);
@@ -70,6 +102,8 @@ void fireTriggerGroup(int group, Critter* critter, int event) {
 }
 
 void fireTriggerGroupAndConsume(uint16_t sourceId, uint8_t group, Critter* critter, int event) {
+    const FiringScope scope;
+    if (!scope) return;
     forEachTile([&](MapTile& tile, int x, int y) {
         if (tile.triggerGroup != group || !getTriggerDef(tile.triggerId)) return;
         if (const TriggerDef* def = targetOf(tile))

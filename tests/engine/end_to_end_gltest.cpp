@@ -3,8 +3,8 @@
 // posted to the window as the desktop would send them. Only the sound kit is a recorder.
 //
 // It runs on the critter store, movement, the AI tick, animation upkeep, item spawning, the camera,
-// the world renderer, critter drawing and the UI state machine: the game starts in the title menu
-// and a new game reaches the first level. The weapons are stand-ins, so a shoot button shows the
+// the world renderer, critter drawing and the UI state machine: the game starts on the start
+// screen of a player with a save, and a new game from the title menu reaches the first level. The weapons are stand-ins, so a shoot button shows the
 // pose and fires nothing.
 #include "critters/critter.h"
 #include "critters/critter_store.h"
@@ -20,10 +20,13 @@
 #include "platform/host_keys.h"
 #include "platform/shell_notices.h"
 #include "platform/sound_kit.h"
+#include "platform/user_files.h"
 #include "platform/window.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/recording_sound_kit.h"
+#include "tools/writers/card_writer.h"
 #include "ui/menu_pages.h"
+#include "ui/save_file.h"
 #include "ui/ui_state.h"
 
 #include <cstdio>
@@ -58,6 +61,11 @@ protected:
         setPowerSource([] { return PowerReading{}; });
         bindGameServices();
         uiSeam().setUIState = recordUiState;
+        // A player who has played before: the save and the settings live in the test's own folder.
+        setSaveFolderForTests(home.root() / "save");
+        setSettingsFolderForTests(home.root() / "settings");
+        createSaveFolder();
+        resetSaveFile();
         // As the loop's start-up does once the window is open.
         MainLoopServices& s = mainLoopServices();
         WindowLayer& w = windowLayer();
@@ -79,6 +87,8 @@ protected:
         setClockSource(nullptr);
         setPowerSource(nullptr);
         resetUiSeam();
+        setSaveFolderForTests({});
+        setSettingsFolderForTests({});
     }
 
     void passes(int n) {
@@ -93,12 +103,14 @@ protected:
         const int32_t until = gGameClock + ms;
         for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
     }
-    // The first pass sets up and opens the title menu; Return on its first item starts a new game,
-    // and Return again skips the intro should there be one.
+    // The first pass sets up, runs the one-time load and shows the start screen; once the presses
+    // swallowed after the loading screen are over, Return leaves it for the title menu, Return on
+    // the menu's first item starts a new game, and Return again skips the intro should there be one.
     void startNewGame() {
         passes(1);
-        ASSERT_EQ(gUIState, UIStateTitleMenu);
-        for (int i = 0; i < 3 && gUIState != UIStatePlay; ++i) {
+        ASSERT_EQ(gUIState, UIStateStartScreen);
+        passes(10);
+        for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
             key(HostKeyEvent::Kind::Down, hostkey::Return);
             passes(1);
             key(HostKeyEvent::Kind::Up, hostkey::Return);
@@ -139,6 +151,7 @@ protected:
 
     ManualClock clock;
     RecordingSoundKit kit;
+    TempCard home{false};
     int myDumps = 0;
 };
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,6 +162,37 @@ TEST_F(LocalisedTextsTest, BinaryGarbageIsReadWithoutHarm) {
     EXPECT_EQ(loadLocalisedTexts(), 5);
     for (const auto& line : gMenuText) EXPECT_LT(std::strlen(line), static_cast<size_t>(kTextEntrySize));
     EXPECT_LE(gLocalisedCreditCount, kCreditLineCount);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SampleCardTexts, EveryLanguageHasItsMenuTextsCreditsSpellsAndLevelNames) {
+    char saved[sizeof gDataRoot];
+    std::memcpy(saved, gDataRoot, sizeof saved);
+    std::snprintf(gDataRoot, sizeof gDataRoot, "%s/QLVR583716/", ZELQORIN_SAMPLE_CARD);
+    std::vector<std::string> continueTexts;
+    for (int l = 0; l < kLanguageCount; ++l) {
+        SCOPED_TRACE(languageFolder(l));
+        clearLocalisedTexts();
+        gLanguage = l;
+        EXPECT_EQ(loadLocalisedTexts(), 6);
+        for (int i = 0; i < kMenuTextCount; ++i) {
+            if (i != 24) EXPECT_STRNE(menuText(i), "") << "menu text " << i;
+        }
+        continueTexts.emplace_back(menuText(0));
+        EXPECT_GT(gLocalisedCreditCount, 2);
+        EXPECT_EQ(gLocalisedCreditHeaderFlags[0], 1);
+        EXPECT_STRNE(gSpellTexts[59], "");
+        EXPECT_STRNE(gLevelNames[16], "");
+        EXPECT_STRNE(gSdCardTexts[3 * l], "");
+        EXPECT_STRNE(gQuitTexts[3 * l + 2], "");
+    }
+    EXPECT_EQ(std::set<std::string>(continueTexts.begin(), continueTexts.end()).size(), 5u)
+        << "each language its own words";
+    clearLocalisedTexts();
+    std::memcpy(gDataRoot, saved, sizeof saved);
 }
 
 }  // namespace

@@ -40,6 +40,13 @@ void plantAhead(uint16_t id, uint8_t group, int32_t x, int32_t y, Critter* who, 
     }
 }
 
+// Fires its own group again: a map whose group holds a kind that fires that group.
+int gEchoes = 0;
+void echo(uint16_t, uint8_t group, int32_t, int32_t, Critter* who, int32_t event) {
+    ++gEchoes;
+    fireTriggerGroup(group, who, event);
+}
+
 class TriggerFireTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -235,6 +242,25 @@ TEST_F(TriggerFireTest, WithoutAWorldNothingIsFired) {
     EXPECT_FALSE(findTriggerTile(kTarget, 9, nullptr, &x, &y));
     gWorld = saved;
     EXPECT_TRUE(gCalls.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TriggerFireTest, AGroupThatFiresItselfStopsInsteadOfRunningTheStackOut) {
+    constexpr uint16_t kEcho = 102;
+    defineTargetTrigger(kEcho, "Echo", "Fires its own group", echo, 0);
+    put(10, 10, kEcho, 7);
+    gEchoes = 0;
+    fireTriggerGroup(7, who, 4);
+    EXPECT_GT(gEchoes, 1);
+    EXPECT_LE(gEchoes, 16);
+    // The depth is given back: the next firing runs as deep again.
+    const int first = gEchoes;
+    gEchoes = 0;
+    fireTriggerGroup(7, who, 4);
+    EXPECT_EQ(gEchoes, first);
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+#include "ui/save_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "engine/globals.h"
+#include "platform/user_files.h"
+#include "ui/localised_texts.h"
+#include "ui/ui_screens.h"
+#include "world/map_file.h"
+
+int32_t gCurrentLevel = 0;
+int32_t gHighestLevel = 0;
+
+namespace {
+
+constexpr int kDefaultDifficulty = 2;
+constexpr int kLastDefaultSpellRow = 6;   // rows 3 to 6 are known from the start
+
+// After an erase the map still loaded must not bring its level back into the progress: levels
+// are recorded again from the next level load on.
+bool gProgressErased = false;
+
+int32_t signedByteSum(const uint8_t* block) {
+    int32_t sum = 0;
+    for (size_t i = 0; i < kSaveBlockBytes; ++i) sum += static_cast<int8_t>(block[i]);
+    return sum;
+}
+
+// The next decimal integer of text (blanks before it skipped, as the C library reads one);
+// false when there is none.
+bool readInteger(const char*& text, long& value) {
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    if (end == text) return false;
+    text = end;
+    return true;
+}
+
+SaveData currentSaveData() {
+    SaveData data;
+    data.highestLevel = gHighestLevel;
+    data.currentLevel = gCurrentLevel;
+    data.language = gLanguage;
+    data.difficulty = gDifficulty;
+    for (int i = 0; i < kSavedSpellCount; ++i) data.learned[i] = isSpellLearned(kFirstSavedSpellRow + i) ? 1 : 0;
+    return data;
+}
+
+void recordLevelReached() {
+    for (int i = 0; i < kLevelCount; ++i) {
+        const char* path = levelMapPath(i);
+        if (path && std::strcmp(path, gCurrentMapPath) == 0) {
+            if (i > gHighestLevel) gHighestLevel = i;
+            gCurrentLevel = i;
+            return;
+        }
+    }
+}
+
+int writeSave() {
+    const auto bytes = encodeSaveFile(currentSaveData());
+    createSaveFolder();  // made on first use, should the start-up not have made it
+    std::string error;
+    if (!writeFileWhole(saveFilePath(), bytes.data(), bytes.size(), error)) return 0;
+    return kSaveItemsWritten;
+}
+
+}  // namespace
+
+std::array<uint8_t, kSaveFileBytes> encodeSaveFile(const SaveData& data) {
+    std::array<uint8_t, kSaveFileBytes> bytes{};
+    char* block = reinterpret_cast<char*>(bytes.data() + 4);
+    // At most 255 characters, so the block always ends in a zero.
+    int n = std::snprintf(block, kSaveBlockBytes, "%d\n%d\n%d\n%d\n%d\n", kSaveMagic, data.highestLevel,
+                          data.currentLevel, data.language, data.difficulty);
+    for (int i = 0; i < kSavedSpellCount && n >= 0 && n < static_cast<int>(kSaveBlockBytes); ++i)
+        n += std::snprintf(block + n, kSaveBlockBytes - static_cast<size_t>(n), "%d\n", data.learned[i] ? 1 : 0);
+    const uint32_t sum = static_cast<uint32_t>(signedByteSum(bytes.data() + 4));
+    for (int i = 0; i < 4; ++i) bytes[static_cast<size_t>(i)] = static_cast<uint8_t>(sum >> (8 * i));
+    return bytes;
+}
+
+std::string decodeSaveFile(const uint8_t* bytes, size_t size, SaveData& out) {
+    // Zero-filled first, with room for a terminator: a short file reads as zeros, and a block
+    // without a zero byte still ends.
+    uint8_t file[kSaveFileBytes + 1] = {};
+    std::memcpy(file, bytes, size < kSaveFileBytes ? size : kSaveFileBytes);
+    const uint32_t stored = file[0] | (uint32_t{file[1]} << 8) | (uint32_t{file[2]} << 16) | (uint32_t{file[3]} << 24);
+    if (static_cast<int32_t>(stored) != signedByteSum(file + 4)) return "the checksum does not match";
+    const char* text = reinterpret_cast<const char*>(file + 4);
+    long values[kSaveValueCount] = {};
+    for (int i = 0; i < kSaveValueCount; ++i) {
+        if (!readInteger(text, values[i])) return i == 0 ? "it is not a save file" : "values are missing";
+        if (i == 0 && values[0] != kSaveMagic) return "it is not a save file";
+    }
+    // A value out of range would index the level and language tables past their ends.
+    const auto inRange = [](long v, long low, long high) { return v >= low && v <= high; };
+    if (!inRange(values[1], 0, kLevelCount - 1) || !inRange(values[2], 0, kLevelCount - 1))
+        return "a level is out of range";
+    if (!inRange(values[3], 0, kLanguageCount - 1)) return "the language is out of range";
+    if (!inRange(values[4], 1, 3)) return "the difficulty is out of range";
+    out.highestLevel = static_cast<int32_t>(values[1]);
+    out.currentLevel = static_cast<int32_t>(values[2]);
+    out.language = static_cast<int32_t>(values[3]);
+    out.difficulty = static_cast<int32_t>(values[4]);
+    for (int i = 0; i < kSavedSpellCount; ++i) out.learned[i] = values[5 + i] != 0 ? 1 : 0;
+    return {};
+}
+
+std::filesystem::path saveFilePath() { return saveFolder() / kSaveFileName; }
+
+void createSaveFolder() {
+    std::error_code ec;
+    std::filesystem::create_directories(saveFolder(), ec);
+}
+
+bool saveFileOpens() {
+    std::FILE* file = std::fopen(saveFilePath().c_str(), "rb");
+    if (!file) return false;
+    std::fclose(file);
+    return true;
+}
+
+int writeSaveFile() {
+    // The progress is recorded even when the file cannot be written, so a game played on without
+    // a save still offers the levels it reached.
+    if (!gProgressErased) recordLevelReached();
+    return writeSave();
+}
+
+bool readSaveFile() {
+    std::FILE* file = std::fopen(saveFilePath().c_str(), "rb");
+    if (!file) return true;
+    uint8_t bytes[kSaveFileBytes] = {};
+    const size_t size = std::fread(bytes, 1, sizeof bytes, file);
+    std::fclose(file);
+    SaveData data;
+    const std::string problem = decodeSaveFile(bytes, size, data);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "zelqorin: save file %s refused: %s; the progress starts afresh.\n",
+                     saveFilePath().c_str(), problem.c_str());
+        resetSaveFile();
+        loadLocalisedTexts();
+        return false;
+    }
+    gHighestLevel = data.highestLevel;
+    gCurrentLevel = data.currentLevel;
+    gLanguage = data.language;
+    gDifficulty = data.difficulty;
+    for (int i = 0; i < kSavedSpellCount; ++i) setSpellLearned(kFirstSavedSpellRow + i, data.learned[i] != 0);
+    loadLocalisedTexts();
+    return true;
+}
+
+int resetSaveFile() {
+    gHighestLevel = 0;
+    gCurrentLevel = 0;
+    gDifficulty = kDefaultDifficulty;
+    for (int row = kFirstSavedSpellRow; row <= kLastSavedSpellRow; ++row)
+        setSpellLearned(row, row <= kLastDefaultSpellRow);
+    gProgressErased = true;
+    return writeSave();
+}
+
+void autosaveAfterLevelLoad() {
+    gProgressErased = false;
+    writeSaveFile();
+}
