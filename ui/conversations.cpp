@@ -167,6 +167,14 @@ const std::string& conversationFileProblems() { return gConvProblems; }
 
 bool isConversationActive() { return gConversationActive != 0; }
 
+void initConversations() {
+    clearConversationNodes();
+    gConvFileBuffer[0] = 0;
+    gConvParseNode = -1;
+    currentConvNode = -1;
+    gConversationActive = 0;
+}
+
 void clearConversationNodes() {
     std::memset(gConvNodes, 0, sizeof gConvNodes);
     UiScreenServices& ui = uiScreenServices();

@@ -54,6 +54,8 @@ extern int32_t gConvSelectedOption;
 extern int32_t gConvLastPlayFrame;
 extern uint8_t gConversationActive;
 
+// Once, at start-up: no conversation, no node, no portraits.
+void initConversations();
 // Starts the conversation in file (a name in the language folder); a null name or a file that
 // does not open only stops all sounds.
 void startConversation(const char* file);

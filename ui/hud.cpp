@@ -29,7 +29,7 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000u;  // the bar's texture in black: i
 constexpr int kManaUnitsPerBar = 64;
 constexpr Fixed kPopupShowMs = 2048_fx;
 constexpr int32_t kSmsCycleMs = 600000;  // the marker blinks twice every ten minutes
-constexpr const char* kSpellIconFolder = "data/Textures/UI/spells/";
+constexpr const char* kSpellIconFolder = "data\\Textures\\UI\\spells\\";  // as the start-up preloads them
 constexpr const char* kSpellNameSoundFolder = "data/sounds/SpellNames/";
 
 enum class EmptyPart { Left, Right };

@@ -100,9 +100,6 @@ UiScreenServices& uiScreenServices();
 // nullptr restores the game's binding.
 void setUiScreenServices(UiScreenServices* services);
 
-// The blast service's explosion; a weak stand-in in screen_services_stub.cpp until it lands.
-Critter* spawnExplosion(const Vec3& position, const Vec3& velocity, Fixed facing, Fixed radius, Fixed damage,
-                        Fixed force, const char* file);
 
 // A name from a content file that stays inside the data root: not absolute, no ".." component.
 bool isSafeDataName(const char* name);

@@ -10,6 +10,7 @@
 #include "ui/level_table.h"
 
 // ---- HUD and spell input ----
+void loadHudTextures();                    // once, from initUI: bars, frames, markers
 void drawHud(int32_t dtMs);
 bool handlePlayButton(LogicalButton b);    // true: handled
 void armSpellCombo();                      // every release re-arms the combo glyphs (gComboArmed)
@@ -27,6 +28,7 @@ void clearWorldMapMarker();                // marker back to (0, 0): recomputed 
 // ---- Conversations ----
 // startConversation (critters/ai_seams.h) starts one.
 extern uint8_t gConversationActive;
+void initConversations();                  // once, from initUI: portraits, file buffer, no node
 void drawConversation(int32_t dtMs);
 bool handleConversationButton(LogicalButton b);
 

@@ -345,7 +345,7 @@ TEST_F(HudTest, SpellPopupShowsTheRowsIconsAndSpeaksItsName) {
             if (c.icons[i].empty()) {
                 EXPECT_EQ(id, 0u) << i;
             } else {
-                EXPECT_EQ(id, rec.textureIds["data/Textures/UI/spells/" + c.icons[i]]) << i;
+                EXPECT_EQ(id, rec.textureIds["data\\Textures\\UI\\spells\\" + c.icons[i]]) << i;
                 const auto slots = std::count(c.icons.begin(), c.icons.end(), c.icons[i]);
                 EXPECT_EQ(rec.refs[id], slots) << "each slot holds one reference, however often the popup comes up";
             }
