@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -432,6 +434,38 @@ TEST_F(ConversationTest, DrawsPortraitsTextAndOptionsWhereTheyBelong) {
     EXPECT_EQ(rec.texts[2].style, 1);
     EXPECT_EQ(rec.texts[3].y, 181);
     EXPECT_EQ(rec.texts[3].style, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::string sampleCardFile(const std::string& rel) {
+    std::ifstream in(std::string(ZELQORIN_SAMPLE_CARD) + "/QLVR583716/" + rel, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(ConversationTest, TheSampleCardsTutorialRunsInEveryLanguage) {
+    for (const char* language : {"English", "French", "Italian", "German", "Spanish"}) {
+        SCOPED_TRACE(language);
+        resetConversationState();
+        const std::string text = sampleCardFile(std::string("data/Localized/") + language + "/0_1_tutorial.txt");
+        ASSERT_FALSE(text.empty());
+        addFile("0_1_tutorial.txt", text);
+        startConversation("0_1_tutorial.txt");
+        EXPECT_EQ(conversationFileProblems(), "");
+        EXPECT_TRUE(isConversationActive());
+        typeOut();
+        rec.frame += 10;
+        handleConversationButton(ButtonPlay);  // "Tell me more"
+        EXPECT_EQ(currentConvNode, 2);
+        typeOut();
+        rec.frame += 10;
+        handleConversationButton(ButtonPlay);  // "Thanks", fires group 5 and ends
+        EXPECT_TRUE(rec.has("group:5"));
+        drawConversation(16);
+        EXPECT_FALSE(isConversationActive());
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -228,6 +230,24 @@ TEST_F(SlideshowTest, AMissingScriptChangesNoState) {
     EXPECT_FALSE(startSlideshow("intro.txt"));
     EXPECT_FALSE(startSlideshow(nullptr));
     EXPECT_EQ(rec.state, 5);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SlideshowTest, TheSampleCardsIntroPlaysIntoTheFirstLevel) {
+    std::ifstream in(std::string(ZELQORIN_SAMPLE_CARD) + "/QLVR583716/data/Localized/English/intro.txt", std::ios::binary);
+    const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(script.empty());
+    start(script);
+    int frames = 0;
+    for (; frames < 1000 && rec.state == 1; ++frames) drawSlideshow(50);
+    EXPECT_EQ(rec.state, 0);
+    EXPECT_TRUE(rec.has("level:data/maps/1_1_SS.rux"));
+    EXPECT_TRUE(rec.has("sound:data/Sounds/SoundEffects/interface_accept.wav"));
+    // Two waits of 3000 ms, each run a little short: about 5.9 s of 50 ms frames.
+    EXPECT_NEAR(frames, 5922 / 50 + 10, 12);
 }
 
 }  // namespace
