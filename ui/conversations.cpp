@@ -195,10 +195,21 @@ void parseConversationLine(const char* key, char* value) {
         gPcPortraitTexture = ui.loadTexture(value);
         return;
     }
-    if (std::strcmp(key, "NPCPosX") == 0) { gNpcPosX = screenPosition(value); return; }
-    if (std::strcmp(key, "NPCPosY") == 0) { gNpcPosY = screenPosition(value); return; }
-    if (std::strcmp(key, "PCPosX") == 0 || std::strcmp(key, "CPCPosX") == 0) { gPcPosX = screenPosition(value); return; }
-    if (std::strcmp(key, "PCPosY") == 0 || std::strcmp(key, "CPCPosY") == 0) { gPcPosY = screenPosition(value); return; }
+    struct Position {
+        const char* key;
+        const char* altKey;
+        int32_t* value;
+    };
+    const Position positions[] = {{"NPCPosX", nullptr, &gNpcPosX},
+                                  {"NPCPosY", nullptr, &gNpcPosY},
+                                  {"PCPosX", "CPCPosX", &gPcPosX},
+                                  {"PCPosY", "CPCPosY", &gPcPosY}};
+    for (const Position& pos : positions) {
+        if (std::strcmp(key, pos.key) == 0 || (pos.altKey && std::strcmp(key, pos.altKey) == 0)) {
+            *pos.value = screenPosition(value);
+            return;
+        }
+    }
     if (std::strcmp(key, "ID") == 0) {
         const int32_t id = decimal(value);
         if (validNode(id)) {
@@ -440,7 +451,9 @@ void drawConversation(int) {
     ui.drawSprite(gPcPortraitTexture, gPcPosX - 2, gPcPosY, 0xFFFFFFFFu);
     ui.drawSprite(gNpcPortraitTexture, gNpcPosX + 1, gNpcPosY, 0xFFFFFFFFu);
     if (!gConvTyping) {
-        for (int i = 0; i < kConvNpcLineCount; ++i) ui.drawText(kNpcTextX, kNpcTextY + kNpcLineStep * i, gNpcTextLines[i], 0);
+        for (int i = 0; i < kConvNpcLineCount; ++i) {
+            ui.drawText(kNpcTextX, kNpcTextY + kNpcLineStep * i, gNpcTextLines[i], 0);
+        }
         for (int i = 0; i < kConvOptionCount; ++i) {
             const int style = (i == gConvSelectedOption) ? 1 : 0;
             ui.drawText(10, 150 + 31 * i, gPcOptionLines[i][0], style);

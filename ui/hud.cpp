@@ -90,10 +90,12 @@ void loadHudTextures() {
         uint32_t* texture;
         const char* name;
     };
-    const Slot slots[] = {{&gHudFrameTexture, kHudFrameTextureName},       {&gHealthBarTexture, kHealthBarTextureName},
-                          {&gManaBarTexture, kManaBarTextureName},         {&gInfiniteAmmoTexture, kInfiniteAmmoTextureName},
-                          {&gBossFrameTexture, kBossFrameTextureName},     {&gBossBarTexture, kBossBarTextureName},
-                          {&gSmsMarkerTexture, kSmsMarkerTextureName},     {&gMapMarkerTexture, kMapMarkerTextureName}};
+    const Slot slots[] = {
+        {&gHudFrameTexture, kHudFrameTextureName},         {&gHealthBarTexture, kHealthBarTextureName},
+        {&gManaBarTexture, kManaBarTextureName},           {&gInfiniteAmmoTexture, kInfiniteAmmoTextureName},
+        {&gBossFrameTexture, kBossFrameTextureName},       {&gBossBarTexture, kBossBarTextureName},
+        {&gSmsMarkerTexture, kSmsMarkerTextureName},       {&gMapMarkerTexture, kMapMarkerTextureName},
+    };
     for (const Slot& s : slots) {
         ui.releaseTexture(s.texture);
         *s.texture = ui.loadTexture(s.name);

@@ -80,10 +80,14 @@ void UiScreenServices::drawQuad(uint32_t texture, float x, float y, float width,
 void UiScreenServices::drawSprite(uint32_t texture, int x, int y, uint32_t colour) {
     drawScreenSprite(texture, fixedFromInt(x), fixedFromInt(y), colour, false, fixedOne, fixedOne);
 }
-void UiScreenServices::drawText(int x, int y, const char* text, int style) { ::drawText(gTextRenderer, x, y, text, style); }
+void UiScreenServices::drawText(int x, int y, const char* text, int style) {
+    ::drawText(gTextRenderer, x, y, text, style);
+}
 int UiScreenServices::measureText(const char* text) { return measureTextWidth(gTextRenderer, text); }
 
-void UiScreenServices::playSound(const char* name, bool forced) { ::playSound(gCameraFocus, name, 0, forced ? 1 : 0, 0); }
+void UiScreenServices::playSound(const char* name, bool forced) {
+    ::playSound(gCameraFocus, name, 0, forced ? 1 : 0, 0);
+}
 void UiScreenServices::playSoundVariant(const char* base) { ::playSoundVariant(gCameraFocus, base, 0, 0, 0); }
 void UiScreenServices::stopAllSounds() { ::stopAllSounds(); }
 void UiScreenServices::closeSound() { ::closeSound(); }

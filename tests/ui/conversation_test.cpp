@@ -136,7 +136,8 @@ TEST_F(ConversationTest, ParserReadsKeysAsTheFilesWriteThem) {
          [] { EXPECT_EQ(std::strlen(gConvNodes[1].npcDataCode), 127u); }, false},
         {"huge numbers do not wrap into valid nodes", crlf({"ID=4294967297", "NPCText=x"}),
          [] { EXPECT_STREQ(gConvNodes[1].npcText, ""); }, true},
-        {"portrait positions far off the screen are clamped", crlf({"NPCPosX=-2147483648", "PCPosX=99999999999", "ID=1"}),
+        {"portrait positions far off the screen are clamped",
+         crlf({"NPCPosX=-2147483648", "PCPosX=99999999999", "ID=1"}),
          [] {
              EXPECT_EQ(gNpcPosX, -65536);
              EXPECT_EQ(gPcPosX, 65536);
@@ -371,7 +372,8 @@ TEST_F(ConversationTest, ChainingReplacesTheConversation) {
 }
 
 TEST_F(ConversationTest, ChainingToAMissingFileReturnsToPlay) {
-    addFile("a.txt", crlf({"ID=1", "NPCText=first", "PCText1=on", "PCDest1=-1", "PCOpCode1=3", "PCDataCode1=none.txt"}));
+    addFile("a.txt",
+            crlf({"ID=1", "NPCText=first", "PCText1=on", "PCDest1=-1", "PCOpCode1=3", "PCDataCode1=none.txt"}));
     startConversation("a.txt");
     drawConversation(16);
     press(ButtonPlay);

@@ -116,7 +116,8 @@ TEST_F(HudGlTest, DeadPlayerHasNoBarsAndABossShowsItsBar) {
     player.hitpoints = 0_fx;
     player.mana = 30_fx;
     draw();
-    EXPECT_TRUE(pixelNear(at(135, 226), FramePixel{132, 130, 132, 255}, 8)) << "no bar: the window shows what is under the HUD";
+    EXPECT_TRUE(pixelNear(at(135, 226), FramePixel{132, 130, 132, 255}, 8))
+        << "no bar: the window shows what is under the HUD";
     EXPECT_TRUE(pixelNear(at(140, 5), kBlack, 8)) << "the boss bar's empty half";
     EXPECT_TRUE(pixelNear(at(180, 5), kRed, 8)) << "its filled half";
     EXPECT_TRUE(pixelNear(at(150, 1), kGrey, 8)) << "the boss frame over it";

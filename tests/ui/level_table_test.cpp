@@ -28,7 +28,8 @@ TEST(LevelTableTest, SeventeenLevelsInFiveWorldsInOrder) {
 
 TEST(LevelTableTest, EveryLevelIsAMapOfTheSampleCard) {
     for (const LevelEntry& level : gLevelTable) {
-        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(ZELQORIN_SAMPLE_CARD) / "QLVR583716" / level.path)) << level.path;
+        const auto file = std::filesystem::path(ZELQORIN_SAMPLE_CARD) / "QLVR583716" / level.path;
+        EXPECT_TRUE(std::filesystem::exists(file)) << level.path;
     }
 }
 

@@ -237,7 +237,8 @@ TEST_F(SlideshowTest, AMissingScriptChangesNoState) {
 namespace {
 
 TEST_F(SlideshowTest, TheSampleCardsIntroPlaysIntoTheFirstLevel) {
-    std::ifstream in(std::string(ZELQORIN_SAMPLE_CARD) + "/QLVR583716/data/Localized/English/intro.txt", std::ios::binary);
+    const std::string path = std::string(ZELQORIN_SAMPLE_CARD) + "/QLVR583716/data/Localized/English/intro.txt";
+    std::ifstream in(path, std::ios::binary);
     const std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(script.empty());
     start(script);
