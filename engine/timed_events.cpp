@@ -15,6 +15,7 @@ constexpr int kTimedRefireEvent = 3;
 
 // A tick started from inside a callback would free the nodes the outer walk is holding.
 bool gTickRunning = false;
+uint32_t gTickNumber = 0;  // numbers the ticks, skipping 0
 
 TimedEvent* newTimedEvent() {
     auto* event = new (std::nothrow) TimedEvent;
@@ -49,6 +50,7 @@ void initTimedEvent(TimedEvent& event) {
     event.arg2 = 0;
     event.next = nullptr;
     event.prev = nullptr;
+    event.scheduledInTick = gTickRunning ? gTickNumber : 0;
 }
 
 void scheduleCallback(TimedCallback callback, void* object, uint32_t arg1, uint32_t arg2, int32_t delayMs) {
@@ -103,6 +105,7 @@ void tickTimedEvents(int32_t elapsedMs) {
         ~Running() { gTickRunning = false; }
     } running;
     gTimedEventsAborted = 0;
+    if (++gTickNumber == 0) gTickNumber = 1;
     TimedEvent* event = gTimedEvents;
     while (event) {
         TimedEvent* following = event->next;
@@ -110,6 +113,10 @@ void tickTimedEvents(int32_t elapsedMs) {
         // Widened: a node left negative by an aborted tick, or a negative elapsed, must not overflow.
         const int64_t left = static_cast<int64_t>(old) - elapsedMs;
         event->delayMs = static_cast<int32_t>(std::clamp<int64_t>(left, INT32_MIN, INT32_MAX));
+        // A node a callback of this tick scheduled behind the walk is counted down with the rest,
+        // but it runs on the next tick at the earliest: two chains that each reschedule a short
+        // delay would otherwise hand the walk new due nodes for ever and the frame would hang.
+        if (event->scheduledInTick == gTickNumber && event->delayMs < 0) event->delayMs = 0;
         if (event->delayMs >= 0) {
             event = following;
             continue;

@@ -20,6 +20,9 @@ struct TimedEvent {
     uint32_t arg2;
     TimedEvent* next;
     TimedEvent* prev;
+    // The tick whose callback scheduled it (0 outside a tick): that tick counts it down but does
+    // not run it.
+    uint32_t scheduledInTick;
 };
 
 // Head of the queue, in ascending order of delayMs; null when empty.

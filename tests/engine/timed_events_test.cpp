@@ -204,6 +204,26 @@ TEST_F(TimedEvents, AnEventCanRescheduleItselfWithoutRunningTwiceInATick) {
     EXPECT_EQ(pendingDelays(), std::vector<int32_t>{0});
 }
 
+// Two chains that each reschedule a short delay keep landing behind the walk's next node: each
+// link runs once a tick, and the tick ends.
+TEST_F(TimedEvents, TwoShortChainsRunOnceATickInsteadOfForever) {
+    static int runs[2];
+    runs[0] = runs[1] = 0;
+    static void (*link)(void*, uint32_t, uint32_t);
+    link = [](void*, uint32_t chain, uint32_t) {
+        ++runs[chain];
+        scheduleCallback(link, nullptr, chain, 0, 5);
+    };
+    scheduleCallback(link, nullptr, 0, 0, 5);
+    scheduleCallback(link, nullptr, 1, 0, 5);
+    tickTimedEvents(16);
+    EXPECT_EQ(runs[0], 1);
+    EXPECT_EQ(runs[1], 1);
+    tickTimedEvents(16);
+    EXPECT_EQ(runs[0], 2);
+    EXPECT_EQ(runs[1], 2);
+}
+
 // The frame ticks once; a tick asked for from inside a callback would free the nodes the running
 // walk holds, so it does nothing.
 TEST_F(TimedEvents, ATickFromInsideACallbackIsIgnored) {
