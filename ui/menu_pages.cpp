@@ -492,7 +492,9 @@ void drawCreditsPage(int32_t) {
 // ---- Level select ----
 
 // A level above the highest reached (after an erase) is never offered.
-static void clampSelectedLevel() { gSelectedLevel = clampValue(gSelectedLevel, 0, clampValue(gHighestLevel, 0, kLevelCount - 1)); }
+static void clampSelectedLevel() {
+    gSelectedLevel = clampValue(gSelectedLevel, 0, clampValue(gHighestLevel, 0, kLevelCount - 1));
+}
 
 void drawLevelSelectPage(int32_t) {
     const int page = UIStateLevelSelect;

@@ -330,11 +330,11 @@ bool handleUIButtonUp(LogicalButton b) {
 void initUI() {
     showGamesLogo();
     gPreviousUIState = UIStateStartScreen;
-    if (saveFileOpens() && readSaveFile()) {
-        gUIState = UIStateStartScreen;
-    } else {
-        gUIState = UIStateLanguageSelect;
-    }
+    const bool saveOpens = saveFileOpens();
+    gUIState = saveOpens && readSaveFile() ? UIStateStartScreen : UIStateLanguageSelect;
+    // Reading a save loads its language's texts; without one the language choice still needs its
+    // heading, in English.
+    if (!saveOpens) loadLocalisedTexts();
     registerSoundVariants("data/Sounds/Chatter/cadbury_damagecrit");
     registerSoundVariants("data/Sounds/Chatter/cadbury_onhit");
     registerSoundVariants("data/Sounds/Chatter/Cadbury_Combat");
@@ -356,7 +356,6 @@ void initUI() {
     gBacklightLevel = getBacklightLevel();
     gMusicPlayer = createMusicPlayer();
     if (gMusicPlayer) gMusicPlayer->setVolume(gMusicVolume * 4);
-    loadLocalisedTexts();
 }
 
 void bindUI() {

@@ -467,3 +467,16 @@ TEST_F(FirstRunTest, AnUnwritableSaveFolderShowsTheSaveFailedBoxAndYesPlaysOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuPagesTest, TheMenuButtonOpensTheInGameMenuFromPlayAndClosesItAgain) {
+    enter(UIStatePlay);
+    EXPECT_FALSE(handleUIButtonDown(ButtonMenu)) << "the game does not see it";
+    EXPECT_EQ(gUIState, UIStateGameMenu);
+    handleUIButtonDown(ButtonMenu);
+    EXPECT_EQ(gUIState, UIStatePlay);
+    EXPECT_TRUE(gCalls.log.empty()) << "resuming loads nothing";
+}
+
+}  // namespace
