@@ -28,6 +28,7 @@
 #include "engine/ui_seam.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
+#include "ui/conversations.h"
 #include "ui/ui_screens.h"
 #include "ui/ui_state.h"
 #include "world/ceilings_water.h"
@@ -125,6 +126,7 @@ void GameFrameServices::fireProjectile(Critter* owner, const char* file, Fixed h
 void GameFrameServices::setGameProjection() { ::setGameProjection(); }
 void GameFrameServices::cameraLookAt(const Vec3& focus, int tilt) { ::cameraLookAt(focus, tilt != 0); }
 void GameFrameServices::updateCamera(int32_t dtMs) { ::updateCamera(dtMs); }
+bool GameFrameServices::isConversationActive() { return ::isConversationActive(); }
 bool GameFrameServices::casting() { return gCasting != 0; }
 bool GameFrameServices::mapButtonHeld() { return gMapButtonHeld != 0; }
 

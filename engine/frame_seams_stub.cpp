@@ -7,6 +7,4 @@
 #include "world/level_load.h"
 #include "world/world.h"
 
-// ---- User interface ----
-bool GameFrameServices::isConversationActive() { return false; }
 
