@@ -1,4 +1,4 @@
-// The frame's bindings to the subsystems that exist; the rest are in frame_seams_stub.cpp.
+// The frame's bindings to the game's subsystems.
 #include "engine/frame_seams.h"
 
 #include <GLES/gl.h>

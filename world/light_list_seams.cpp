@@ -11,12 +11,12 @@ struct RegistryLightListServices : LightListServices {
     }
     bool isConversationActive() override { return ::isConversationActive(); }
 };
-RegistryLightListServices gStandInLightListServices;
-LightListServices* gLightListServices = &gStandInLightListServices;
+RegistryLightListServices gGameLightListServices;
+LightListServices* gLightListServices = &gGameLightListServices;
 }  // namespace
 
 LightListServices& lightListServices() { return *gLightListServices; }
 
 void setLightListServices(LightListServices* services) {
-    gLightListServices = services ? services : &gStandInLightListServices;
+    gLightListServices = services ? services : &gGameLightListServices;
 }
