@@ -1,6 +1,5 @@
-// What the behaviours call in parts of the game built later: the spell input's casting flag and
-// conversations. Stand-ins are in ai_seams_stub.cpp (and, for gCasting, the camera's stand-in in
-// engine/camera_seams_stub.cpp) until their owners define the real ones.
+// What the behaviours call in the user interface: the spell input's casting flag
+// (ui/spell_input.cpp) and conversations (ui/conversations.cpp).
 #pragma once
 
 #include <cstdint>

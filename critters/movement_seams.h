@@ -1,6 +1,6 @@
 // What movement and collision call in parts of the game built beside them: the projectile service
 // (the laser's ricochet), the contact rules of damage and touch effects, and the lead of a moving
-// target. Stand-ins are in movement_seams_stub.cpp until their owners define the real ones.
+// target. They are defined in critters/projectiles.cpp, damage.cpp and movement_behaviours.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// What the camera reads from the heads-up display's spell input and the world map. The stand-ins
-// in camera_seams_stub.cpp are weak, so the owners' definitions replace them at link time.
+// What the camera reads from the heads-up display's spell input (ui/spell_input.cpp) and the world
+// map (ui/world_map.cpp).
 #pragma once
 
 #include <cstdint>

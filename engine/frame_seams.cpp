@@ -1,4 +1,4 @@
-// The frame's bindings to the subsystems that exist; the rest are in frame_seams_stub.cpp.
+// The frame's bindings to the game's subsystems.
 #include "engine/frame_seams.h"
 
 #include <GLES/gl.h>
@@ -14,6 +14,7 @@
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/player_weapons.h"
+#include "critters/projectiles.h"
 #include "critters/spell_effects.h"
 #include "engine/camera.h"
 #include "engine/camera_seams.h"
@@ -27,6 +28,7 @@
 #include "engine/ui_seam.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
+#include "ui/conversations.h"
 #include "ui/ui_screens.h"
 #include "ui/ui_state.h"
 #include "world/ceilings_water.h"
@@ -116,10 +118,15 @@ void GameFrameServices::updateCritter(Critter* c, int32_t dtMs) { ::updateCritte
 int32_t GameFrameServices::spellRemainingMs(int row) { return spellRowRemainingMs(row); }
 void GameFrameServices::updateSpellTimers(int32_t dtMs) { ::updateSpellTimers(dtMs); }
 void GameFrameServices::firePlayerWeapon(int32_t dtMs) { ::firePlayerWeapon(dtMs); }
+void GameFrameServices::fireProjectile(Critter* owner, const char* file, Fixed heading, Fixed speed, int32_t lifeMs,
+                                       Fixed dx, Fixed dy, Fixed dz, Fixed offsetScale) {
+    ::fireProjectile(owner, file, heading, speed, lifeMs, dx, dy, dz, offsetScale);
+}
 
 void GameFrameServices::setGameProjection() { ::setGameProjection(); }
 void GameFrameServices::cameraLookAt(const Vec3& focus, int tilt) { ::cameraLookAt(focus, tilt != 0); }
 void GameFrameServices::updateCamera(int32_t dtMs) { ::updateCamera(dtMs); }
+bool GameFrameServices::isConversationActive() { return ::isConversationActive(); }
 bool GameFrameServices::casting() { return gCasting != 0; }
 bool GameFrameServices::mapButtonHeld() { return gMapButtonHeld != 0; }
 

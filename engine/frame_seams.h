@@ -3,8 +3,7 @@
 // drawing, spells and weapons. The frame never touches a critter's fields itself, only through
 // these calls, so a test can run whole frames against a recording double.
 //
-// The game's own implementation is GameFrameServices: the calls whose subsystem exists are bound
-// in frame_seams.cpp, the rest are stand-ins in frame_seams_stub.cpp until their subsystem lands.
+// The game's own implementation is GameFrameServices, bound to the real calls in frame_seams.cpp.
 #pragma once
 
 #include <cstdint>
@@ -110,8 +109,7 @@ struct FrameServices {
 FrameServices& frameServices();            // the one in use
 void setFrameServices(FrameServices* s);   // nullptr restores the game's
 
-// The game's bindings. Members are defined in frame_seams.cpp (subsystems that exist) and
-// frame_seams_stub.cpp (stand-ins).
+// The game's bindings, defined in frame_seams.cpp.
 struct GameFrameServices : FrameServices {
     bool cardReady() override;
     bool cardPresent() override;

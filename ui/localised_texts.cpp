@@ -113,34 +113,43 @@ int splitTextLines(const char* text, char* table, int maxLines, size_t entrySize
 
 const char* menuText(int index) { return index >= 0 && index < kMenuTextCount ? gMenuText[index] : ""; }
 
+void applyLocalisedText(LocalisedFile file, const char* text) {
+    switch (file) {
+    case LocalisedFile::MenuText: splitTextLines(text, &gMenuText[0][0], kMenuTextCount, kTextEntrySize); break;
+    case LocalisedFile::Credits: fillCredits(text); break;
+    case LocalisedFile::Spells: splitTextLines(text, &gSpellTexts[0][0], kSpellTextCount, kTextEntrySize); break;
+    case LocalisedFile::Levels: splitTextLines(text, &gLevelNames[0][0], kLevelNameCount, kTextEntrySize); break;
+    case LocalisedFile::SdCard: fillCardTexts(text, gSdCardTexts); break;
+    case LocalisedFile::Quit: fillCardTexts(text, gQuitTexts); break;
+    }
+}
+
 int loadLocalisedTexts() {
+    struct Source {
+        LocalisedFile file;
+        const char* name;
+        bool localised;  // in the language's folder, else below the data root
+        size_t limit;
+    };
+    static const Source kSources[] = {
+        {LocalisedFile::MenuText, "MenuText.txt", true, kMenuTextLimit},
+        {LocalisedFile::Credits, "credits.txt", true, kTextFileLimit},
+        {LocalisedFile::Spells, "spells.txt", true, kTextFileLimit},
+        {LocalisedFile::Levels, "levels.txt", true, kTextFileLimit},
+        {LocalisedFile::SdCard, "data/LNT/sdcard.loc", false, kSdCardLimit},
+        {LocalisedFile::Quit, "data/LNT/quit.loc", false, kQuitLimit},
+    };
     int read = 0;
     std::vector<char> text;
-    if (readLocalisedFile("MenuText.txt", kMenuTextLimit, text)) {
-        splitTextLines(text.data(), &gMenuText[0][0], kMenuTextCount, kTextEntrySize);
-        ++read;
-    }
-    if (readLocalisedFile("credits.txt", kTextFileLimit, text)) {
-        fillCredits(text.data());
-        ++read;
-    } else {
-        gLocalisedCreditCount = 1;
-    }
-    if (readLocalisedFile("spells.txt", kTextFileLimit, text)) {
-        splitTextLines(text.data(), &gSpellTexts[0][0], kSpellTextCount, kTextEntrySize);
-        ++read;
-    }
-    if (readLocalisedFile("levels.txt", kTextFileLimit, text)) {
-        splitTextLines(text.data(), &gLevelNames[0][0], kLevelNameCount, kTextEntrySize);
-        ++read;
-    }
-    if (readTextFile("data/LNT/sdcard.loc", kSdCardLimit, text)) {
-        fillCardTexts(text.data(), gSdCardTexts);
-        ++read;
-    }
-    if (readTextFile("data/LNT/quit.loc", kQuitLimit, text)) {
-        fillCardTexts(text.data(), gQuitTexts);
-        ++read;
+    for (const Source& src : kSources) {
+        const bool opened = src.localised ? readLocalisedFile(src.name, src.limit, text)
+                                          : readTextFile(src.name, src.limit, text);
+        if (opened) {
+            applyLocalisedText(src.file, text.data());
+            ++read;
+        } else if (src.file == LocalisedFile::Credits) {
+            gLocalisedCreditCount = 1;
+        }
     }
     releaseMenuPages();
     return read;

@@ -39,6 +39,10 @@ int loadLocalisedTexts();
 // The text is not changed.
 int splitTextLines(const char* text, char* table, int maxLines, size_t entrySize);
 
+// The six text files; applyLocalisedText fills the file's table from its terminated text.
+enum class LocalisedFile { MenuText, Credits, Spells, Levels, SdCard, Quit };
+void applyLocalisedText(LocalisedFile file, const char* text);
+
 // Menu text i, or "" outside 0..35.
 const char* menuText(int index);
 

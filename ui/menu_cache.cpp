@@ -2,6 +2,7 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@ constexpr EffectTextures kEffectTextures = {{
 
 constexpr int kBurstParticles = 15;
 constexpr int32_t kSpawnEveryMs = 100;
+constexpr int32_t kMaxParticleStepMs = 1 << 24;  // keeps delta x 64 inside 32 bits
 
 struct QuadArrays {
     GLfixed positions[12] = {};
@@ -206,7 +208,11 @@ void updateMenuFrameEffect() { updateMenuFrameEffect(gMenuPageCache); }
 void drawMenuFrame(MenuPageCache& cache) {
     if (!cache.bFrameStep) return;
     cache.bFrameStep = 0;
-    const Fixed step = fixedDiv(fixedFromInt(cache.frameDelta), 1024_fx);
+    // frameDelta / 1024 in 16.16 is frameDelta x 64. The first menu frame comes long after the
+    // clock's start, and 32.768 s or more would wrap a plain conversion negative and send the
+    // particles down for good; a long gap just moves them a long way up.
+    const int32_t delta = std::clamp(cache.frameDelta, 0, kMaxParticleStepMs);
+    const Fixed step = Fixed::fromRaw(delta * 64);
     for (int e = 0; e < kMenuFrameEmitters; ++e) {
         if (cache.emitterTex[e] == 0 || !cache.particles[e]) continue;
         const MenuFrameEmitter& em = cache.emitter[e];

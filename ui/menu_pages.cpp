@@ -208,7 +208,7 @@ bool handleTitleMenuButton(LogicalButton b) {
         gSlideshowIsOutro = 0;
         break;
     case 1:
-        if (!gGameInProgress) startLevel(levelMapPath(gCurrentLevel));
+        if (!gGameInProgress) startLevel(levelMapPath(clampValue(gCurrentLevel, 0, kLevelCount - 1)));
         else setUIState(gConversationActive ? UIStateConversation : UIStatePlay, 0, 0);
         break;
     case 2: setUIState(UIStateLevelSelect, 0, 0); break;
@@ -491,8 +491,14 @@ void drawCreditsPage(int32_t) {
 
 // ---- Level select ----
 
+// A level above the highest reached (after an erase) is never offered.
+static void clampSelectedLevel() {
+    gSelectedLevel = clampValue(gSelectedLevel, 0, clampValue(gHighestLevel, 0, kLevelCount - 1));
+}
+
 void drawLevelSelectPage(int32_t) {
     const int page = UIStateLevelSelect;
+    clampSelectedLevel();
     if (ensurePage(page, kEffectTitle, false)) {
         setPageText(page, 0, menuText(13));
         setPageText(page, 1, menuText(1));
@@ -505,6 +511,7 @@ void drawLevelSelectPage(int32_t) {
 }
 
 bool handleLevelSelectButton(LogicalButton b) {
+    clampSelectedLevel();
     switch (b) {
     case ButtonUp:
     case ButtonDown:
@@ -516,7 +523,7 @@ bool handleLevelSelectButton(LogicalButton b) {
         break;
     case ButtonRight:
         acceptSound();
-        if (gSelectedLevel < gHighestLevel) ++gSelectedLevel;
+        if (gSelectedLevel < clampValue(gHighestLevel, 0, kLevelCount - 1)) ++gSelectedLevel;
         break;
     case ButtonPlay:
         if (gMenuCursor == 0) {

@@ -7,8 +7,10 @@
 #include <cstdint>
 
 #include "engine/input.h"
+#include "ui/level_table.h"
 
 // ---- HUD and spell input ----
+void loadHudTextures();                    // once, from initUI: bars, frames, markers
 void drawHud(int32_t dtMs);
 bool handlePlayButton(LogicalButton b);    // true: handled
 void armSpellCombo();                      // every release re-arms the combo glyphs (gComboArmed)
@@ -19,7 +21,6 @@ void setSpellLearned(int row, bool learned);
 const char* spellCombo(int row);           // e.g. "_<>"; "" when the row has none
 
 // ---- World map and the level table ----
-inline constexpr int kLevelCount = 17;
 const char* levelMapPath(int level);       // gLevelTable[level].path; null outside 0..16
 void drawWorldMapScreen(int32_t dtMs);
 void clearWorldMapMarker();                // marker back to (0, 0): recomputed at the next opening
@@ -27,12 +28,13 @@ void clearWorldMapMarker();                // marker back to (0, 0): recomputed 
 // ---- Conversations ----
 // startConversation (critters/ai_seams.h) starts one.
 extern uint8_t gConversationActive;
+void initConversations();                  // once, from initUI: portraits, file buffer, no node
 void drawConversation(int32_t dtMs);
 bool handleConversationButton(LogicalButton b);
 
 // ---- Slideshow ----
 extern uint8_t gSlideshowIsOutro;
-void startSlideshow(const char* file);     // "intro.txt" / "outro.txt" in the language folder
+bool startSlideshow(const char* file);     // "intro.txt" / "outro.txt" in the language folder; false: not opened
 void drawSlideshow(int32_t dtMs);
 bool handleSlideshowButton(LogicalButton b);
 void releaseSlideshow();                   // images released, script position and timers zero

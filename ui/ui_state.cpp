@@ -8,6 +8,7 @@
 #include "engine/camera_seams.h"
 #include "engine/device_shell.h"
 #include "engine/file_layer.h"
+#include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/main_loop.h"
 #include "engine/overlay.h"
@@ -69,7 +70,13 @@ bool startScreenButton(LogicalButton b) {
     return true;
 }
 bool lowBatteryButton(LogicalButton b) {
-    if (b == ButtonPlay) setUIState(gPreviousUIState, 0, 0);
+    if (b != ButtonPlay) return true;
+    // Leaving the slideshow for the box dropped its script: it starts again, as from the menu.
+    if (gPreviousUIState == UIStateSlideshow) {
+        menuPageServices().startSlideshow(gSlideshowIsOutro ? "outro.txt" : "intro.txt");
+    } else {
+        setUIState(gPreviousUIState, 0, 0);
+    }
     return true;
 }
 bool criticalBatteryButton(LogicalButton b) {
@@ -115,7 +122,7 @@ void fillPages() {
     gPagesFilled = true;
 }
 
-void playAcceptSound() { playSound(Vec3{}, kAcceptSound, 0, 0, 0); }
+void playAcceptSound() { playSound(gCameraFocus, kAcceptSound, 1, 1, 0); }
 
 void stopMusic() {
     if (gMusicPlayer) {
@@ -125,9 +132,10 @@ void stopMusic() {
     gLevelMusicStarted = 0;
 }
 
-// name is a file of data/Sounds/Music/; the path is cut to 128 characters like the device's.
+// name is a file of data/Sounds/Music/. The path is kept whole: a data root deep in a Linux
+// folder tree must not cut it.
 void startMusic(const char* name) {
-    char path[129];
+    char path[sizeof gDataRoot + 64];
     std::snprintf(path, sizeof path, "%sdata/Sounds/Music/%s", gDataRoot, name);
     gMusicPlayer->stop();
     gMusicPlayer->close();
@@ -322,11 +330,11 @@ bool handleUIButtonUp(LogicalButton b) {
 void initUI() {
     showGamesLogo();
     gPreviousUIState = UIStateStartScreen;
-    if (saveFileOpens() && readSaveFile()) {
-        gUIState = UIStateStartScreen;
-    } else {
-        gUIState = UIStateLanguageSelect;
-    }
+    const bool saveOpens = saveFileOpens();
+    gUIState = saveOpens && readSaveFile() ? UIStateStartScreen : UIStateLanguageSelect;
+    // Reading a save loads its language's texts; without one the language choice still needs its
+    // heading, in English.
+    if (!saveOpens) loadLocalisedTexts();
     registerSoundVariants("data/Sounds/Chatter/cadbury_damagecrit");
     registerSoundVariants("data/Sounds/Chatter/cadbury_onhit");
     registerSoundVariants("data/Sounds/Chatter/Cadbury_Combat");
@@ -334,10 +342,13 @@ void initUI() {
                                               "weapon_missile", "weapon_spread", "powerup_shield"};
     for (const char* icon : kSpellIcons) {
         char name[128];
-        std::snprintf(name, sizeof name, "data/Textures/UI/spells/%s", icon);
-        loadTexture(name, false);  // kept for the run: the spell popup finds them cached
+        // Kept for the run, under the very name the spell popup asks for, so it finds them cached.
+        std::snprintf(name, sizeof name, "data\\Textures\\UI\\spells\\%s", icon);
+        loadTexture(name, false);
     }
+    loadHudTextures();
     loadButtonGlyphTextures();
+    initConversations();
     createSaveFolder();
     gSystemVolume = static_cast<int32_t>(getMasterVolume() / kDeviceVolumeStep);
     gMusicVolume = 13;
@@ -345,7 +356,6 @@ void initUI() {
     gBacklightLevel = getBacklightLevel();
     gMusicPlayer = createMusicPlayer();
     if (gMusicPlayer) gMusicPlayer->setVolume(gMusicVolume * 4);
-    loadLocalisedTexts();
 }
 
 void bindUI() {

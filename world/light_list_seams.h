@@ -1,6 +1,5 @@
-// What the light list asks of the trigger registry and the conversations. The stand-in in
-// light_list_seams_stub.cpp knows no kinds and no conversation; the game binds the real one, tests
-// install their own.
+// What the light list asks of the trigger registry and the conversations. The game's service in
+// light_list_seams.cpp asks the real ones; tests install their own.
 #pragma once
 
 #include <cstdint>

@@ -20,13 +20,23 @@
 #include "engine/random.h"
 #include "engine/sprite_def.h"
 #include "engine/timed_events.h"
+#include "tests/support/card_root.h"
 #include "tests/support/world_fixture.h"
+#include "ui/screen_services.h"
 #include "world/level_services.h"
 
 inline float toFloat(Fixed f) { return fixedToFloat(f); }
 
+// There is no card: conversations the behaviours start find no file instead of waiting for one.
+struct NoCardScreenServices : UiScreenServices {
+    int readDataFile(const char*, char*, int) override { return -1; }
+};
+
 class AiFixture : public ::testing::Test {
 protected:
+    // Effect and shot files the behaviours name are missing on it, never a card wait.
+    CardRootFixture card;
+
     void SetUp() override {
         removeAllCritters();
         clearTimedEvents();
@@ -37,14 +47,18 @@ protected:
         gDifficulty = 2;
         gCyberReindeerTalkDone = 0;
         gCameraFocus = {};
+        setUiScreenServices(&myScreenServices);
     }
     void TearDown() override {
+        setUiScreenServices(nullptr);
         removeAllCritters();
         clearTimedEvents();
         clearGameRandScript();
         gCasting = 0;
         gGameClock = 0;
     }
+
+    NoCardScreenServices myScreenServices;
 
 public:
     // Definition defaults, moving at 1.0, with the given movement behaviour.

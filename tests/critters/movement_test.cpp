@@ -16,6 +16,7 @@
 #include "engine/sound_seams.h"
 #include "engine/timed_events.h"
 #include "platform/exit_hook.h"
+#include "tests/support/card_root.h"
 #include "tests/support/world_fixture.h"
 #include "world/level_services.h"
 #include "world/trigger_fire.h"
@@ -50,6 +51,9 @@ void forgetPooledCritters() {
 
 class MovementTest : public ::testing::Test {
 protected:
+    // Shot files the laser names are missing on it, never a card wait.
+    CardRootFixture card;
+
     void SetUp() override {
         setExitThrowsForTests(true);
         removeAllCritters();

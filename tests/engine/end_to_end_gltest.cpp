@@ -160,6 +160,9 @@ TEST_F(EndToEndTest, ArrowKeysWalkTheAvatarShootButtonsPoseItAndTheShellIsHeard)
     // From the title menu into the first level; let the avatar's arrival play.
     startNewGame();
     ASSERT_NE(gPlayer, nullptr) << "no avatar on the first level";
+    // The nutcracker patrolling beside the start would land a blow, whose pull drags the avatar
+    // toward it: the walk below is measured without it.
+    gPlayer->bInvulnerable = 1;
     EXPECT_TRUE(kit.started);
     playFor(1500);
     EXPECT_EQ(uiSeam().uiState(), 0);

@@ -65,7 +65,8 @@ TEST_F(LocalisedTextsTest, EachLanguageReadsItsOwnFolder) {
     for (int l = 0; l < kLanguageCount; ++l) {
         write(std::string("data/Localized/") + folders[l] + "/MenuText.txt",
               std::string("Continue ") + folders[l] + "\r\nBack\r\n");
-        write(std::string("data/Localized/") + folders[l] + "/levels.txt", std::string("Level of ") + folders[l] + "\r\n");
+        write(std::string("data/Localized/") + folders[l] + "/levels.txt",
+              std::string("Level of ") + folders[l] + "\r\n");
     }
     for (int l = 0; l < kLanguageCount; ++l) {
         gLanguage = l;

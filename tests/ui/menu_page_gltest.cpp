@@ -257,3 +257,21 @@ TEST_F(MenuPageGlTest, NoPageIsDrawnBeforeTheAvatarExists) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MenuPageGlTest, TheFirstMenuFrameLongAfterTheClocksStartStillSendsParticlesUp) {
+    solid("data/animations/dust_blast/dust_blast_0001", 255, 255, 255, 8, 8);
+    setMenuFrameEffect(gMenuPageCache, 1);
+    updateMenuFrameEffect(gMenuPageCache);
+    MenuFrameParticle& p = gMenuPageCache.particles[0][0];
+    const Fixed y0 = p.y;
+    gMenuPageCache.frameDelta = 50000;  // the tick count at the first UI frame
+    gMenuPageCache.bFrameStep = 1;
+    begin2D();
+    drawMenuFrame(gMenuPageCache);
+    end2D();
+    EXPECT_TRUE(p.y < y0 || p.bAlive == 0) << "moved down to " << fixedToFloat(p.y);
+}
+
+}  // namespace

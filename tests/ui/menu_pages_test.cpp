@@ -7,6 +7,8 @@
 
 #include "engine/globals.h"
 #include "engine/sound.h"
+#include "platform/user_files.h"
+#include "ui/save_file.h"
 
 namespace {
 
@@ -400,6 +402,81 @@ TEST_F(MenuPagesTest, CreditsWithoutAFileWaitForAButton) {
     clock.now += 1000000;
     drawCreditsPage(0);
     EXPECT_EQ(gUIState, UIStateCredits);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuPagesTest, AfterAnEraseTheLevelSelectOffersNoLevelAboveTheHighest) {
+    gHighestLevel = 5;
+    gSelectedLevel = 5;
+    gHighestLevel = 0;  // progress erased
+    open(UIStateLevelSelect, UIStateTitleMenu);
+    press(ButtonPlay);
+    EXPECT_EQ(gCalls.log, std::vector<std::string>{"load data/maps/1_1_SS.rux"});
+}
+
+}  // namespace
+
+namespace {
+
+// The first run with the game's own save file: the language choice writes the first save, or
+// shows the save-failed box when it cannot.
+class FirstRunTest : public UiStateTest {
+protected:
+    void SetUp() override {
+        UiStateTest::SetUp();
+        resetMenuPageServices();
+        gLanguage = 0;
+    }
+    void TearDown() override {
+        setSaveFolderForTests({});
+        clearLocalisedTexts();
+        UiStateTest::TearDown();
+    }
+    TempCard home;
+};
+
+TEST_F(FirstRunTest, TheChosenLanguageIsSavedAndThePlayerGoesOnToTheTitleMenu) {
+    setSaveFolderForTests(home.writer().dataRoot() / "save");
+    createSaveFolder();
+    enter(UIStateLanguageSelect);
+    handleUIButtonDown(ButtonDown);
+    handleUIButtonDown(ButtonPlay);
+    EXPECT_EQ(gUIState, UIStateStartScreen);
+    EXPECT_EQ(gLanguage, 1);
+    ASSERT_TRUE(saveFileOpens());
+    gLanguage = 0;
+    EXPECT_TRUE(readSaveFile());
+    EXPECT_EQ(gLanguage, 1) << "the save holds the choice";
+    handleUIButtonDown(ButtonPlay);
+    EXPECT_EQ(gUIState, UIStateTitleMenu);
+}
+
+TEST_F(FirstRunTest, AnUnwritableSaveFolderShowsTheSaveFailedBoxAndYesPlaysOn) {
+    home.writer().writeText("blocked", "a file");
+    setSaveFolderForTests(home.writer().dataRoot() / "blocked" / "folder");
+    enter(UIStateLanguageSelect);
+    handleUIButtonDown(ButtonPlay);
+    EXPECT_EQ(gUIState, UIStateSaveFailed);
+    handleUIButtonDown(ButtonDown);
+    handleUIButtonDown(ButtonPlay);
+    EXPECT_EQ(gUIState, UIStateTitleMenu);
+    EXPECT_EQ(gQuitRequested, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MenuPagesTest, TheMenuButtonOpensTheInGameMenuFromPlayAndClosesItAgain) {
+    enter(UIStatePlay);
+    EXPECT_FALSE(handleUIButtonDown(ButtonMenu)) << "the game does not see it";
+    EXPECT_EQ(gUIState, UIStateGameMenu);
+    handleUIButtonDown(ButtonMenu);
+    EXPECT_EQ(gUIState, UIStatePlay);
+    EXPECT_TRUE(gCalls.log.empty()) << "resuming loads nothing";
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ protected:
         gMapButtonHeld = 0;
     }
     void TearDown() override {
+        resetMenuPageServices();
         resetUIPages();
         resetUIStateForTests();
         resetMenuPagesForTests();

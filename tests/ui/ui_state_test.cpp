@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "engine/file_layer.h"
 #include "engine/sound.h"
 #include "world/level_settings.h"
 
@@ -290,6 +293,48 @@ TEST_F(UiStateTest, WithoutAMusicPlayerNothingPlaysAndNothingBreaks) {
     updateUIPage(-1);
     setUIState(UIStateConversation, 0, 0);
     EXPECT_EQ(gLevelMusicStarted, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UiStateTest, MusicPathsKeepADeepDataRootWhole) {
+    recordAllPages();
+    RecordingMusicPlayer music;
+    gMusicPlayer = &music;
+    char saved[sizeof gDataRoot];
+    std::memcpy(saved, gDataRoot, sizeof saved);
+    const std::string root = "/home/player/" + std::string(200, 'd') + "/";
+    std::snprintf(gDataRoot, sizeof gDataRoot, "%s", root.c_str());
+    enter(UIStateTitleMenu);
+    updateUIPage(-1);
+    EXPECT_EQ(music.calls[2], "open " + root + "data/Sounds/Music/Main_Theme.mp3");
+    std::memcpy(gDataRoot, saved, sizeof saved);
+    gMusicPlayer = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gSlideshowsStarted;
+
+TEST_F(UiStateTest, BackFromTheLowBatteryBoxTheSlideshowStartsItsScriptAgain) {
+    menuPageServices().startSlideshow = [](const char* f) {
+        gSlideshowsStarted.push_back(f);
+        setUIState(UIStateSlideshow, 0, 0);
+    };
+    for (uint8_t outro : {0, 1}) {
+        gSlideshowsStarted.clear();
+        gSlideshowIsOutro = outro;
+        enter(UIStateSlideshow);
+        setUIState(UIStateLowBattery, 0, 0);
+        handleUIButtonDown(ButtonPlay);
+        EXPECT_EQ(gUIState, UIStateSlideshow);
+        EXPECT_EQ(gSlideshowsStarted, std::vector<std::string>{outro ? "outro.txt" : "intro.txt"});
+    }
+    gSlideshowIsOutro = 0;
 }
 
 }  // namespace

@@ -173,13 +173,14 @@ RgbaImage frameCorner(bool flash) {
     return img;
 }
 
-// A gold chevron pointing left, on a clear background.
+// A gold chevron pointing right, on a clear background: the right-hand arrow as drawn, the
+// left-hand one mirrored, so both point outwards to the neighbouring tabs.
 RgbaImage slideArrow(bool flash) {
     RgbaImage img(64, 64);
     img.fill(0, 0, 0, 0);
     for (uint32_t y = 16; y < 48; ++y) {
         const uint32_t d = y < 32 ? 32 - y : y - 31;
-        img.fillRect(12 + d, y, 24 + d, y + 1, flash ? 255 : 220, flash ? 240 : 180, 60);
+        img.fillRect(40 - d, y, 52 - d, y + 1, flash ? 255 : 220, flash ? 240 : 180, 60);
     }
     return img;
 }

@@ -1,6 +1,7 @@
-// The stand-in until the conversations are bound: the trigger registry's lights, no conversation.
+// The game's light-list services: the trigger registry's lights and the conversation state.
 #include "world/light_list_seams.h"
 
+#include "ui/conversations.h"
 #include "world/trigger_registry.h"
 
 namespace {
@@ -8,13 +9,14 @@ struct RegistryLightListServices : LightListServices {
     bool getTriggerLight(uint16_t triggerId, RgbaColor& colour, Fixed& param1) override {
         return ::getTriggerLight(triggerId, colour, param1);
     }
+    bool isConversationActive() override { return ::isConversationActive(); }
 };
-RegistryLightListServices gStandInLightListServices;
-LightListServices* gLightListServices = &gStandInLightListServices;
+RegistryLightListServices gGameLightListServices;
+LightListServices* gLightListServices = &gGameLightListServices;
 }  // namespace
 
 LightListServices& lightListServices() { return *gLightListServices; }
 
 void setLightListServices(LightListServices* services) {
-    gLightListServices = services ? services : &gStandInLightListServices;
+    gLightListServices = services ? services : &gGameLightListServices;
 }

@@ -1,0 +1,430 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/timed_events.h"
+#include "tests/ui/screen_services_recorder.h"
+#include "ui/conversations.h"
+#include "ui/hud.h"
+#include "ui/spell_input.h"
+#include "ui/world_map.h"
+#include "world/level_services.h"
+
+namespace {
+
+void resetHudState() {
+    gCasting = 0;
+    std::memcpy(gComboBuffer, "   ", 4);
+    gComboLength = 0;
+    gComboArmed = 1;
+    gComboStreak = 0;
+    gCastRingRadius = Fixed{};
+    gCastRingEffect = nullptr;
+    gSpellPopupTime = Fixed{};
+    for (auto& i : gSpellPopupIcons) i = 0;
+    gSmsMarkerStarted = 0;
+    gSmsMarkerTime = 0;
+    gMapButtonHeld = 0;
+    gConversationActive = 0;
+    clearTimedEvents();
+}
+
+class HudTest : public ::testing::Test {
+protected:
+    ScopedScreenServices services;
+    RecordingScreenServices& rec = services.rec;
+    CritterDef def;
+    Critter player{};
+    Critter ring{};
+
+    void SetUp() override {
+        resetHudState();
+        def.hitpoints = 100;
+        def.mana = 64;
+        player.def = &def;
+        player.hitpoints = 100_fx;
+        player.mana = 30_fx;
+        player.myPos = {50_fx, 60_fx, 0_fx};
+        rec.avatar = &player;
+        ring.lowerLayer.scale = ring.upperLayer.scale = {1_fx, 1_fx, 1_fx};
+        rec.ringEffect = &ring;
+        // A few spell rows as the table has them.
+        rec.spells[3] = {"spell_speedfreak", "spell_speedfreak.wav", "^^^", 0};
+        rec.spells[5] = {"spell_lockandload", "spell_lockload.wav", "___", 0};
+        rec.spells[7] = {"spell_greatballsoffire", "spell_greatballs.wav", "^_^", 0};
+        rec.spells[25] = {"weapon_spread", "no sound", "PPP", 0};
+        gHealthBarTexture = 11;
+        gManaBarTexture = 12;
+        gBossBarTexture = 13;
+        gBossFrameTexture = 14;
+        gInfiniteAmmoTexture = 15;
+        gSmsMarkerTexture = 16;
+        gHudFrameTexture = 17;
+    }
+    void TearDown() override {
+        resetHudState();
+        gHealthBarTexture = gManaBarTexture = gBossBarTexture = gBossFrameTexture = 0;
+        gInfiniteAmmoTexture = gSmsMarkerTexture = gHudFrameTexture = 0;
+    }
+    // A press and its release, as the state machine passes them: every release arms the combo.
+    bool tap(LogicalButton b) {
+        const bool handled = handlePlayButton(b);
+        gComboArmed = 1;
+        return handled;
+    }
+};
+
+TEST_F(HudTest, SpellInputGestures) {
+    struct Case {
+        const char* what;
+        std::vector<LogicalButton> presses;
+        std::vector<bool> handled;
+        bool castResult;
+        int32_t remainingMs;  // of row 3
+        int32_t streakBefore;
+        std::vector<int> casts;
+        bool fizzle;
+        int32_t streakAfter;
+    };
+    const std::vector<Case> cases = {
+        {"a learned combination casts", {ButtonShoulderLeft, ButtonStop, ButtonStop, ButtonStop},
+         {true, true, true, true}, true, 0, 0, {3}, false, 1},
+        {"a combination of no row fails", {ButtonShoulderLeft, ButtonPlay, ButtonStop, ButtonRewind},
+         {true, true, true, true}, true, 0, 2, {}, true, 0},
+        {"a refused cast fails", {ButtonShoulderLeft, ButtonStop, ButtonStop, ButtonStop},
+         {true, true, true, true}, false, 0, 2, {3}, true, 0},
+        {"recasting a running spell restarts the streak", {ButtonShoulderLeft, ButtonStop, ButtonStop, ButtonStop},
+         {true, true, true, true}, true, 500, 3, {3}, false, 1},
+        {"glyphs without casting go to the game", {ButtonStop, ButtonPlay}, {false, false}, true, 0, 0, {}, false, 0},
+        {"the streak stops growing at five", {ButtonShoulderLeft, ButtonPlay, ButtonPlay, ButtonPlay},
+         {true, true, true, true}, true, 0, 5, {5}, false, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetHudState();
+        rec.events.clear();
+        rec.casts.clear();
+        rec.castResult = c.castResult;
+        rec.spells[3].remainingMs = c.remainingMs;
+        gComboStreak = c.streakBefore;
+        std::vector<bool> handled;
+        for (LogicalButton b : c.presses) handled.push_back(tap(b));
+        EXPECT_EQ(handled, c.handled);
+        EXPECT_EQ(rec.casts, c.casts);
+        EXPECT_EQ(rec.has("anim:spellFizzle"), c.fizzle);
+        EXPECT_EQ(rec.has("variant:data/Sounds/SoundEffects/spell_fail"), c.fizzle);
+        EXPECT_EQ(rec.has("anim:spellFire"), !c.casts.empty() && !c.fizzle);
+        EXPECT_EQ(gComboStreak, c.streakAfter);
+        EXPECT_STREQ(gComboBuffer, "   ");
+    }
+}
+
+TEST_F(HudTest, EachGlyphClicksAndHitsBesideThePlayer) {
+    gCasting = 1;
+    const std::vector<std::pair<LogicalButton, std::string>> glyphs = {
+        {ButtonPlay, "50,61"}, {ButtonStop, "50,59"}, {ButtonRewind, "49,60"}};
+    for (const auto& [b, at] : glyphs) {
+        rec.events.clear();
+        EXPECT_TRUE(tap(b));
+        ASSERT_GE(rec.events.size(), 2u);
+        EXPECT_EQ(rec.events[0].substr(0, 4 + at.size()), "pip:" + at);
+        EXPECT_EQ(rec.events[1], "sound:data/Sounds/SoundEffects/spell_click.wav");
+    }
+    EXPECT_EQ(gComboLength, 0) << "three glyphs were evaluated";
+}
+
+TEST_F(HudTest, TheFourthGlyphWaitsForARelease) {
+    gCasting = 1;
+    handlePlayButton(ButtonStop);
+    handlePlayButton(ButtonStop);  // no release between: still armed, nothing re-arms
+    handlePlayButton(ButtonStop);
+    EXPECT_EQ(rec.casts, std::vector<int>{3});
+    EXPECT_FALSE(handlePlayButton(ButtonStop)) << "goes to the game as a shot";
+    EXPECT_EQ(gComboLength, 0);
+    gComboArmed = 1;
+    EXPECT_TRUE(handlePlayButton(ButtonStop));
+    EXPECT_EQ(gComboLength, 1);
+}
+
+TEST_F(HudTest, StreakPaysManaBackUpToTheMaximum) {
+    const double want[] = {1.1, 1.1, 3.3, 6.6, 11.0, 16.5, 16.5};
+    def.mana = 1000;
+    player.mana = 0_fx;
+    gCasting = 1;
+    double total = 0;
+    for (double w : want) {
+        const Fixed before = player.mana;
+        tap(ButtonStop);
+        tap(ButtonStop);
+        tap(ButtonStop);
+        total += w;
+        EXPECT_NEAR(fixedToFloat(player.mana - before), w, 0.001);
+    }
+    EXPECT_NEAR(fixedToFloat(player.mana), total, 0.01);
+    // Full mana stays full.
+    def.mana = 64;
+    player.mana = 63_fx;
+    tap(ButtonStop);
+    tap(ButtonStop);
+    tap(ButtonStop);
+    EXPECT_EQ(player.mana, 64_fx);
+}
+
+TEST_F(HudTest, CastingStartsOnlyInPlayWithTheRingDown) {
+    struct Case {
+        const char* what;
+        int state;
+        bool card;
+        bool withPlayer;
+        Fixed radius;
+        bool casting;
+    };
+    const std::vector<Case> cases = {
+        {"in play", 0, true, true, Fixed{}, true},
+        {"not in play", 3, true, true, Fixed{}, false},
+        {"without the card", 0, false, true, Fixed{}, false},
+        {"without a player", 0, true, false, Fixed{}, false},
+        {"while the ring is still shrinking", 0, true, true, 5_fx, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetHudState();
+        rec.events.clear();
+        rec.state = c.state;
+        rec.card = c.card;
+        rec.avatar = c.withPlayer ? &player : nullptr;
+        gCastRingRadius = c.radius;
+        EXPECT_TRUE(handlePlayButton(ButtonShoulderLeft));
+        EXPECT_EQ(gCasting != 0, c.casting);
+        EXPECT_EQ(rec.has("explode:data/dynamic/spell_gui_loop.txt"), c.casting);
+        EXPECT_EQ(gCastRingEffect, c.casting ? &ring : nullptr);
+    }
+}
+
+TEST_F(HudTest, ShoulderRightHoldsTheMapAndMenuOpensTheGameMenu) {
+    gCasting = 1;
+    EXPECT_TRUE(handlePlayButton(ButtonShoulderRight));
+    EXPECT_EQ(rec.state, 3);
+    EXPECT_EQ(gMapButtonHeld, 1);
+    EXPECT_EQ(gCasting, 1) << "casting goes on under the map";
+    EXPECT_TRUE(handlePlayButton(ButtonMenu));
+    EXPECT_EQ(rec.state, 4);
+    EXPECT_FALSE(handlePlayButton(ButtonLeft));
+}
+
+TEST_F(HudTest, RingGrowsWhileCastingThenShrinksAwayInQuarterSteps) {
+    gCasting = 1;
+    gCastRingEffect = &ring;
+    gComboStreak = 3;
+    updateCastRing(100);
+    EXPECT_EQ(gCastRingRadius, 100_fx);
+    EXPECT_TRUE(rec.has("follow"));
+    updateCastRing(100);
+    EXPECT_EQ(gCastRingRadius, 127_fx);
+    cancelSpellCombo();
+    updateCastRing(100);
+    EXPECT_EQ(gCastRingRadius, 27_fx);
+    EXPECT_EQ(gComboStreak, 3);
+    updateCastRing(100);
+    EXPECT_EQ(gCastRingRadius, Fixed{});
+    EXPECT_EQ(gComboStreak, 0);
+    EXPECT_EQ(ring.lowerLayer.scale.x, 0.75_fx);
+    EXPECT_EQ(ring.upperLayer.scale.y, 0.75_fx);
+    for (int step = 0; step < 3; ++step) tickTimedEvents(11);
+    EXPECT_EQ(ring.lowerLayer.scale.x, Fixed{});
+    EXPECT_FALSE(rec.has("kill"));
+    tickTimedEvents(11);
+    EXPECT_TRUE(rec.has("kill"));
+    shrinkCastRingEffect(nullptr);  // nothing to shrink
+}
+
+TEST_F(HudTest, BarsShowTheirFractions) {
+    struct Case {
+        const char* what;
+        Fixed hp, mana;
+        float healthFilled, manaFilled;  // pixels; -1: not drawn
+    };
+    const std::vector<Case> cases = {
+        {"half health", 50_fx, 32_fx, 32.0f, 32.0f / 63.0f * 64.0f},
+        {"health above the maximum is a full bar", 150_fx, 63_fx, 64.0f, 64.0f},
+        {"64 mana is a full bar", 100_fx, 64_fx, 64.0f, 64.0f},
+        {"no mana, no mana bar", 100_fx, 0_fx, 64.0f, -1.0f},
+        {"dead: no bars", 0_fx, 30_fx, -1.0f, -1.0f},
+    };
+    rec.tick = 1024;  // the textures have scrolled half a repeat
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec.quads.clear();
+        player.hitpoints = c.hp;
+        player.mana = c.mana;
+        drawHealthBar();
+        drawManaBar();
+        float health = -1, mana = -1;
+        for (const auto& q : rec.quads) {
+            EXPECT_EQ(q.h, 8.0f);
+            EXPECT_EQ(q.y, 222.0f);
+            if (q.texture == 11 && q.colour == 0xFFFFFFFFu) {
+                health = q.w;
+                EXPECT_FLOAT_EQ(q.x + q.w, 145.0f) << "the filled part is toward the centre";
+                EXPECT_FLOAT_EQ(q.u0, 0.5f);
+                EXPECT_FLOAT_EQ(q.u1 - q.u0, q.w / 64.0f);
+            }
+            if (q.texture == 12 && q.colour == 0xFFFFFFFFu) {
+                mana = q.w;
+                EXPECT_FLOAT_EQ(q.x, 177.0f);
+                EXPECT_FLOAT_EQ(q.u0, -0.5f);
+            }
+            if (q.colour == 0xFF000000u) EXPECT_GE(q.w, 0.0f);
+        }
+        EXPECT_NEAR(health, c.healthFilled, 0.01);
+        EXPECT_NEAR(mana, c.manaFilled, 0.01);
+    }
+}
+
+TEST_F(HudTest, BossBarTakesTheLargestOfEveryLivingBoss) {
+    CritterDef bossA, bossB, plain;
+    bossA.isboss = bossB.isboss = 1;
+    bossA.hitpoints = 200;
+    bossB.hitpoints = 100;
+    plain.hitpoints = 1000;
+    Critter a{}, b{}, c{}, dead{};
+    a.def = &bossA;
+    a.hitpoints = 50_fx;
+    a.lifeTimer = kLifeUnlimited;
+    b.def = &bossB;
+    b.hitpoints = 90_fx;
+    b.lifeTimer = kLifeUnlimited;
+    c.def = &plain;
+    c.hitpoints = 1000_fx;
+    c.lifeTimer = kLifeUnlimited;
+    dead.def = &bossA;
+    dead.hitpoints = 199_fx;
+    dead.lifeTimer = 500_fx;  // on its way out
+    rec.live = {&a, &c, &b, &dead};
+    drawBossBar();
+    ASSERT_EQ(rec.quads.size(), 3u);
+    EXPECT_FLOAT_EQ(rec.quads[1].w, 0.45f * 64.0f);
+    EXPECT_FLOAT_EQ(rec.quads[1].x + rec.quads[1].w, 192.0f);
+    EXPECT_EQ(rec.quads[1].y, 2.0f);
+    EXPECT_EQ(rec.quads[2].texture, 14u);
+    EXPECT_EQ(rec.quads[2].x, 96.0f);
+    rec.quads.clear();
+    rec.live = {&c};
+    drawBossBar();
+    EXPECT_TRUE(rec.quads.empty());
+}
+
+TEST_F(HudTest, SpellPopupShowsTheRowsIconsAndSpeaksItsName) {
+    struct Case {
+        const char* what;
+        int language;
+        int row;
+        std::vector<std::string> icons;  // names per slot, "" for none
+        bool spoken;
+    };
+    const std::vector<Case> cases = {
+        {"English: the spell's own icon", 0, 7, {"", "spell_greatballsoffire", ""}, true},
+        {"other languages: the buttons of the combination", 1, 7, {"stopbutton", "playbutton", "stopbutton"}, true},
+        {"rows that are no spell: their own icon", 3, 25, {"", "weapon_spread", ""}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetHudState();
+        rec.events.clear();
+        rec.languageIndex = c.language;
+        for (int cast = 0; cast < 2; ++cast) {
+            rec.popupRow = c.row;
+            rec.quads.clear();
+            drawSpellPopup(8);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const uint32_t id = gSpellPopupIcons[i];
+            if (c.icons[i].empty()) {
+                EXPECT_EQ(id, 0u) << i;
+            } else {
+                EXPECT_EQ(id, rec.textureIds["data\\Textures\\UI\\spells\\" + c.icons[i]]) << i;
+                const auto slots = std::count(c.icons.begin(), c.icons.end(), c.icons[i]);
+                EXPECT_EQ(rec.refs[id], slots) << "each slot holds one reference, however often the popup comes up";
+            }
+        }
+        EXPECT_EQ(rec.has("sound:data/sounds/SpellNames/" + std::string(rec.spells[c.row].sound)), c.spoken);
+        // 2048 ms, then 8 ms gone: alpha (2040 / 8) & 255.
+        ASSERT_FALSE(rec.quads.empty());
+        EXPECT_EQ(rec.quads[0].colour >> 24, 0u) << "2048 / 8 is 256: the low byte is 0";
+        rec.quads.clear();
+        drawSpellPopup(8);
+        EXPECT_EQ(rec.quads[0].colour >> 24, 255u);
+        EXPECT_EQ(rec.quads[0].y, 175.0f);
+    }
+}
+
+TEST_F(HudTest, ThreeIconPopupIsLaidOutAroundTheCentre) {
+    rec.languageIndex = 2;
+    rec.popupRow = 7;
+    drawSpellPopup(0);
+    ASSERT_EQ(rec.quads.size(), 3u);
+    EXPECT_EQ(rec.quads[0].x, 160 - 16 - 32);
+    EXPECT_EQ(rec.quads[1].x, 160 - 16);
+    EXPECT_EQ(rec.quads[2].x, 160 - 16 + 32);
+    drawSpellPopup(3000);
+    rec.quads.clear();
+    drawSpellPopup(0);
+    EXPECT_TRUE(rec.quads.empty()) << "the popup is over";
+    EXPECT_EQ(gSpellPopupTime, Fixed{});
+}
+
+TEST_F(HudTest, AmmoCounterShowsShotsOrTheEndlessWeapon) {
+    drawAmmoCounter();
+    ASSERT_EQ(rec.quads.size(), 1u);
+    EXPECT_EQ(rec.quads[0].x, 145.0f);
+    EXPECT_EQ(rec.quads[0].y, 214.0f);
+    EXPECT_EQ(rec.quads[0].w, 32.0f);
+    EXPECT_EQ(rec.quads[0].h, 16.0f);
+    player.weaponType = 2;
+    player.weaponShots = 12;
+    drawAmmoCounter();
+    ASSERT_EQ(rec.texts.size(), 1u);
+    EXPECT_EQ(rec.texts[0].text, "12");
+    EXPECT_EQ(rec.texts[0].x, 156);
+    EXPECT_EQ(rec.texts[0].y, 225);
+    rec.texts.clear();
+    gConversationActive = 1;
+    drawAmmoCounter();
+    EXPECT_TRUE(rec.texts.empty());
+}
+
+TEST_F(HudTest, TextMessageMarkerBlinksTwiceEveryTenMinutes) {
+    struct Step {
+        int dt;
+        bool shown;
+    };
+    // The marker's clock after each step: 0, 499, 500, 1000, 1001, 1499, 1500, 600000, then past
+    // ten minutes it starts again from 0.
+    const std::vector<Step> steps = {{0, true},  {499, true}, {1, false},      {500, false},
+                                     {1, true},  {498, true}, {1, false},      {598500, false},
+                                     {1, true},  {499, true}, {1, false}};
+    rec.sms = true;
+    int i = 0;
+    for (const Step& s : steps) {
+        rec.quads.clear();
+        drawSmsMarker(s.dt);
+        EXPECT_EQ(!rec.quads.empty(), s.shown) << "step " << i << " at " << gSmsMarkerTime;
+        ++i;
+    }
+}
+
+TEST_F(HudTest, DrawHudDrawsTheFrameAndFreesTheMenuPages) {
+    rec.sms = true;
+    gSmsMarkerTime = 12345;
+    drawHud(16);
+    EXPECT_EQ(gSmsMarkerTime, 16) << "the marker's clock starts with the first notice";
+    bool frame = false;
+    for (const auto& q : rec.quads) frame |= q.texture == 17 && q.x == 32.0f && q.y == 208.0f;
+    EXPECT_TRUE(frame);
+    EXPECT_TRUE(rec.has("releasePages"));
+}
+
+}  // namespace
