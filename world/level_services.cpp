@@ -9,15 +9,6 @@
 #include "world/spawn_generator.h"
 #include "world/world_seams.h"
 
-// gFramePassesAborted and gCastRingEffect belong to the critter store.
-// Weak: the frame function, the camera, the HUD, the doors, the boss behaviours and the water define these
-// with the same types; their definitions win at link time and these go unused.
-[[gnu::weak]] uint8_t gWorldRebuildRequest = 0;
-[[gnu::weak]] uint32_t gDoorsShut = 1;
-[[gnu::weak]] uint8_t gCyberReindeerTalkDone = 0;
-[[gnu::weak]] uint32_t gIndoorReflectionTexture = 0;
-[[gnu::weak]] uint32_t gOutdoorReflectionTexture = 0;
-
 void LevelServices::precacheWorld1Critters() { gPrecachedWorld = 1; }
 
 CritterDef* LevelServices::loadCritterDef(const char* path) { return loadCritterDefFile(path); }

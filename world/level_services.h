@@ -1,11 +1,10 @@
 // What a level load needs from parts of the game written elsewhere: the critter store (the avatar,
 // removing every critter), the definition registry (precaching, loading a definition, releasing
 // sprite textures), the loading screens, the save file and the spawn generator. The default
-// service is a stand-in that does nothing (definitions are read with the plain parser); the game
-// binds the real ones as they arrive, tests install a recording one.
+// service calls the real ones; tests install a recording one.
 //
-// Also the level-scoped globals of other subsystems that a level reset clears. They are weak
-// stand-ins: the owner's own definition replaces each at link time.
+// Also the level-scoped globals of other subsystems that a level reset clears; each is defined by
+// its owner.
 #pragma once
 
 #include <cstdint>

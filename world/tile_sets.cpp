@@ -17,6 +17,10 @@ TileSet gWallTileSets[kTileSetCount];
 int32_t gFloorTileSetCount = 1;
 int32_t gWallTileSetCount = 1;
 
+// The water's reflections, loaded once with the world's common assets and kept for the run.
+uint32_t gIndoorReflectionTexture = 0;
+uint32_t gOutdoorReflectionTexture = 0;
+
 namespace {
 
 constexpr int kTextureRetries = 2;
