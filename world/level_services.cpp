@@ -48,10 +48,10 @@ struct GameLevelServices : LevelServices {
     void clearSpawnGenerator() override { ::clearSpawnGenerator(); }
 };
 
-GameLevelServices gStandInLevelServices;
-LevelServices* gLevelServices = &gStandInLevelServices;
+GameLevelServices gGameLevelServices;
+LevelServices* gLevelServices = &gGameLevelServices;
 }  // namespace
 
 LevelServices& levelServices() { return *gLevelServices; }
 
-void setLevelServices(LevelServices* services) { gLevelServices = services ? services : &gStandInLevelServices; }
+void setLevelServices(LevelServices* services) { gLevelServices = services ? services : &gGameLevelServices; }

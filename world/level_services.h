@@ -55,7 +55,7 @@ struct LevelServices {
 };
 
 LevelServices& levelServices();
-// nullptr restores the stand-in.
+// nullptr restores the game's own.
 void setLevelServices(LevelServices* services);
 
 // Level-scoped state of other subsystems, cleared by ResetWorld.
