@@ -8,6 +8,8 @@
 
 #include "critters/critter_seams.h"
 #include "critters/critter_store.h"
+#include "critters/death_handlers.h"
+#include "engine/critter_def.h"
 #include "engine/globals.h"
 #include "engine/sound_seams.h"
 #include "world/level_services.h"
@@ -33,6 +35,13 @@ Fixed addSaturated(Fixed t, Fixed dt) {
     return Fixed::fromRaw(sum > INT32_MAX ? INT32_MAX : (sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum)));
 }
 
+// The body keeps the action lock while it plays a one-shot of its own (its end releases the
+// lock) or while it floats down (the landing releases it).
+bool bodyHoldsActionLock(const Critter* cr) {
+    if (!cr->bLowerAnimLoops) return true;
+    return cr->lowerAnim && cr->lowerAnim == findSpriteDef(cr->def, "float");
+}
+
 void startLower(Critter* cr, SpriteDef* anim, bool loop, int32_t priority) {
     cr->onLowerAnimEvent = nullptr;
     cr->lowerAnimPriority = priority;
@@ -56,6 +65,17 @@ const World& viewWorld() {
 
 bool isDespawnExempt(const Critter* cr) {
     return cr->carriedItem || cr->def->isboss || cr->def->isStatic || gCameraPullState != 0;
+}
+
+// Leaving play off screen is no death (no blast, no drops, no script), but the counts kept of
+// live critters of a kind still have to drop, or a generator stops for good once its children
+// have wandered off. The handler is taken away so that a later kill cannot count it twice.
+void leavePlayOffScreen(Critter* cr) {
+    cr->lifeTimer = kLifeDestroy;
+    if (!gPlayer || !cr->deathHandler || !keepsLiveCount(cr->deathHandler)) return;
+    const auto handler = cr->deathHandler;
+    cr->deathHandler = nullptr;
+    handler(cr, 0);
 }
 
 // The grace time holds back the map-object return and the kill of still critters; the removal
@@ -85,7 +105,7 @@ void runOffscreenDespawn(Critter* cr) {
         remove = t > 500 || (cr->bSeen && t > 100);
     else
         remove = t > 30000 || (cr->bSeen && t > 20000) || (cr->bSeen && gDetailFade > fixedZero && t > 5000);
-    if (remove) cr->lifeTimer = kLifeDestroy;
+    if (remove) leavePlayOffScreen(cr);
 }
 
 }  // namespace
@@ -219,8 +239,12 @@ void advanceCritterAnimations(Critter* cr, int32_t dtMs) {
         else
             resetLowerAnimation(cr);
     }
-    if (!cr->bUpperAnimLoops && cr->upperAnim && isAnimationComplete(cr->upperAnim, cr->upperLayer.animTime))
+    if (!cr->bUpperAnimLoops && cr->upperAnim && isAnimationComplete(cr->upperAnim, cr->upperLayer.animTime)) {
         resetUpperAnimation(cr);
+        // Nothing else ends an action that played on the upper layer: without this the critter
+        // would stand locked (no steering, no thinking) until its body next took an animation.
+        if (!bodyHoldsActionLock(cr)) cr->bActing = 0;
+    }
 }
 
 void updateCritter(Critter* cr, int32_t dtMs) {

@@ -46,20 +46,6 @@ constexpr Fixed kChargeFrictionScale = 0.1_fx;
 constexpr Fixed kFlashRadius = 1_fx;
 constexpr Fixed kFlashFull = 255_fx;
 constexpr int32_t kReloadJitterSteps = 25;         // shooters wait 0, 1 or 2 decisions more
-constexpr int32_t kActionPollMs = 50;
-
-// An upper-layer action never clears bActing by itself (only lower animations do), so the lock
-// is released here once the upper layer has finished; without this the critter stops thinking
-// for good after its first upper-layer action.
-void releaseUpperActionLock(void* object, uint32_t, uint32_t) {
-    auto* c = static_cast<Critter*>(object);
-    if (!c) return;
-    if (c->bActing && c->upperAnimPriority > 0 && !c->bUpperAnimLoops) {
-        scheduleCallback(releaseUpperActionLock, c, 0, 0, kActionPollMs);
-        return;
-    }
-    c->bActing = 0;
-}
 
 void sound(const Critter* c, const char* base) {
     if (base && *base) gAttackServices.playSoundVariant(c->myPos, base);
@@ -243,18 +229,16 @@ AttackServices gAttackServices = kGameAttackServices;
 void resetAttackServices() { gAttackServices = kGameAttackServices; }
 
 bool startAttackAction(Critter* c, const char* name, int32_t priority, AnimEventCallback callback, ActingLock lock) {
-    bool onUpper = false;
     bool started = false;
     if (playUpperAnimation(c, name, false, priority)) {
         c->onUpperAnimEvent = callback;
-        onUpper = started = true;
+        started = true;
     } else if (playLowerAnimation(c, name, false, priority)) {
         c->onLowerAnimEvent = callback;
         started = true;
     }
     if (lock == ActingLock::Always || (lock == ActingLock::UnlessMoveWhenShooting && !c->def->moveWhenShooting))
         c->bActing = started ? 1 : 0;
-    if (onUpper && c->bActing) scheduleCallback(releaseUpperActionLock, c, 0, 0, kActionPollMs);
     return started;
 }
 

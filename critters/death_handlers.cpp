@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include "critters/attack_behaviours.h"
 #include "critters/behaviour_maths.h"
 #include "critters/boss_common.h"
 #include "critters/boss_noggin.h"
@@ -238,3 +239,7 @@ void spell_nova_deathHandler(Critter*, int32_t) { learnFromScroll(19, "Spell_13_
 void spell_healing_wind_deathHandler(Critter*, int32_t) { learnFromScroll(20, "Spell_14_HealingWind.txt"); }
 void spell_berserk_deathHandler(Critter*, int32_t) { learnFromScroll(21, "Spell_15_MondoMana.txt"); }
 void spell_cry_havoc_deathHandler(Critter*, int32_t) { learnFromScroll(22, "Spell_16_ApesOfWrath.txt"); }
+
+bool keepsLiveCount(void (*handler)(Critter* critter, int32_t code)) {
+    return handler == grubDeath || handler == generatorChildDeath;
+}

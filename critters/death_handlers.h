@@ -48,3 +48,7 @@ void spell_nova_deathHandler(Critter* critter, int32_t code);
 void spell_healing_wind_deathHandler(Critter* critter, int32_t code);
 void spell_berserk_deathHandler(Critter* critter, int32_t code);
 void spell_cry_havoc_deathHandler(Critter* critter, int32_t code);
+
+// Whether a handler only keeps the count of live critters of its kind (a generator's children,
+// hatched grubs): such a count must also drop when its critter leaves play without dying.
+bool keepsLiveCount(void (*handler)(Critter* critter, int32_t code));

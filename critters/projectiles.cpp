@@ -168,8 +168,19 @@ Critter* spawnExplosion(Vec3 position, Vec3 velocity, Fixed facing, Fixed radius
                         const char* file) {
     const int32_t x = fixedToInt(position.x), y = fixedToInt(position.y);
     const Fixed reach = fixedMulInt(radius, 2), push = fixedMulInt(force, 20);
-    const int32_t corners[4][2] = {{x - 1, y - 1}, {x + 1, y + 1}, {x + 1, y - 1}, {x - 1, y + 1}};
-    for (const auto& c : corners) knockBackInBucket(c[0], c[1], position, reach, damage, push);
+    // The 2 x 2 buckets named by the tiles (x - 1, y - 1), (x + 1, y + 1), (x + 1, y - 1) and
+    // (x - 1, y + 1), each once and never outside the grid: at the map's edges those tiles fold
+    // onto fewer buckets, and a critter there must not be pushed twice.
+    auto bucketOfTile = [](int32_t t) { return std::clamp(t >> 1, 0, kCritterMapSize - 1); };
+    const int32_t bx0 = bucketOfTile(x - 1), bx1 = bucketOfTile(x + 1);
+    const int32_t by0 = bucketOfTile(y - 1), by1 = bucketOfTile(y + 1);
+    auto knockBack = [&](int32_t bx, int32_t by) { knockBackInBucket(2 * bx, 2 * by, position, reach, damage, push); };
+    knockBack(bx0, by0);
+    if (bx1 != bx0 || by1 != by0) knockBack(bx1, by1);
+    if (bx1 != bx0 && by1 != by0) {
+        knockBack(bx1, by0);
+        knockBack(bx0, by1);
+    }
 
     // Most critters name no spawn or death effect: without a file there is nothing to turn.
     if (!file || !*file) return nullptr;

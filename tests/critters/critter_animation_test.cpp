@@ -1,5 +1,9 @@
 #include "tests/critters/critter_store_fixture.h"
 
+#include "critters/attack_behaviours.h"
+#include "critters/boss_noggin.h"
+#include "critters/damage.h"
+
 #include <string>
 #include <vector>
 
@@ -453,6 +457,95 @@ TEST_F(AnimationTest, OffScreenCrittersDespawnByTheirRules) {
     near->offscreenTime = 1234;
     updateCritter(near, 40);
     EXPECT_EQ(near->offscreenTime, 0u);
+}
+
+TEST_F(AnimationTest, AnEndedUpperActionReleasesTheActionLockUnlessTheBodyHoldsIt) {
+    // "fire" on the arms, two frames at 8 fps: over after 250 ms.
+    body("gunner", {"fire", "swing"}, 2, DefinitionText(), true);
+    body("floater", {"fire", "float"}, 2, DefinitionText(), true);
+    struct Case {
+        const char* name;
+        const char* def;
+        bool floats;                // placed in the air: locked until it lands
+        const char* lowerAfter125;  // a body one-shot started in the middle of the action
+        uint8_t actingAtTheEnd;
+    };
+    const std::vector<Case> cases{
+        {"the body at rest", "data/dynamic/gunner.txt", false, nullptr, 0},
+        {"the body plays a one-shot of its own: its end releases", "data/dynamic/gunner.txt", false, "swing", 1},
+        {"floating down: the landing releases", "data/dynamic/floater.txt", true, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        resetCritterStore();
+        Critter* cr = spawnAt(c.def, 50_fx, 50_fx);
+        resetUpperAnimation(cr);
+        ASSERT_TRUE(playUpperAnimation(cr, "fire", false, 95)) << c.name;
+        if (c.floats) {
+            ASSERT_STREQ(cr->lowerAnim->name, "float") << c.name;
+        } else {
+            cr->bActing = 1;  // as the action start takes it
+        }
+        ASSERT_EQ(cr->bActing, 1) << c.name;
+        frame(cr, 125);
+        if (c.lowerAfter125) {
+            ASSERT_TRUE(playLowerAnimation(cr, c.lowerAfter125, false, 50)) << c.name;
+            cr->bActing = 1;
+        }
+        frame(cr, 125);
+        EXPECT_EQ(cr->upperAnim, cr->def->child->mainSprite) << c.name;
+        EXPECT_EQ(cr->bActing, c.actingAtTheEnd) << c.name;
+    }
+    // The body's own one-shot ends 125 ms later and takes the lock with it.
+    resetCritterStore();
+    Critter* cr = spawnAt("data/dynamic/gunner.txt", 50_fx, 50_fx);
+    ASSERT_TRUE(playLowerAnimation(cr, "swing", false, 50));
+    cr->bActing = 1;
+    frame(cr, 250);
+    EXPECT_EQ(cr->bActing, 0);
+}
+
+std::vector<std::string> handlersRun;
+void scriptedDeath(Critter*, int32_t) { handlersRun.push_back("script"); }
+
+TEST_F(AnimationTest, LeavingPlayOffScreenCountsALiveChildGoneButRunsNoDeath) {
+    define("data/dynamic/walker.txt", DefinitionText::withTexture("walker").set("ai_move", "ai_wander"));
+    struct Case {
+        const char* name;
+        void (*handler)(Critter*, int32_t);
+        int32_t childrenLeft;
+        int32_t grubsLeft;
+    };
+    const std::vector<Case> cases{
+        {"a generator's child", generatorChildDeath, 2, 5},
+        {"a hatched grub", grubDeath, 3, 4},
+        {"a scripted death does not run", scriptedDeath, 3, 5},
+    };
+    for (const Case& c : cases) {
+        resetCritterStore();
+        handlersRun.clear();
+        gGrubCount = 5;
+        gCameraFocus = vec3Set(200_fx, 200_fx, fixedZero);
+        gPlayer = spawnAt("data/dynamic/walker.txt", 200_fx, 200_fx);
+        Critter* generator = spawnAt("data/dynamic/walker.txt", 199_fx, 199_fx);
+        generator->childCount = 3;
+        Critter* child = spawnAt("data/dynamic/walker.txt", 100_fx, 100_fx);
+        child->firedBy = generator;
+        child->deathHandler = c.handler;
+        child->offscreenTime = 30001 - 40;
+        updateCritter(child, 40);
+        EXPECT_EQ(child->lifeTimer, kLifeDestroy) << c.name;
+        EXPECT_TRUE(handlersRun.empty()) << c.name;
+        EXPECT_EQ(generator->childCount, c.childrenLeft) << c.name;
+        EXPECT_EQ(gGrubCount, c.grubsLeft) << c.name;
+        // A kill before the destroy pass does not count it a second time.
+        if (c.handler == scriptedDeath) continue;
+        killCritter(child, nullptr);
+        runCritterLifePass(40);
+        EXPECT_EQ(generator->childCount, c.childrenLeft) << c.name;
+        EXPECT_EQ(gGrubCount, c.grubsLeft) << c.name;
+    }
+    gPlayer = nullptr;
+    gGrubCount = 0;
 }
 
 TEST_F(AnimationTest, OnlyOneCompanionIsEverMade) {

@@ -218,6 +218,34 @@ TEST_F(ProjectilesTest, KnockBackReachesTheFourBucketsAroundThePointAndNoFurther
     }
 }
 
+TEST_F(ProjectilesTest, KnockBackPushesEveryCritterOnceAlsoWhereTheBucketsFoldAtTheMapsEdges) {
+    defineAs("rock", DefinitionText().set("hitpoints", 5).set("collisionradius", 1.0));
+    // The same blast 0.7 tiles to the left of a rock: in the open, and where the tiles around the
+    // point fold onto fewer buckets (x or y below 1, the far corner).
+    struct Case {
+        const char* what;
+        Vec3 blast;
+    };
+    const std::vector<Case> cases = {
+        {"in the open", {60.5_fx, 60.5_fx, {}}},
+        {"x below 1", {0.5_fx, 60.5_fx, {}}},
+        {"x and y below 1", {0.5_fx, 0.5_fx, {}}},
+        {"the far corner", {254.5_fx, 254.5_fx, {}}},
+    };
+    Fixed inTheOpen{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        resetCritterStore();
+        Critter* cr = make("rock", c.blast.x + 0.7_fx, c.blast.y);
+        cr->velocity = vec3Zero();
+        spawnExplosion(c.blast, vec3Zero(), fixedZero, 1_fx, fixedZero, 1_fx, nullptr);
+        ASSERT_GT(cr->velocity.x, fixedZero);
+        EXPECT_EQ(cr->velocity.y, fixedZero);
+        if (&c == &cases.front()) inTheOpen = cr->velocity.x;
+        EXPECT_EQ(cr->velocity.x, inTheOpen);
+    }
+}
+
 TEST_F(ProjectilesTest, EffectsAreScaledToTheBlastAndExpandingOnesGrowInSteps) {
     struct Case {
         const char* what;
