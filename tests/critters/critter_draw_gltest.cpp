@@ -22,6 +22,7 @@
 #include "engine/lighting.h"
 #include "engine/texture_cache.h"
 #include "tests/critters/critter_draw_scene.h"
+#include "engine/definition_registry.h"
 #include "tests/support/card_root.h"
 #include "tests/critters/critter_draw_gl_state.h"
 #include "tests/support/gl_fixture.h"
@@ -264,6 +265,9 @@ protected:
     }
     void TearDown() override {
         removeAllCritters();
+        // The level's definitions hold GL names of textures that later tests may release: the
+        // next load must read them afresh.
+        clearDefinitionRegistry();
         freeDecalVertices(world->world());
         world.reset();
         setWorldServices(nullptr);

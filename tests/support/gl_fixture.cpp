@@ -75,4 +75,18 @@ void GlTest::SetUp() {
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // What a whole game session (the end-to-end tests) leaves switched on besides.
+    for (GLenum cap : {GL_FOG, GL_LIGHTING, GL_COLOR_MATERIAL, GL_SCISSOR_TEST, GL_STENCIL_TEST, GL_NORMALIZE})
+        glDisable(cap);
+    for (GLenum array : {GL_VERTEX_ARRAY, GL_COLOR_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY})
+        glDisableClientState(array);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glAlphaFunc(GL_ALWAYS, 0.0f);
+    glPolygonOffset(0.0f, 0.0f);
+    glShadeModel(GL_SMOOTH);
+    glFrontFace(GL_CCW);
+    glCullFace(GL_BACK);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/camera.h"
+#include "engine/definition_registry.h"
 #include "engine/globals.h"
 #include "engine/lighting.h"
 #include "engine/sound_seams.h"
@@ -209,6 +210,8 @@ protected:
     void TearDown() override {
         tw.reset();
         resetTileSets();
+        // The level's item definitions hold GL names of the textures released here.
+        clearDefinitionRegistry();
         releaseAllTextures();
         gIndoorReflectionTexture = gOutdoorReflectionTexture = 0;
         setWorldServices(nullptr);
