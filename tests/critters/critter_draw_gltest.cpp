@@ -268,6 +268,7 @@ protected:
         // The level's definitions hold GL names of textures that later tests may release: the
         // next load must read them afresh.
         clearDefinitionRegistry();
+        releaseLevelTextures();
         freeDecalVertices(world->world());
         world.reset();
         setWorldServices(nullptr);

@@ -85,7 +85,8 @@ protected:
         // The game's session ends with the test: a player left alive would steer the camera of
         // whatever draws next in this process.
         removeAllCritters();
-        clearDefinitionRegistry();  // their textures may be released by later tests
+        clearDefinitionRegistry();  // their textures are released here
+        releaseLevelTextures();
         clearTimedEvents();
         clearLightFlashes();
         resetFrameState();

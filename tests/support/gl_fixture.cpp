@@ -1,6 +1,9 @@
 #include "tests/support/gl_fixture.h"
 
+#include "engine/texture_cache.h"
 #include "platform/gl_frame.h"
+#include "world/level_services.h"
+#include "world/tile_sets.h"
 #include "platform/window.h"
 
 #include <GLES/gl.h>
@@ -89,4 +92,14 @@ void GlTest::SetUp() {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void releaseLevelTextures() {
+    resetTileSets();
+    while (gTextureCache) {
+        uint32_t id = gTextureCache->textureId;
+        releaseTexture(&id);
+    }
+    gTextureCount = 0;
+    gIndoorReflectionTexture = gOutdoorReflectionTexture = 0;
 }

@@ -23,6 +23,11 @@ std::vector<uint8_t> readWholeFrame();  // 320 x 240 RGBA, rows bottom-up
 // Compares channel by channel with a tolerance (a 5-6-5 frame quantises).
 ::testing::AssertionResult pixelNear(const FramePixel& got, const FramePixel& want, int tolerance = 1);
 
+// Empties the texture cache, the tile sets and the world's reflection textures: what a fixture that
+// loaded a card's level calls at its end, so that a later test with a card of its own (or none)
+// never draws with textures of the same names left in the cache.
+void releaseLevelTextures();
+
 class GlTest : public ::testing::Test {
 protected:
     void SetUp() override;
