@@ -216,6 +216,7 @@ protected:
         gIndoorReflectionTexture = gOutdoorReflectionTexture = 0;
         setWorldServices(nullptr);
         resetGameGlobals();
+        resetCameraState();  // the camera's smoothed aim and tilt too
         gGameClock = 0;
         gLightCount = 0;
     }
@@ -345,6 +346,7 @@ protected:
     void TearDown() override {
         resetTileSets();
         resetGameGlobals();
+        resetCameraState();
         gWaterIndexCount = 0;
     }
     FramePixel centrePixel() { return readFramePixel(160, 239 - 130); }
