@@ -102,6 +102,29 @@ TEST_F(SantaTest, StageOneDashesToTheMirrorPointTalksOnceAndBlastsOncePerRearm) 
     EXPECT_NEAR(fx(again->moveTarget.x), 101.5f, 0.01f);
 }
 
+TEST_F(SantaTest, AStageOnePunchOnTheArmsEndsWithItsAnimationAndReArms) {
+    // The punch on the upper layer (four frames at 10 a second): once it has played out, the
+    // lock is gone and the next decision re-arms the blast, with no lower animation in between.
+    CritterDef* arms = makeDef("data/dynamic/santa1_arms.txt");
+    arms->mainSprite = addAnimation(arms, "default");
+    addAnimation(arms, "fire");
+    def->child = arms;
+    Critter* s = santaAt(105_fx, 100_fx);
+    resetUpperAnimation(s);
+    for (int i = 0; i < 3 && s->aiState[83] == 0; ++i) ai_santa_stage1(s, 25);
+    ASSERT_EQ(s->aiState[83], 1);
+    EXPECT_EQ(s->onUpperAnimEvent, santaFists);
+    EXPECT_EQ(s->bActing, 1);
+    for (int t = 0; t < 500; t += 20) {
+        gGameClock += 20;
+        advanceCritterAnimations(s, 20);
+    }
+    EXPECT_EQ(s->bActing, 0);
+    ai_santa_stage1(s, 25);
+    EXPECT_EQ(s->aiState[83], 0) << "re-armed";
+    EXPECT_EQ(s->moveSpeed, 6_fx);
+}
+
 TEST_F(SantaTest, FistsAndRocketsFlyFromTheirOffsets) {
     Critter* s = santaAt(105_fx, 100_fx);
     s->facing = fixedZero;
