@@ -342,6 +342,10 @@ TEST_F(PlaythroughTest, WalkingOntoALevelExitLoadsTheNextLevelAtItsStartAndSaves
     EXPECT_EQ(loads.screens.back(), "data/textures/ui/ss_load");
     EXPECT_EQ(loads.ended, static_cast<int>(loads.screens.size()));
     expectOnStartMarker("the next level, at once");
+    EXPECT_NE(gPlayer, before) << "a new avatar for the new level";
+    // The rest of that frame went on with the new avatar, not the record the level change freed.
+    EXPECT_EQ(gSceneCentre.x, gPlayer->myPos.x);
+    EXPECT_EQ(gSceneCentre.y, gPlayer->myPos.y);
     const SaveData save = readSave();
     EXPECT_EQ(save.currentLevel, 1);
     EXPECT_EQ(save.highestLevel, 1);
