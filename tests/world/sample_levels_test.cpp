@@ -4,6 +4,8 @@
 // conversation that starts the outro.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/globals.h"
 #include "engine/file_layer.h"
 #include "tests/support/world_fixture.h"
 #include "ui/level_table.h"
@@ -105,6 +108,7 @@ struct LevelSurvey {
     std::map<int, std::vector<std::pair<int, int>>> sourcesOfGroup;
     std::map<int, std::vector<std::string>> endingsOfGroup;  // conversations that end the game
     std::set<int> spawnGroups;
+    std::vector<std::pair<int, std::pair<int, int>>> pickupSpawns;  // group, tile
     std::vector<std::string> missingFiles;
     int monsters = 0;
     int pickups = 0;
@@ -137,6 +141,7 @@ LevelSurvey survey(const World& world, const char* nextPath) {
             if (isPickupSpawn(t.triggerId)) {
                 ++s.pickups;
                 s.spawnGroups.insert(t.triggerGroup);
+                s.pickupSpawns.push_back({t.triggerGroup, {x, y}});
                 if (!isFilePresent(spawnKindFile(t.triggerId))) s.missingFiles.push_back(spawnKindFile(t.triggerId));
             }
             if (t.item != 0) {
@@ -183,6 +188,24 @@ TEST(SampleLevels, EveryLevelIsPlayableToTheNextAndTheLastEndsTheGame) {
                 for (const auto& at : s.sourcesOfGroup.at(group)) fired |= reachable.count(at) > 0;
             EXPECT_TRUE(fired) << "nothing the avatar reaches fires spawn group " << group;
         }
+
+        // A critter that stands still and comes out of the camera's sight is taken away again: from
+        // every source of a group that brings pickups, one of them must come out in sight.
+        for (const auto& [group, tiles] : s.sourcesOfGroup) {
+            bool hasPickups = false;
+            for (const auto& p : s.pickupSpawns) hasPickups |= p.first == group;
+            if (!hasPickups) continue;
+            for (const auto& src : tiles) {
+                gCameraFocus = {fixedFromInt(src.first) - 0.5_fx, fixedFromInt(src.second) - 0.5_fx, fixedZero};
+                bool seen = false;
+                for (const auto& [pickupGroup, at] : s.pickupSpawns)
+                    seen |= pickupGroup == group &&
+                            isInViewRange(tw.world(), fixedFromInt(at.first), fixedFromInt(at.second), 0);
+                EXPECT_TRUE(seen) << "firing group " << group << " at (" << src.first << ", " << src.second
+                                  << ") brings its pickups out of sight";
+            }
+        }
+        gCameraFocus = {};
 
         if (!last) {
             bool exitReached = false;
