@@ -19,7 +19,7 @@ std::vector<uint8_t> chunk3ds(uint16_t id, const std::vector<uint8_t>& body);
 std::vector<uint8_t> vertexListChunk(const std::vector<std::array<float, 3>>& vertices);
 std::vector<uint8_t> texcoordChunk(const std::vector<std::array<float, 2>>& texcoords);
 std::vector<uint8_t> faceListChunk(const std::vector<std::array<uint16_t, 3>>& faces);
-// An object chunk (0x4000) holding one triangle mesh (0x4100) of the spec.
+// An object chunk (0x4000) holding one triangle mesh (0x4100) described by a MeshSpec.
 std::vector<uint8_t> objectChunk(const MeshSpec& mesh);
 // main { editor { objects... } }
 std::vector<uint8_t> mainChunk(const std::vector<std::vector<uint8_t>>& objects);
