@@ -7,6 +7,7 @@
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/damage.h"
+#include "critters/spell_table.h"
 #include "engine/card_screens.h"
 #include "engine/frame.h"
 #include "engine/game_bindings.h"
@@ -320,7 +321,13 @@ TEST_F(PlaythroughTest, AFirstRunChoosesALanguageThenANewGameReachesTheFirstLeve
 }
 
 TEST_F(PlaythroughTest, WalkingOntoALevelExitLoadsTheNextLevelAtItsStartAndSavesTheLevelReached) {
-    bootWithSave();
+    // A player who has learned a scroll spell: a new game keeps it, as the save keeps it.
+    createSaveFolder();
+    resetSaveFile();
+    gSpellTable[kSpellFrostbite].learned = 1;
+    ASSERT_EQ(writeSaveFile(), kSaveItemsWritten);
+    gSpellTable[kSpellFrostbite].learned = 0;
+    bootGame();
     newGameFromStartScreen();
     playFor(500);
     Critter* before = gPlayer;
@@ -349,6 +356,7 @@ TEST_F(PlaythroughTest, WalkingOntoALevelExitLoadsTheNextLevelAtItsStartAndSaves
     const SaveData save = readSave();
     EXPECT_EQ(save.currentLevel, 1);
     EXPECT_EQ(save.highestLevel, 1);
+    EXPECT_EQ(save.learned[kSpellFrostbite - kFirstSavedSpellRow], 1) << "the new game lost a learned spell";
     // The new level plays on: the avatar walks and the frames go on without a stale avatar.
     passes(20);
     expectAvatarWalks("the next level");
