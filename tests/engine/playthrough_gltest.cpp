@@ -507,3 +507,31 @@ TEST_F(PlaythroughTest, ACardPulledInPlayShowsTheCardScreenAndTheGameGoesOnInIts
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlaythroughTest, AFirstRunThatCannotWriteItsSaveOffersToPlayOnWithoutOne) {
+    // The save folder would lie inside a plain file: nothing can be created there.
+    const fs::path blocker = home.root() / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    setSaveFolderForTests(blocker / "save");
+    bootGame();
+    passes(1);
+    ASSERT_EQ(gUIState, UIStateLanguageSelect);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSaveFailed) << "the choice could not be saved";
+    // The second answer plays on without a save.
+    press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSlideshow);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+    EXPECT_STREQ(gCurrentMapPath, gLevelTable[0].path);
+    EXPECT_FALSE(fs::exists(saveFilePath()));
+    expectOnStartMarker("the first level without a save");
+    expectAvatarWalks("the first level without a save");
+}
+
+}  // namespace
