@@ -38,6 +38,7 @@
 #include "world/world.h"
 #include "world/world_seams.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -532,6 +533,46 @@ TEST_F(PlaythroughTest, AFirstRunThatCannotWriteItsSaveOffersToPlayOnWithoutOne)
     EXPECT_FALSE(fs::exists(saveFilePath()));
     expectOnStartMarker("the first level without a save");
     expectAvatarWalks("the first level without a save");
+}
+
+}  // namespace
+
+namespace {
+
+// Exits into every other world: each change of world precaches that world's definitions behind
+// its own loading screen and starts the avatar on the new map's start marker.
+TEST_F(PlaythroughTest, LevelExitsIntoEachWorldLoadBehindThatWorldsLoadingScreen) {
+    struct Case {
+        uint16_t kind;
+        int level;  // index in the level table
+        const char* screen;
+    };
+    const std::vector<Case> cases = {
+        {803, 3, "data/textures/ui/px_load"}, {806, 6, "data/textures/ui/ch_load"},
+        {812, 12, "data/textures/ui/ab_load"}, {811, 11, "data/textures/ui/ab_load"},
+        {816, 16, "data/textures/ui/ct_load"}, {800, 0, "data/textures/ui/ss_load"},
+    };
+    bootWithSave();
+    newGameFromStartScreen();
+    int highest = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(gUIState, UIStatePlay);
+        passes(10);
+        const int tx = tileOf(gPlayer->myPos.x);
+        const int ty = tileOf(gPlayer->myPos.y);
+        gWorld->rows[tx][ty].triggerId = c.kind;
+        fireTriggerAt(tx, ty, gPlayer, 1);
+        passes(1);
+        ASSERT_STREQ(gCurrentMapPath, gLevelTable[c.level].path);
+        EXPECT_EQ(loads.screens.back(), c.screen);
+        expectOnStartMarker(c.screen);
+        highest = std::max(highest, c.level);
+        const SaveData save = readSave();
+        EXPECT_EQ(save.currentLevel, c.level);
+        EXPECT_EQ(save.highestLevel, highest);
+        expectAvatarWalks(c.screen);
+    }
 }
 
 }  // namespace
