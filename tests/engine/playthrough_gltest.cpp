@@ -576,3 +576,47 @@ TEST_F(PlaythroughTest, LevelExitsIntoEachWorldLoadBehindThatWorldsLoadingScreen
 }
 
 }  // namespace
+
+namespace {
+
+// The menu opened over the intro restarts the intro when closed; the intro then still ends in play,
+// and the world map held in play gives play back when let go.
+TEST_F(PlaythroughTest, TheMenuOverTheIntroRestartsItAndTheWorldMapGivesPlayBack) {
+    bootWithSave();
+    passes(1);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSlideshow);
+    passes(30);
+    press(hostkey::F1);
+    ASSERT_EQ(gUIState, UIStateGameMenu);
+    EXPECT_EQ(gMenuFromSlideshow, 1);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSlideshow) << "closing the menu restarts the intro";
+    // Left to run, the intro ends in the first level.
+    ASSERT_TRUE(passUntil(UIStatePlay, 1000)) << "the intro never ends, in state " << gUIState;
+    passes(1);
+    EXPECT_STREQ(gCurrentMapPath, gLevelTable[0].path);
+    expectOnStartMarker("after the intro");
+    EXPECT_EQ(gMenuFromSlideshow, 0);
+
+    // The menu in play is the in-game one again: its tabs lead to the options.
+    press(hostkey::F1);
+    ASSERT_EQ(gUIState, UIStateGameMenu);
+    press(hostkey::Escape);
+    EXPECT_EQ(gUIState, UIStateOptions) << "the right shoulder slides to the options in play";
+    press(hostkey::F1);
+    ASSERT_EQ(gUIState, UIStatePlay) << "the menu button on the options goes back to play";
+
+    passes(10);
+    key(HostKeyEvent::Kind::Down, hostkey::Escape);
+    passes(5);
+    EXPECT_EQ(gUIState, UIStateWorldMap);
+    key(HostKeyEvent::Kind::Up, hostkey::Escape);
+    passes(2);
+    EXPECT_EQ(gUIState, UIStatePlay);
+    expectAvatarWalks("after the world map");
+}
+
+}  // namespace
