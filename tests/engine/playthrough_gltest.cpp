@@ -19,6 +19,7 @@
 #include "engine/ui_seam.h"
 #include "platform/card_folder.h"
 #include "platform/clock.h"
+#include "platform/exit_hook.h"
 #include "platform/host_keys.h"
 #include "platform/shell_notices.h"
 #include "platform/sound_kit.h"
@@ -156,8 +157,11 @@ protected:
         setSaveFolderForTests(home.root() / "save");
         setSettingsFolderForTests(home.root() / "settings");
         clock.now = 50000;
+        // A stop of the game (quitting, a broken content file) ends the test, not the test run.
+        setExitThrowsForTests(true);
     }
     void TearDown() override {
+        setExitThrowsForTests(false);
         closeSound();
         WindowLayer& w = windowLayer();
         w.setKeyboardFunc(nullptr);
@@ -617,6 +621,45 @@ TEST_F(PlaythroughTest, TheMenuOverTheIntroRestartsItAndTheWorldMapGivesPlayBack
     passes(2);
     EXPECT_EQ(gUIState, UIStatePlay);
     expectAvatarWalks("after the world map");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaythroughTest, QuittingFromTheTitleMenuSavesAndEndsTheProgram) {
+    bootWithSave();
+    newGameFromStartScreen();
+    gWorld->rows[5][5].triggerId = kExitTo1_2;
+    fireTriggerAt(5, 5, gPlayer, 1);
+    passes(1);
+    ASSERT_STREQ(gCurrentMapPath, gLevelTable[1].path);
+    // Leave the game, then the title menu's last item (up from the first wraps to it), then yes.
+    press(hostkey::F1);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    press(hostkey::Up);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateQuitConfirm);
+    passes(8);
+    key(HostKeyEvent::Kind::Down, hostkey::Down);
+    passes(1);
+    key(HostKeyEvent::Kind::Up, hostkey::Down);
+    passes(1);
+    key(HostKeyEvent::Kind::Down, hostkey::Return);
+    try {
+        passes(1);
+        ADD_FAILURE() << "the program did not end";
+    } catch (const ExitRequested& e) {
+        EXPECT_EQ(e.status, 0);
+    }
+    EXPECT_EQ(gQuitRequested, 1);
+    const SaveData save = readSave();
+    EXPECT_EQ(save.currentLevel, 1);
+    EXPECT_EQ(save.highestLevel, 1);
 }
 
 }  // namespace
