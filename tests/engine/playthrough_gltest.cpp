@@ -7,6 +7,7 @@
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/damage.h"
+#include "critters/movement.h"
 #include "critters/spell_table.h"
 #include "engine/card_screens.h"
 #include "engine/frame.h"
@@ -40,6 +41,7 @@
 #include "world/world_seams.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -371,14 +373,16 @@ TEST_F(PlaythroughTest, WalkingOntoALevelExitLoadsTheNextLevelAtItsStartAndSaves
 }
 
 TEST_F(PlaythroughTest, TheAvatarDiesAndAfterTheDeathDelayRestartsTheLevelFromItsCheckpoint) {
+    enum class Death { Killed, DamagedToZero, ByTheMonsters };
     struct Case {
         const char* name;
         bool checkpoint;
-        bool byDamage;
+        Death death;
     };
     const std::vector<Case> cases = {
-        {"killed, no checkpoint", false, false},
-        {"damaged to zero, past a checkpoint", true, true},
+        {"killed, no checkpoint", false, Death::Killed},
+        {"damaged to zero, past a checkpoint", true, Death::DamagedToZero},
+        {"beaten by the monsters at the start", false, Death::ByTheMonsters},
     };
     bootWithSave();
     newGameFromStartScreen();
@@ -397,11 +401,21 @@ TEST_F(PlaythroughTest, TheAvatarDiesAndAfterTheDeathDelayRestartsTheLevelFromIt
             ASSERT_EQ(gCheckpointActive, 1);
         }
         Critter* dying = gPlayer;
-        if (c.byDamage) {
-            dying->bInvulnerable = 0;
+        dying->bInvulnerable = 0;
+        if (c.death == Death::DamagedToZero) {
             damageCritter(dying, dying, fixedFromInt(30000));
-        } else {
+        } else if (c.death == Death::Killed) {
             killCritter(dying, nullptr);
+        } else {
+            // One blow is enough; the nutcracker patrolling beside the start lands one.
+            dying->hitpoints = fixedFromInt(1);
+            // The monster patrolling the yard is brought beside the avatar.
+            Critter* monster = nullptr;
+            for (Critter* m = gLiveCritterList; m; m = m->next)
+                if (m != gPlayer && m->moveAi > 1 && m->def && std::strstr(m->def->name, "nutcracker")) monster = m;
+            ASSERT_NE(monster, nullptr) << "no nutcracker on the first level";
+            setCritterPosition(monster, vec3Add(gPlayer->myPos, vec3Set(0.7_fx, fixedZero, fixedZero)));
+            for (int i = 0; i < 1000 && gUIState == UIStatePlay; ++i) passes(1);
         }
         passes(1);
         ASSERT_EQ(gUIState, UIStateDeathDelay);
