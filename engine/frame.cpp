@@ -290,6 +290,8 @@ void renderScene(FrameServices& s, int32_t dt) {
         if (c != p && (gCameraPullState == 0 || s.isDoor(c))) s.runCritterAI(c, dt);
     });
 
+    // A level change in that pass made a new avatar: the old record is back in the pool.
+    p = s.player();
     if (p && gCameraPullState == 0) steerAvatar(s, p);
 
     forEachLiveCritter(s, [&](Critter* c) {

@@ -4,6 +4,7 @@
 #include "engine/card_screens.h"
 #include "engine/definition_registry.h"
 #include "engine/device_shell.h"
+#include "engine/file_layer.h"
 #include "engine/frame.h"
 #include "engine/input.h"
 #include "engine/main_loop.h"
@@ -42,6 +43,8 @@ void bindGameServices() {
     // The battery warnings go to whatever UI state machine the seam holds at the time.
     s.setUIState = [](int state, int a, int b) { uiSeam().setUIState(state, a, b); };
     s.runFrame = runFrame;
+    // A card pulled out is waited for on the card screens at once, not only at the next file read.
+    s.pollStorageCard = pollStorageCard;
     // The UI state machine sees every button first and answers the file layer's and the card
     // screens' questions about the state and the language.
     bindUI();

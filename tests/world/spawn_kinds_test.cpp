@@ -371,7 +371,7 @@ TEST_F(SpawnKindsTest, CrossingTheYardLineOfTheFirstSampleLevelBringsItsAmbush) 
     std::memcpy(gDataRoot, savedRoot, sizeof savedRoot);
     EXPECT_EQ(elves, 2u);
     EXPECT_EQ(reindeer, 1u);
-    EXPECT_EQ(health, 1u);
+    EXPECT_EQ(health, 2u);  // one in sight of either end of the line
     for (int y = 121; y <= 129; ++y) EXPECT_EQ(world.tile(126, y).triggerId, 0) << y;
 }
 

@@ -1,5 +1,5 @@
-// The critter definitions of the first world: the avatar with every animation the frame plays on
-// it, a few of the world's monsters under the file names their spawn kinds use, the shots of the
+// The critter definitions: the avatar with every animation the frame plays on it, a few monsters
+// of every world under the file names their spawn kinds use, the shots of the
 // avatar's five weapons, the effects they leave and two pickups, with their animation files and
 // sprite frames. Each object has its own colour; a white nose shows where a sprite faces and a dot
 // that walks round the body tells the frames of an animation apart.
@@ -278,6 +278,44 @@ void writeMonsters(const CardWriter& card, SpriteWriter& sprites) {
          {"ai_move ai_intercept", "ai_close_attack ai_melee", "damagepc 8", "movespeed 6"},
          {"melee", "dark_elf02_melee", 6, 14.0, {"cueframe 3"}},
          "blood_splat_01_grn"},
+        // One or two monsters of each later world, under the files their spawn kinds name, so
+        // that every level has its own kind of trouble.
+        {"blue_alien", "blue_alien", {60, 110, 230}, 10,
+         {"ai_move ai_patrol", "ai_range_attack ai_shooter", "missile data/dynamic/toy_bullet.txt", "reloadtime 1800",
+          "shootrange 7", "movespeed 4.5"},
+         {"fire", "blue_alien_fire", 4, 12.0, {"cueframe 2"}},
+         "blood_splat_01_grn"},
+        {"grey_alien", "grey_alien", {150, 150, 160}, 12,
+         {"ai_move ai_intercept", "ai_close_attack ai_melee", "damagepc 8", "movespeed 5.5"},
+         {"melee", "grey_alien_melee", 6, 14.0, {"cueframe 3"}},
+         "blood_splat_01_grn"},
+        {"skeleton", "skeleton", {225, 220, 200}, 10,
+         {"ai_move ai_intercept", "ai_close_attack ai_melee", "damagepc 8", "movespeed 5"},
+         {"melee", "skeleton_melee", 6, 14.0, {"cueframe 3"}},
+         "blood_splat_01_yel"},
+        {"ghost1", "ghost1", {170, 210, 230}, 8,
+         {"ai_move ai_wander", "ai_range_attack ai_shooter", "missile data/dynamic/snowball.txt", "reloadtime 2200",
+          "movespeed 3.5"},
+         {"fire", "ghost1_fire", 4, 10.0, {"cueframe 3"}},
+         "blood_splat_01_yel"},
+        {"Wonderland/card_clubs_wee", "card_clubs_wee", {30, 30, 30}, 8,
+         {"ai_move ai_patrol", "ai_close_attack ai_melee", "damagepc 6", "movespeed 5"},
+         {"melee", "card_clubs_wee_melee", 6, 14.0, {"cueframe 3"}},
+         "blood_splat_01_grn"},
+        {"Wonderland/card_diamonds_wee", "card_diamonds_wee", {210, 30, 50}, 8,
+         {"ai_move ai_distance", "ai_range_attack ai_shooter", "missile data/dynamic/toy_bullet.txt", "reloadtime 2000",
+          "movespeed 4"},
+         {"fire", "card_diamonds_wee_fire", 4, 12.0, {"cueframe 2"}},
+         "blood_splat_01_yel"},
+        {"FinalLevel/shambling_mound", "shambling_mound", {70, 110, 50}, 24,
+         {"ai_move ai_intercept", "ai_close_attack ai_melee", "damagepc 12", "movespeed 3"},
+         {"melee", "shambling_mound_melee", 6, 10.0, {"cueframe 3"}},
+         "blood_splat_01_grn"},
+        {"FinalLevel/bottom_dweller", "bottom_dweller", {120, 60, 140}, 14,
+         {"ai_move ai_distance", "ai_range_attack ai_shooter", "missile data/dynamic/snowball.txt", "reloadtime 2000",
+          "movespeed 4"},
+         {"fire", "bottom_dweller_fire", 4, 10.0, {"cueframe 3"}},
+         "blood_splat_01_grn"},
     };
     for (const Monster& m : monsters) {
         const Look look{m.colour};
@@ -297,6 +335,10 @@ void writeMonsters(const CardWriter& card, SpriteWriter& sprites) {
     }
     // The balloon-less elf of the first world is the same elf.
     writeDefinition(card, "data/dynamic/XMas/dark_elf02_no_balloon.txt", DefinitionText().link("data/dynamic/dark_elf02.txt"));
+    // The Bottom Dweller kind draws one of three forms; the sample card has one.
+    for (const char* form : {"bottom_dweller2", "bottom_dweller3"})
+        writeDefinition(card, std::string("data/dynamic/FinalLevel/") + form + ".txt",
+                        DefinitionText().link("data/dynamic/FinalLevel/bottom_dweller.txt"));
 
     for (const char* bullet : {"toy_bullet", "snowball"}) {
         const bool snow = std::string(bullet) == "snowball";

@@ -1,5 +1,5 @@
-// The card-screen textures (insert-card picture, the card, the device and the two buttons) and a
-// small test mesh. Written under the lower-case names the texture cache asks for.
+// The card-screen textures (insert-card picture, the card, the device and the two buttons), the
+// water's two reflections and a small test mesh. Written under the lower-case names the texture cache asks for.
 #include <cmath>
 
 #include "tools/sample_card/sample_card.h"
@@ -60,7 +60,37 @@ RgbaImage button(uint8_t r, uint8_t g, uint8_t b) {
     return img;
 }
 
+// What the water mirrors: the open sky with a few clouds outdoors, a dim ceiling with warm lamp
+// light under a roof. Both tile across the water, so their edges meet; the water's own alpha makes
+// them translucent.
+RgbaImage reflection(bool outdoor) {
+    constexpr uint32_t kSize = 64;
+    constexpr double kPi = 3.14159265358979323846;
+    RgbaImage img(kSize, kSize);
+    for (uint32_t y = 0; y < kSize; ++y) {
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const double u = 2.0 * kPi * x / kSize, v = 2.0 * kPi * y / kSize;
+            const double wave = 0.5 + 0.25 * std::sin(u + 2.0 * std::sin(v)) + 0.25 * std::sin(2.0 * v - u);
+            if (outdoor) {
+                const double cloud = wave > 0.78 ? (wave - 0.78) / 0.22 : 0.0;
+                img.set(x, y, static_cast<uint8_t>(110 + 140 * cloud), static_cast<uint8_t>(160 + 90 * cloud),
+                        static_cast<uint8_t>(220 + 35 * cloud));
+            } else {
+                const double lamp = wave > 0.8 ? (wave - 0.8) / 0.2 : 0.0;
+                img.set(x, y, static_cast<uint8_t>(50 + 200 * lamp), static_cast<uint8_t>(45 + 150 * lamp),
+                        static_cast<uint8_t>(60 + 60 * lamp));
+            }
+        }
+    }
+    return img;
+}
+
 }  // namespace
+
+SAMPLE_CARD_PART("water reflections", 10) {
+    ctx.card.writeBytes("data/textures/misc/indoorreflection.dds", writeDds(reflection(false), DdsFormat::Rgb565));
+    ctx.card.writeBytes("data/textures/misc/outdoorreflection.dds", writeDds(reflection(true), DdsFormat::Rgb565));
+}
 
 SAMPLE_CARD_PART("card-screen textures", 10) {
     CardWriter& card = ctx.card;

@@ -1,6 +1,6 @@
 // What the HUD, the world map, the conversations and the slideshows show: the HUD's frame, bars
-// and markers, a minimap for every level, the tutorial conversation with its two portraits, and
-// the intro and outro slideshows with their pictures, in every language folder.
+// and markers, a minimap for every level, the tutorial and ending conversations with their two
+// portraits, and the intro and outro slideshows with their pictures, in every language folder.
 #include <cmath>
 #include <string>
 
@@ -144,6 +144,16 @@ std::string tutorialConversation() {
                       "PCDataCode1=5", "PCText2=Say that again", "PCDest2=2", "PCOpCode2=0", "PCDataCode2="});
 }
 
+// The last words: choosing either option ends the game into the outro (op-code 7). The exit of the
+// last level starts the first; the final boss's death starts the second.
+std::string endingConversation(const char* npcText) {
+    return crlfLines({"PCPortrait=data/Textures/UI/Conv/pc_portrait", "NPCPosX=4", "NPCPosY=8", "PCPosX=252",
+                      "PCPosY=80", "ID=1", "NPCPortrait=data/Textures/UI/Conv/kahuna", npcText, "NPCOpCode=0",
+                      "NPCDataCode=", "PCText1=Go home", "PCDest1=-1", "PCOpCode1=7", "PCDataCode1=",
+                      "PCText2=Rest a while", "PCDest2=-1", "PCOpCode2=7", "PCDataCode2=", "PCText3=", "PCDest3=0",
+                      "PCOpCode3=0", "PCDataCode3="});
+}
+
 std::string introScript() {
     return crlfLines({"image data/Slideshow/intro_01 0", "text1 Long ago, in a land of toys...", "text2 NULL",
                       "text3 NULL", "wait 3000", "image data/Slideshow/intro_02 1500", "text1 ...something stirred",
@@ -184,6 +194,10 @@ SAMPLE_CARD_PART("HUD, world map, conversation and slideshow content", 30) {
     for (const char* language : kLanguageFolders) {
         const std::string folder = std::string("data/Localized/") + language + "/";
         card.writeCrlfText(folder + "0_1_tutorial.txt", tutorialConversation());
+        card.writeCrlfText(folder + "5_1_CT_Nogginsplitter1.txt",
+                           endingConversation("NPCText=The temple is quiet.#The toys are safe at last."));
+        card.writeCrlfText(folder + "5_1_CT_Nogginsplitter2.txt",
+                           endingConversation("NPCText=The Nogginsplitter has fallen.#The toys are safe at last."));
         card.writeCrlfText(folder + "intro.txt", introScript());
         card.writeCrlfText(folder + "outro.txt", outroScript());
     }

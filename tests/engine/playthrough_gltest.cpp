@@ -1,0 +1,679 @@
+// The whole game played through in-process, as a player would: a first run without a save, a level
+// exit, a death, the in-game menu and continuing from the save, and a storage card pulled during
+// play. The program's own bindings and the real window layer (headless) run it; the main loop's
+// passes run on a clock the test moves, and keys are posted as the desktop would send them. Only the
+// sound kit is a recorder. Two small forwarders watch the loading screens and the card screens on
+// their way to the game's own.
+#include "critters/critter.h"
+#include "critters/critter_store.h"
+#include "critters/damage.h"
+#include "critters/movement.h"
+#include "critters/spell_table.h"
+#include "engine/card_screens.h"
+#include "engine/frame.h"
+#include "engine/game_bindings.h"
+#include "engine/globals.h"
+#include "engine/input.h"
+#include "engine/main_loop.h"
+#include "engine/one_time_load.h"
+#include "engine/sound.h"
+#include "engine/ui_seam.h"
+#include "platform/card_folder.h"
+#include "platform/clock.h"
+#include "platform/exit_hook.h"
+#include "platform/host_keys.h"
+#include "platform/shell_notices.h"
+#include "platform/sound_kit.h"
+#include "platform/user_files.h"
+#include "platform/window.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/recording_sound_kit.h"
+#include "tools/writers/card_writer.h"
+#include "ui/conversations.h"
+#include "ui/level_table.h"
+#include "ui/localised_texts.h"
+#include "ui/menu_pages.h"
+#include "ui/save_file.h"
+#include "ui/ui_state.h"
+#include "world/level_load.h"
+#include "world/trigger_fire.h"
+#include "world/world.h"
+#include "world/world_seams.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kPassMs = 20;
+constexpr uint16_t kStartKind = 81;
+constexpr uint16_t kCheckpointKind = 85;
+constexpr uint16_t kExitTo1_2 = 801;  // level change to "data/maps/1_2_SS.rux"
+
+// A clock that can do something while the game sleeps, as the card screens do between rounds.
+struct SleepHookClock : ManualClock {
+    std::function<void(uint32_t sleptMs)> onSleep;
+    uint32_t slept = 0;
+    void sleepMs(uint32_t ms) override {
+        ManualClock::sleepMs(ms);
+        slept += ms;
+        if (onSleep) onSleep(slept);
+    }
+};
+
+// Hands every level service on to the game's own and notes the loading screens.
+struct LoadWatch : LevelServices {
+    LevelServices* real = nullptr;
+    std::vector<std::string> screens;  // image base of each loading screen begun
+    int ended = 0;
+
+    bool avatarExists() override { return real->avatarExists(); }
+    void removeAllCritters() override { real->removeAllCritters(); }
+    void createAvatar(const char* p) override { real->createAvatar(p); }
+    void placeAvatar(const Vec3& at) override { real->placeAvatar(at); }
+    bool isImmovableCritterOn(int x, int y) override { return real->isImmovableCritterOn(x, y); }
+    void preCacheCritterDef(const char* p, int pin) override { real->preCacheCritterDef(p, pin); }
+    void precacheCritterDefTree(CritterDef* d, int s, int p) override { real->precacheCritterDefTree(d, s, p); }
+    void precacheWorld1Critters() override { real->precacheWorld1Critters(); }
+    CritterDef* loadCritterDef(const char* p) override { return real->loadCritterDef(p); }
+    void releaseSpriteTextures() override { real->releaseSpriteTextures(); }
+    void beginLoadingScreen(const LoadingScreenArt& art) override {
+        screens.emplace_back(art.imageBase);
+        real->beginLoadingScreen(art);
+    }
+    void drawLoadingProgress(int percent, int force) override { real->drawLoadingProgress(percent, force); }
+    void endLoadingScreen() override {
+        ++ended;
+        real->endLoadingScreen();
+    }
+    void writeSaveFile() override { real->writeSaveFile(); }
+    void clearSpawnGenerator() override { real->clearSpawnGenerator(); }
+};
+
+// The one-time load as the game runs it, noting when the start-up screens are shown.
+struct StartupWatch : OneTimeLoadServices {
+    int startupScreens = 0;
+    void showStartupScreens() override {
+        ++startupScreens;
+        OneTimeLoadServices::showStartupScreens();
+    }
+};
+
+// Hands the card screens on to the game's painter and counts the frames they present.
+struct CardScreenWatch : CardPainter {
+    CardPainter* real = nullptr;
+    int presented = 0;
+    void begin2D() override { real->begin2D(); }
+    void quad(const char* t, int x, int y, int w, int h) override { real->quad(t, x, y, w, h); }
+    void text(int x, int y, const std::string& s, int style) override { real->text(x, y, s, style); }
+    int measureTextWidth(const std::string& s) override { return real->measureTextWidth(s); }
+    void present() override {
+        ++presented;
+        real->present();
+    }
+    void end2D() override { real->end2D(); }
+};
+
+SaveData readSave() {
+    std::ifstream in(saveFilePath(), std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    SaveData data;
+    data.highestLevel = data.currentLevel = -1;
+    const std::string why = decodeSaveFile(bytes.data(), bytes.size(), data);
+    EXPECT_EQ(why, "") << "the save at " << saveFilePath() << " does not read back";
+    return data;
+}
+
+// The tile a position lies in: floor(p) + 1.
+int tileOf(Fixed p) { return fixedToInt(p) + 1; }
+
+bool findTileOfKind(uint16_t kind, int* outX, int* outY) {
+    for (int x = 1; x < kMapSize - 1; ++x) {
+        for (int y = 1; y < kMapSize - 1; ++y) {
+            if (tileAt(*gWorld, x, y).triggerId == kind) {
+                *outX = x;
+                *outY = y;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+class PlaythroughTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        setClockSource(&clock);
+        setSoundKit(&kit);
+        setCardFolder(ZELQORIN_SAMPLE_CARD);
+        setPowerSource([] { return PowerReading{}; });
+        setSaveFolderForTests(home.root() / "save");
+        setSettingsFolderForTests(home.root() / "settings");
+        clock.now = 50000;
+        // A stop of the game (quitting, a broken content file) ends the test, not the test run.
+        setExitThrowsForTests(true);
+    }
+    void TearDown() override {
+        setExitThrowsForTests(false);
+        closeSound();
+        WindowLayer& w = windowLayer();
+        w.setKeyboardFunc(nullptr);
+        w.setKeyboardUpFunc(nullptr);
+        w.setSpecialFunc(nullptr);
+        w.setSpecialUpFunc(nullptr);
+        setLevelServices(nullptr);
+        setOneTimeLoadServices(nullptr);
+        setCardPainter(nullptr);
+        setSoundKit(nullptr);
+        setClockSource(nullptr);
+        setPowerSource(nullptr);
+        resetUiSeam();
+        setSaveFolderForTests({});
+        setSettingsFolderForTests({});
+    }
+
+    // What a start of the program does, up to its first pass; whatever save the folder holds stays.
+    void bootGame() {
+        removeAllCritters();
+        resetFrameState();
+        resetGameGlobals();
+        resetInputState();
+        resetUIStateForTests();
+        resetMenuPagesForTests();
+        bindGameServices();
+        installCardScreenWatch();
+        setLevelServices(nullptr);
+        loads.real = &levelServices();
+        setLevelServices(&loads);
+        setOneTimeLoadServices(&startup);
+        MainLoopServices& s = mainLoopServices();
+        WindowLayer& w = windowLayer();
+        w.setKeyboardFunc(s.keyboard);
+        w.setKeyboardUpFunc(s.keyboardUp);
+        w.setSpecialFunc(s.special);
+        w.setSpecialUpFunc(s.specialUp);
+        w.ignoreKeyRepeat(1);
+        initGame();
+        states.clear();
+    }
+    void bootWithSave() {
+        createSaveFolder();
+        resetSaveFile();
+        bootGame();
+    }
+    void installCardScreenWatch() {
+        if (&cardPainter() != &cards) cards.real = &cardPainter();
+        setCardPainter(&cards);
+    }
+
+    void passes(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.now += kPassMs;
+            mainLoopPass();
+            if (states.empty() || states.back() != gUIState) states.push_back(gUIState);
+        }
+    }
+    void playFor(int32_t ms) {
+        const int32_t until = gGameClock + ms;
+        for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
+    }
+    // Passes until the state is reached; false when it is not within the limit.
+    bool passUntil(int state, int limit = 500) {
+        for (int i = 0; i < limit && gUIState != state; ++i) passes(1);
+        return gUIState == state;
+    }
+    static void key(HostKeyEvent::Kind kind, int32_t keycode) {
+        HostKeyEvent e;
+        e.kind = kind;
+        e.keycode = keycode;
+        postHostKey(e);
+    }
+    // A press and its release, a pass each, after the lock a loading screen leaves has run out.
+    void press(int32_t keycode) {
+        passes(8);
+        key(HostKeyEvent::Kind::Down, keycode);
+        passes(1);
+        key(HostKeyEvent::Kind::Up, keycode);
+        passes(1);
+    }
+    // The start screen of a player with a save -> title menu -> new game -> the intro skipped.
+    void newGameFromStartScreen() {
+        passes(1);
+        ASSERT_EQ(gUIState, UIStateStartScreen);
+        press(hostkey::Return);
+        ASSERT_EQ(gUIState, UIStateTitleMenu);
+        press(hostkey::Return);
+        ASSERT_EQ(gUIState, UIStateSlideshow);
+        press(hostkey::Return);
+        ASSERT_EQ(gUIState, UIStatePlay);
+        ASSERT_NE(gPlayer, nullptr);
+    }
+    // The avatar's tile matches the map's start marker and it can walk.
+    void expectOnStartMarker(const char* when) {
+        int sx = 0, sy = 0;
+        ASSERT_TRUE(findTileOfKind(kStartKind, &sx, &sy)) << when << ": the map has no start marker";
+        ASSERT_NE(gPlayer, nullptr) << when;
+        EXPECT_EQ(tileOf(gPlayer->myPos.x), sx) << when;
+        EXPECT_EQ(tileOf(gPlayer->myPos.y), sy) << when;
+    }
+    void expectAvatarWalks(const char* when) {
+        ASSERT_NE(gPlayer, nullptr) << when;
+        gPlayer->bInvulnerable = 1;
+        // Presses in the first moments after a loading screen are not taken.
+        passes(8);
+        const Vec3 from = gPlayer->myPos;
+        const int32_t clockBefore = gGameClock;
+        key(HostKeyEvent::Kind::Down, hostkey::Down);
+        playFor(600);
+        key(HostKeyEvent::Kind::Up, hostkey::Down);
+        passes(1);
+        EXPECT_GT(gGameClock, clockBefore) << when << ": the game clock stands still";
+        EXPECT_FALSE(gPlayer->myPos == from) << when << ": the avatar does not move";
+    }
+
+    SleepHookClock clock;
+    RecordingSoundKit kit;
+    TempCard home{false};
+    LoadWatch loads;
+    StartupWatch startup;
+    CardScreenWatch cards;
+    std::vector<int> states;  // each UI state the passes went through, in order
+};
+
+TEST_F(PlaythroughTest, AFirstRunChoosesALanguageThenANewGameReachesTheFirstLevelAndSavesIt) {
+    ASSERT_FALSE(fs::exists(saveFilePath()));
+    bootGame();
+    passes(1);
+    ASSERT_EQ(gUIState, UIStateLanguageSelect) << "no save: the language comes first";
+    EXPECT_EQ(startup.startupScreens, 0) << "the one-time load waits for the language";
+    passes(5);
+    // Down once: the second language; the choice writes the defaults in it.
+    press(hostkey::Down);
+    press(hostkey::Return);
+    EXPECT_EQ(gUIState, UIStateStartScreen);
+    EXPECT_EQ(gLanguage, 1);
+    ASSERT_TRUE(fs::exists(saveFilePath()));
+    passes(1);
+    EXPECT_EQ(startup.startupScreens, 1) << "the logo and licence screens after the choice";
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSlideshow) << "a new game opens with the intro";
+    passes(10);
+    EXPECT_EQ(gUIState, UIStateSlideshow) << "the intro runs until skipped or over";
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+    EXPECT_EQ(states, (std::vector<int>{UIStateLanguageSelect, UIStateStartScreen, UIStateTitleMenu,
+                                        UIStateSlideshow, UIStatePlay}));
+    EXPECT_STREQ(gCurrentMapPath, gLevelTable[0].path);
+    ASSERT_FALSE(loads.screens.empty());
+    EXPECT_EQ(loads.screens.back(), "data/textures/ui/ss_load");
+    EXPECT_EQ(loads.ended, static_cast<int>(loads.screens.size())) << "every loading screen ends";
+    expectOnStartMarker("the first level");
+    const SaveData save = readSave();
+    EXPECT_EQ(save.currentLevel, 0);
+    EXPECT_EQ(save.highestLevel, 0);
+    EXPECT_EQ(save.language, 1);
+    EXPECT_EQ(save.difficulty, 2);
+    expectAvatarWalks("the first level");
+}
+
+TEST_F(PlaythroughTest, WalkingOntoALevelExitLoadsTheNextLevelAtItsStartAndSavesTheLevelReached) {
+    // A player who has learned a scroll spell: a new game keeps it, as the save keeps it.
+    createSaveFolder();
+    resetSaveFile();
+    gSpellTable[kSpellFrostbite].learned = 1;
+    ASSERT_EQ(writeSaveFile(), kSaveItemsWritten);
+    gSpellTable[kSpellFrostbite].learned = 0;
+    bootGame();
+    newGameFromStartScreen();
+    playFor(500);
+    Critter* before = gPlayer;
+    before->bInvulnerable = 1;
+    // An exit across the way, two tiles right of the avatar: walking right must cross it.
+    const int tx = tileOf(gPlayer->myPos.x);
+    const int ty = tileOf(gPlayer->myPos.y);
+    for (int y = ty - 1; y <= ty + 1; ++y) {
+        gWorld->rows[tx + 2][y].triggerId = kExitTo1_2;
+        gWorld->rows[tx + 2][y].triggerGroup = 0;
+    }
+    const size_t screensBefore = loads.screens.size();
+    key(HostKeyEvent::Kind::Down, hostkey::Right);
+    for (int i = 0; i < 400 && std::string(gCurrentMapPath) != gLevelTable[1].path; ++i) passes(1);
+    key(HostKeyEvent::Kind::Up, hostkey::Right);
+    ASSERT_STREQ(gCurrentMapPath, gLevelTable[1].path) << "the exit did not take the avatar on";
+    EXPECT_EQ(gUIState, UIStatePlay);
+    ASSERT_EQ(loads.screens.size(), screensBefore + 1);
+    EXPECT_EQ(loads.screens.back(), "data/textures/ui/ss_load");
+    EXPECT_EQ(loads.ended, static_cast<int>(loads.screens.size()));
+    expectOnStartMarker("the next level, at once");
+    EXPECT_NE(gPlayer, before) << "a new avatar for the new level";
+    // The rest of that frame went on with the new avatar, not the record the level change freed.
+    EXPECT_EQ(gSceneCentre.x, gPlayer->myPos.x);
+    EXPECT_EQ(gSceneCentre.y, gPlayer->myPos.y);
+    const SaveData save = readSave();
+    EXPECT_EQ(save.currentLevel, 1);
+    EXPECT_EQ(save.highestLevel, 1);
+    EXPECT_EQ(save.learned[kSpellFrostbite - kFirstSavedSpellRow], 1) << "the new game lost a learned spell";
+    // The new level plays on: the avatar walks and the frames go on without a stale avatar.
+    passes(20);
+    expectAvatarWalks("the next level");
+    int found = 0;
+    for (Critter* c = gLiveCritterList; c; c = c->next) found += c == gPlayer ? 1 : 0;
+    EXPECT_EQ(found, 1) << "the avatar is in the live list once";
+}
+
+TEST_F(PlaythroughTest, TheAvatarDiesAndAfterTheDeathDelayRestartsTheLevelFromItsCheckpoint) {
+    enum class Death { Killed, DamagedToZero, ByTheMonsters };
+    struct Case {
+        const char* name;
+        bool checkpoint;
+        Death death;
+    };
+    const std::vector<Case> cases = {
+        {"killed, no checkpoint", false, Death::Killed},
+        {"damaged to zero, past a checkpoint", true, Death::DamagedToZero},
+        {"beaten by the monsters at the start", false, Death::ByTheMonsters},
+    };
+    bootWithSave();
+    newGameFromStartScreen();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(gUIState, UIStatePlay);
+        playFor(300);
+        int cx = 0, cy = 0;
+        if (c.checkpoint) {
+            // A checkpoint two tiles below the start, reached through its group.
+            cx = tileOf(gPlayer->myPos.x);
+            cy = tileOf(gPlayer->myPos.y) + 2;
+            gWorld->rows[cx][cy].triggerId = kCheckpointKind;
+            gWorld->rows[cx][cy].triggerGroup = 7;
+            fireTriggerGroup(7, gPlayer, 4);
+            ASSERT_EQ(gCheckpointActive, 1);
+        }
+        Critter* dying = gPlayer;
+        dying->bInvulnerable = 0;
+        if (c.death == Death::DamagedToZero) {
+            damageCritter(dying, dying, fixedFromInt(30000));
+        } else if (c.death == Death::Killed) {
+            killCritter(dying, nullptr);
+        } else {
+            // One blow is enough; the nutcracker patrolling beside the start lands one.
+            dying->hitpoints = fixedFromInt(1);
+            // The monster patrolling the yard is brought beside the avatar.
+            Critter* monster = nullptr;
+            for (Critter* m = gLiveCritterList; m; m = m->next)
+                if (m != gPlayer && m->moveAi > 1 && m->def && std::strstr(m->def->name, "nutcracker")) monster = m;
+            ASSERT_NE(monster, nullptr) << "no nutcracker on the first level";
+            setCritterPosition(monster, vec3Add(gPlayer->myPos, vec3Set(0.7_fx, fixedZero, fixedZero)));
+            for (int i = 0; i < 1000 && gUIState == UIStatePlay; ++i) passes(1);
+        }
+        passes(1);
+        ASSERT_EQ(gUIState, UIStateDeathDelay);
+        // Presses during the delay are swallowed; the game stands still.
+        const int32_t clockAtDeath = gGameClock;
+        press(hostkey::Return);
+        passes(20);
+        EXPECT_EQ(gUIState, UIStateDeathDelay) << "the delay lasts 1300 ms";
+        EXPECT_EQ(gGameClock, clockAtDeath);
+        ASSERT_TRUE(passUntil(UIStatePlay, 200)) << "stuck in state " << gUIState;
+        EXPECT_EQ(gConversationActive, 0);
+        EXPECT_EQ(gDeathDelayMs, 0);
+        EXPECT_STREQ(gCurrentMapPath, gLevelTable[0].path) << "the same level again";
+        ASSERT_NE(gPlayer, nullptr);
+        EXPECT_GT(gPlayer->hitpoints, fixedZero) << "a fresh avatar";
+        if (c.checkpoint) {
+            EXPECT_EQ(tileOf(gPlayer->myPos.x), cx);
+            EXPECT_EQ(tileOf(gPlayer->myPos.y), cy);
+            gCheckpointActive = 0;
+        } else {
+            expectOnStartMarker("after the restart");
+        }
+        expectAvatarWalks("after the restart");
+    }
+}
+
+TEST_F(PlaythroughTest, TheInGameMenuResumesLeavesForTheTitleAndContinueReturnsToTheSavedLevel) {
+    bootWithSave();
+    newGameFromStartScreen();
+    // On to the second level, which the save then records.
+    gWorld->rows[5][5].triggerId = kExitTo1_2;
+    fireTriggerAt(5, 5, gPlayer, 1);
+    passes(1);
+    ASSERT_STREQ(gCurrentMapPath, gLevelTable[1].path);
+    EXPECT_EQ(gUIState, UIStatePlay);
+
+    // Open the menu (the first application button) and resume.
+    press(hostkey::F1);
+    ASSERT_EQ(gUIState, UIStateGameMenu);
+    const int32_t clockInMenu = gGameClock;
+    passes(20);
+    EXPECT_EQ(gGameClock, clockInMenu) << "the game stands still under the menu";
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+    expectAvatarWalks("resumed");
+
+    // Leave the game: the menu's second item, then yes.
+    press(hostkey::F1);
+    ASSERT_EQ(gUIState, UIStateGameMenu);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateLeaveGameConfirm);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    EXPECT_EQ(gGameInProgress, 0);
+
+    // Continue (the second item) loads the saved level afresh.
+    const size_t screensBefore = loads.screens.size();
+    press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+    EXPECT_EQ(loads.screens.size(), screensBefore + 1) << "continue after leaving loads the level";
+    EXPECT_STREQ(gCurrentMapPath, gLevelTable[1].path);
+    expectOnStartMarker("continued");
+
+    // A later run of the program: the start screen, the title menu, continue.
+    bootGame();
+    passes(1);
+    ASSERT_EQ(gUIState, UIStateStartScreen);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+    EXPECT_STREQ(gCurrentMapPath, gLevelTable[1].path) << "the next run continues where the save says";
+    expectOnStartMarker("continued in a later run");
+    expectAvatarWalks("continued in a later run");
+}
+
+TEST_F(PlaythroughTest, ACardPulledInPlayShowsTheCardScreenAndTheGameGoesOnInItsMenuOnceItIsBack) {
+    // A card of the test's own, so that pulling it leaves the other tests' card alone.
+    TempCard card{false};
+    fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
+    setCardFolder(card.root());
+    bootWithSave();
+    newGameFromStartScreen();
+    playFor(500);
+    gPlayer->bInvulnerable = 1;
+    const fs::path pulled = card.root().string() + ".pulled";
+    const int screensBefore = cards.presented;
+    // Pulled now; it goes back in after two seconds of the card screen.
+    fs::rename(card.root(), pulled);
+    clock.slept = 0;
+    clock.onSleep = [&](uint32_t slept) {
+        if (slept >= 2000 && fs::exists(pulled)) fs::rename(pulled, card.root());
+    };
+    passes(20);
+    clock.onSleep = nullptr;
+    ASSERT_TRUE(fs::exists(card.root())) << "slept " << clock.slept << " ms, " << cards.presented - screensBefore
+                                         << " card screens, in state " << gUIState;
+    EXPECT_GT(cards.presented, screensBefore + 10) << "no card screen while the card was out";
+    EXPECT_EQ(gUIState, UIStateGameMenu) << "back from the card, the game waits in its menu";
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+    expectAvatarWalks("after the card came back");
+    setCardFolder(ZELQORIN_SAMPLE_CARD);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaythroughTest, AFirstRunThatCannotWriteItsSaveOffersToPlayOnWithoutOne) {
+    // The save folder would lie inside a plain file: nothing can be created there.
+    const fs::path blocker = home.root() / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    setSaveFolderForTests(blocker / "save");
+    bootGame();
+    passes(1);
+    ASSERT_EQ(gUIState, UIStateLanguageSelect);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSaveFailed) << "the choice could not be saved";
+    // The second answer plays on without a save.
+    press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSlideshow);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+    EXPECT_STREQ(gCurrentMapPath, gLevelTable[0].path);
+    EXPECT_FALSE(fs::exists(saveFilePath()));
+    expectOnStartMarker("the first level without a save");
+    expectAvatarWalks("the first level without a save");
+}
+
+}  // namespace
+
+namespace {
+
+// Exits into every other world: each change of world precaches that world's definitions behind
+// its own loading screen and starts the avatar on the new map's start marker.
+TEST_F(PlaythroughTest, LevelExitsIntoEachWorldLoadBehindThatWorldsLoadingScreen) {
+    struct Case {
+        uint16_t kind;
+        int level;  // index in the level table
+        const char* screen;
+    };
+    const std::vector<Case> cases = {
+        {803, 3, "data/textures/ui/px_load"}, {806, 6, "data/textures/ui/ch_load"},
+        {812, 12, "data/textures/ui/ab_load"}, {811, 11, "data/textures/ui/ab_load"},
+        {816, 16, "data/textures/ui/ct_load"}, {800, 0, "data/textures/ui/ss_load"},
+    };
+    bootWithSave();
+    newGameFromStartScreen();
+    int highest = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(gUIState, UIStatePlay);
+        passes(10);
+        const int tx = tileOf(gPlayer->myPos.x);
+        const int ty = tileOf(gPlayer->myPos.y);
+        gWorld->rows[tx][ty].triggerId = c.kind;
+        fireTriggerAt(tx, ty, gPlayer, 1);
+        passes(1);
+        ASSERT_STREQ(gCurrentMapPath, gLevelTable[c.level].path);
+        EXPECT_EQ(loads.screens.back(), c.screen);
+        expectOnStartMarker(c.screen);
+        highest = std::max(highest, c.level);
+        const SaveData save = readSave();
+        EXPECT_EQ(save.currentLevel, c.level);
+        EXPECT_EQ(save.highestLevel, highest);
+        expectAvatarWalks(c.screen);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The menu opened over the intro restarts the intro when closed; the intro then still ends in play,
+// and the world map held in play gives play back when let go.
+TEST_F(PlaythroughTest, TheMenuOverTheIntroRestartsItAndTheWorldMapGivesPlayBack) {
+    bootWithSave();
+    passes(1);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSlideshow);
+    passes(30);
+    press(hostkey::F1);
+    ASSERT_EQ(gUIState, UIStateGameMenu);
+    EXPECT_EQ(gMenuFromSlideshow, 1);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSlideshow) << "closing the menu restarts the intro";
+    // Left to run, the intro ends in the first level.
+    ASSERT_TRUE(passUntil(UIStatePlay, 1000)) << "the intro never ends, in state " << gUIState;
+    passes(1);
+    EXPECT_STREQ(gCurrentMapPath, gLevelTable[0].path);
+    expectOnStartMarker("after the intro");
+    EXPECT_EQ(gMenuFromSlideshow, 0);
+
+    // The menu in play is the in-game one again: its tabs lead to the options.
+    press(hostkey::F1);
+    ASSERT_EQ(gUIState, UIStateGameMenu);
+    press(hostkey::Escape);
+    EXPECT_EQ(gUIState, UIStateOptions) << "the right shoulder slides to the options in play";
+    press(hostkey::F1);
+    ASSERT_EQ(gUIState, UIStatePlay) << "the menu button on the options goes back to play";
+
+    passes(10);
+    key(HostKeyEvent::Kind::Down, hostkey::Escape);
+    passes(5);
+    EXPECT_EQ(gUIState, UIStateWorldMap);
+    key(HostKeyEvent::Kind::Up, hostkey::Escape);
+    passes(2);
+    EXPECT_EQ(gUIState, UIStatePlay);
+    expectAvatarWalks("after the world map");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlaythroughTest, QuittingFromTheTitleMenuSavesAndEndsTheProgram) {
+    bootWithSave();
+    newGameFromStartScreen();
+    gWorld->rows[5][5].triggerId = kExitTo1_2;
+    fireTriggerAt(5, 5, gPlayer, 1);
+    passes(1);
+    ASSERT_STREQ(gCurrentMapPath, gLevelTable[1].path);
+    // Leave the game, then the title menu's last item (up from the first wraps to it), then yes.
+    press(hostkey::F1);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    press(hostkey::Up);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateQuitConfirm);
+    passes(8);
+    key(HostKeyEvent::Kind::Down, hostkey::Down);
+    passes(1);
+    key(HostKeyEvent::Kind::Up, hostkey::Down);
+    passes(1);
+    key(HostKeyEvent::Kind::Down, hostkey::Return);
+    try {
+        passes(1);
+        ADD_FAILURE() << "the program did not end";
+    } catch (const ExitRequested& e) {
+        EXPECT_EQ(e.status, 0);
+    }
+    EXPECT_EQ(gQuitRequested, 1);
+    const SaveData save = readSave();
+    EXPECT_EQ(save.currentLevel, 1);
+    EXPECT_EQ(save.highestLevel, 1);
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The sample card played through by the real game in-process (the program's own bindings, the
+// headless window, the main loop's passes on a clock the test moves): from a new game the avatar
+// walks onto each level's way out and arrives in the next level of the table; on the last level
+// its way out starts the ending conversation, whose choice plays the outro.
+#include "critters/critter.h"
+#include "critters/critter_store.h"
+#include "critters/movement.h"
+#include "engine/frame.h"
+#include "engine/game_bindings.h"
+#include "engine/globals.h"
+#include "engine/input.h"
+#include "engine/main_loop.h"
+#include "engine/sound.h"
+#include "engine/ui_seam.h"
+#include "platform/card_folder.h"
+#include "platform/clock.h"
+#include "platform/host_keys.h"
+#include "platform/shell_notices.h"
+#include "platform/sound_kit.h"
+#include "platform/user_files.h"
+#include "platform/window.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/recording_sound_kit.h"
+#include "tools/writers/card_writer.h"
+#include "ui/level_table.h"
+#include "ui/menu_pages.h"
+#include "ui/save_file.h"
+#include "ui/slideshow.h"
+#include "ui/ui_state.h"
+#include "world/level_kinds.h"
+#include "world/map_file.h"
+#include "world/world.h"
+
+#include <string>
+
+namespace {
+
+constexpr uint32_t kPassMs = 20;
+constexpr uint8_t kEndingGroup = 9;  // the last level's way out
+
+class SamplePlayThroughTest : public GlTest {
+protected:
+    void SetUp() override {
+        GlTest::SetUp();
+        removeAllCritters();
+        resetFrameState();
+        resetGameGlobals();
+        resetInputState();
+        resetUIStateForTests();
+        resetMenuPagesForTests();
+        clock.now = 50000;
+        setClockSource(&clock);
+        setSoundKit(&kit);
+        setCardFolder(ZELQORIN_SAMPLE_CARD);
+        setPowerSource([] { return PowerReading{}; });
+        bindGameServices();
+        setSaveFolderForTests(home.root() / "save");
+        setSettingsFolderForTests(home.root() / "settings");
+        createSaveFolder();
+        resetSaveFile();
+        MainLoopServices& s = mainLoopServices();
+        WindowLayer& w = windowLayer();
+        w.setKeyboardFunc(s.keyboard);
+        w.setKeyboardUpFunc(s.keyboardUp);
+        w.setSpecialFunc(s.special);
+        w.setSpecialUpFunc(s.specialUp);
+        w.ignoreKeyRepeat(1);
+        initGame();
+    }
+    void TearDown() override {
+        closeSound();
+        WindowLayer& w = windowLayer();
+        w.setKeyboardFunc(nullptr);
+        w.setKeyboardUpFunc(nullptr);
+        w.setSpecialFunc(nullptr);
+        w.setSpecialUpFunc(nullptr);
+        setSoundKit(nullptr);
+        setClockSource(nullptr);
+        setPowerSource(nullptr);
+        resetUiSeam();
+        setSaveFolderForTests({});
+        setSettingsFolderForTests({});
+    }
+
+    void passes(int n) {
+        for (int i = 0; i < n; ++i) {
+            clock.now += kPassMs;
+            mainLoopPass();
+        }
+    }
+    void playFor(int32_t ms) {
+        const int32_t until = gGameClock + ms;
+        for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
+    }
+    static void key(HostKeyEvent::Kind kind, int32_t keycode) {
+        HostKeyEvent e;
+        e.kind = kind;
+        e.keycode = keycode;
+        postHostKey(e);
+    }
+    static void press(int32_t keycode) { key(HostKeyEvent::Kind::Down, keycode); }
+    static void release(int32_t keycode) { key(HostKeyEvent::Kind::Up, keycode); }
+    // From the start screen through the title menu into the first level, as the player goes.
+    void startNewGame() {
+        passes(11);
+        for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
+            press(hostkey::Return);
+            passes(1);
+            release(hostkey::Return);
+            passes(1);
+        }
+    }
+
+    ManualClock clock;
+    RecordingSoundKit kit;
+    TempCard home{false};
+};
+
+bool isWayOut(const MapTile& t, bool lastLevel) {
+    return lastLevel ? t.triggerId == 1 && t.triggerGroup == kEndingGroup : levelChangeKindPath(t.triggerId) != nullptr;
+}
+
+TEST_F(SamplePlayThroughTest, EveryWayOutLeadsToTheNextLevelAndTheLastToTheOutro) {
+    startNewGame();
+    ASSERT_EQ(gUIState, UIStatePlay);
+    for (int level = 0; level < kLevelCount; ++level) {
+        const bool last = level == kLevelCount - 1;
+        ASSERT_NE(gPlayer, nullptr);
+        ASSERT_STREQ(gCurrentMapPath, levelMapPath(level));
+        gPlayer->bInvulnerable = 1;  // the walk is about the way out, not the fight
+        playFor(1000);               // the avatar's arrival
+        int wx = -1, wy = -1;
+        for (int x = 2; x < 254 && wx < 0; ++x)
+            for (int y = 1; y < 255 && wx < 0; ++y)
+                if (isWayOut(gWorld->rows[x][y], last)) wx = x, wy = y;
+        ASSERT_GE(wx, 0) << "no way out of " << levelMapPath(level);
+        // Stand on the floor beside it and walk in with the arrow key toward it.
+        const bool fromWest = gWorld->rows[wx - 1][wy].wallHeight == 0 && gWorld->rows[wx - 1][wy].triggerId == 0;
+        const int standX = fromWest ? wx - 1 : wx + 1;
+        ASSERT_EQ(gWorld->rows[standX][wy].wallHeight, 0) << "no floor beside the way out of " << levelMapPath(level);
+        setCritterPositionXY(gPlayer, fixedFromInt(standX) - 0.5_fx, fixedFromInt(wy) - 0.5_fx);
+        passes(2);
+        const int32_t arrow = fromWest ? hostkey::Right : hostkey::Left;
+        const std::string from = gCurrentMapPath;
+        press(arrow);
+        for (int i = 0; i < 100 && from == gCurrentMapPath && gUIState == UIStatePlay; ++i) passes(1);
+        release(arrow);
+        passes(2);
+        if (!last) {
+            EXPECT_STREQ(gCurrentMapPath, levelMapPath(level + 1)) << "leaving " << from;
+            continue;
+        }
+        ASSERT_EQ(gUIState, UIStateConversation);
+        for (int i = 0; i < 100 && gUIState == UIStateConversation; ++i) {
+            press(hostkey::Return);
+            passes(1);
+            release(hostkey::Return);
+            passes(3);
+        }
+        EXPECT_EQ(gUIState, UIStateSlideshow);
+        EXPECT_EQ(gSlideshowIsOutro, 1);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// The sample card played from the first level to the last: every level of the level table starts
+// the avatar once, has monsters that something fires, a pickup and a way out that the avatar can
+// walk to; the way out leads to the next level of the table and, from the last, into the ending
+// conversation that starts the outro.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/globals.h"
+#include "engine/file_layer.h"
+#include "tests/support/world_fixture.h"
+#include "ui/level_table.h"
+#include "world/level_kinds.h"
+#include "world/map_file.h"
+#include "world/spawn_kinds.h"
+#include "world/tile_sets.h"
+#include "world/world_queries.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kDataRoot = fs::path(ZELQORIN_SAMPLE_CARD) / "QLVR583716";
+
+constexpr uint16_t kKindBlockAll = 83;
+constexpr uint16_t kKindBottomDweller = 155;
+constexpr uint16_t kKindRoomCountGhost = 110;
+constexpr int kEndGameOpCode = 7;
+
+std::string readCardText(const std::string& name) {
+    std::ifstream in(kDataRoot / name, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The sources that fire their group when a critter walks in: single-use, persistent, generators.
+bool isGroupSource(uint16_t kind) {
+    return (kind >= 1 && kind <= 3) || (kind >= 21 && kind <= 23) || (kind >= 30 && kind <= 37);
+}
+
+bool isMonsterSpawn(uint16_t kind) {
+    return ((kind >= 95 && kind <= 156) || (kind >= 190 && kind <= 196)) && kind != kKindRoomCountGhost;
+}
+
+bool isPickupSpawn(uint16_t kind) { return kind >= 300 && kind <= 305; }
+
+// The files a monster spawn kind may bring; all of them must be on the card.
+std::vector<std::string> spawnFiles(uint16_t kind) {
+    if (kind == kKindBottomDweller)
+        return {"data/dynamic/FinalLevel/bottom_dweller.txt", "data/dynamic/FinalLevel/bottom_dweller2.txt",
+                "data/dynamic/FinalLevel/bottom_dweller3.txt"};
+    if (const char* file = spawnKindFile(kind)) return {file};
+    return {};
+}
+
+// True when some node or option of the conversation ends the game.
+bool conversationEndsTheGame(const std::string& file) {
+    std::istringstream in(readCardText("data/Localized/English/" + file));
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        if ((key == "NPCOpCode" || key.rfind("PCOpCode", 0) == 0) && std::atoi(line.c_str() + eq + 1) == kEndGameOpCode)
+            return true;
+    }
+    return false;
+}
+
+// The tiles the avatar can walk to from (x, y): no wall, fence or blocker in the way.
+std::set<std::pair<int, int>> walkableFrom(const World& world, int x, int y) {
+    auto open = [&](int tx, int ty) {
+        const MapTile& t = world.rows[tx][ty];
+        return t.wallHeight == 0 && t.triggerId != kKindBlockMovement && t.triggerId != kKindBlockAll;
+    };
+    std::set<std::pair<int, int>> seen{{x, y}};
+    std::deque<std::pair<int, int>> todo{{x, y}};
+    while (!todo.empty()) {
+        const auto [cx, cy] = todo.front();
+        todo.pop_front();
+        const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+        for (int d = 0; d < 4; ++d) {
+            const int nx = cx + dx[d], ny = cy + dy[d];
+            if (nx < 1 || ny < 1 || nx > 254 || ny > 254 || seen.count({nx, ny}) || !open(nx, ny)) continue;
+            seen.insert({nx, ny});
+            todo.push_back({nx, ny});
+        }
+    }
+    return seen;
+}
+
+struct LevelSurvey {
+    std::pair<int, int> start{-1, -1};
+    int starts = 0;
+    std::vector<std::pair<int, int>> exits;       // level changes to the next level
+    std::vector<std::string> wrongExits;          // level changes anywhere else
+    std::map<int, std::vector<std::pair<int, int>>> sourcesOfGroup;
+    std::map<int, std::vector<std::string>> endingsOfGroup;  // conversations that end the game
+    std::set<int> spawnGroups;
+    std::vector<std::pair<int, std::pair<int, int>>> pickupSpawns;  // group, tile
+    std::vector<std::string> missingFiles;
+    int monsters = 0;
+    int pickups = 0;
+};
+
+LevelSurvey survey(const World& world, const char* nextPath) {
+    LevelSurvey s;
+    for (int x = 1; x < 255; ++x) {
+        for (int y = 1; y < 255; ++y) {
+            const MapTile& t = world.rows[x][y];
+            if (t.triggerId == kKindPlayerStart) {
+                ++s.starts;
+                s.start = {x, y};
+            }
+            if (const char* path = levelChangeKindPath(t.triggerId)) {
+                if (nextPath && std::string(path) == nextPath) s.exits.push_back({x, y});
+                else s.wrongExits.push_back(path);
+            }
+            if (isGroupSource(t.triggerId)) s.sourcesOfGroup[t.triggerGroup].push_back({x, y});
+            if (const char* file = conversationKindFile(t.triggerId))
+                if (conversationEndsTheGame(file)) s.endingsOfGroup[t.triggerGroup].push_back(file);
+            if (isMonsterSpawn(t.triggerId)) {
+                ++s.monsters;
+                s.spawnGroups.insert(t.triggerGroup);
+                const std::vector<std::string> files = spawnFiles(t.triggerId);
+                if (files.empty()) s.missingFiles.push_back("no file for kind " + std::to_string(t.triggerId));
+                for (const std::string& f : files)
+                    if (!isFilePresent(f.c_str())) s.missingFiles.push_back(f);
+            }
+            if (isPickupSpawn(t.triggerId)) {
+                ++s.pickups;
+                s.spawnGroups.insert(t.triggerGroup);
+                s.pickupSpawns.push_back({t.triggerGroup, {x, y}});
+                if (!isFilePresent(spawnKindFile(t.triggerId))) s.missingFiles.push_back(spawnKindFile(t.triggerId));
+            }
+            if (t.item != 0) {
+                const std::string file = findStaticObjectFile(t.item);
+                if (file.empty()) {
+                    s.missingFiles.push_back("static object " + std::to_string(t.item));
+                    continue;
+                }
+                // A static object that stands still is scenery or a pickup; anything else is a monster.
+                const std::string text = readCardText(file);
+                if (text.find("ai_nomove") == std::string::npos) ++s.monsters;
+                else if (text.find("spellEffectOnTouchPC") != std::string::npos) ++s.pickups;
+            }
+        }
+    }
+    return s;
+}
+
+}  // namespace
+
+TEST(SampleLevels, EveryLevelIsPlayableToTheNextAndTheLastEndsTheGame) {
+    TestWorld tw;
+    useDataRoot(kDataRoot);
+    for (int level = 0; level < kLevelCount; ++level) {
+        const char* path = levelMapPath(level);
+        SCOPED_TRACE(path);
+        tw.fill(MapTile{});
+        const MapReadResult r = readMapFile(tw.world(), path);
+        ASSERT_TRUE(r.ok()) << r.message;
+        const bool last = level == kLevelCount - 1;
+        const LevelSurvey s = survey(tw.world(), last ? nullptr : levelMapPath(level + 1));
+
+        ASSERT_EQ(s.starts, 1);
+        const auto reachable = walkableFrom(tw.world(), s.start.first, s.start.second);
+        EXPECT_TRUE(s.wrongExits.empty()) << "a level change to " << s.wrongExits.front();
+        EXPECT_TRUE(s.missingFiles.empty()) << "not on the card: " << s.missingFiles.front();
+        EXPECT_GT(s.monsters, 0);
+        EXPECT_GT(s.pickups, 0);
+
+        // Every spawn is brought by a source of its group that the avatar can walk onto.
+        for (int group : s.spawnGroups) {
+            bool fired = false;
+            if (s.sourcesOfGroup.count(group))
+                for (const auto& at : s.sourcesOfGroup.at(group)) fired |= reachable.count(at) > 0;
+            EXPECT_TRUE(fired) << "nothing the avatar reaches fires spawn group " << group;
+        }
+
+        // A critter that stands still and comes out of the camera's sight is taken away again: from
+        // every source of a group that brings pickups, one of them must come out in sight.
+        for (const auto& [group, tiles] : s.sourcesOfGroup) {
+            bool hasPickups = false;
+            for (const auto& p : s.pickupSpawns) hasPickups |= p.first == group;
+            if (!hasPickups) continue;
+            for (const auto& src : tiles) {
+                gCameraFocus = {fixedFromInt(src.first) - 0.5_fx, fixedFromInt(src.second) - 0.5_fx, fixedZero};
+                bool seen = false;
+                for (const auto& [pickupGroup, at] : s.pickupSpawns)
+                    seen |= pickupGroup == group &&
+                            isInViewRange(tw.world(), fixedFromInt(at.first), fixedFromInt(at.second), 0);
+                EXPECT_TRUE(seen) << "firing group " << group << " at (" << src.first << ", " << src.second
+                                  << ") brings its pickups out of sight";
+            }
+        }
+        gCameraFocus = {};
+
+        if (!last) {
+            bool exitReached = false;
+            for (const auto& at : s.exits) exitReached |= reachable.count(at) > 0;
+            EXPECT_FALSE(s.exits.empty()) << "no way to " << levelMapPath(level + 1);
+            EXPECT_TRUE(exitReached) << "the way to " << levelMapPath(level + 1) << " is walled off";
+        } else {
+            EXPECT_TRUE(s.exits.empty());
+            bool endingReached = false;
+            for (const auto& [group, files] : s.endingsOfGroup)
+                if (s.sourcesOfGroup.count(group))
+                    for (const auto& at : s.sourcesOfGroup.at(group)) endingReached |= reachable.count(at) > 0;
+            EXPECT_TRUE(endingReached) << "no source the avatar reaches starts a conversation that ends the game";
+        }
+    }
+}
