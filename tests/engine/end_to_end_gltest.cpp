@@ -8,16 +8,12 @@
 // pose and fires nothing.
 #include "critters/critter.h"
 #include "critters/critter_store.h"
-#include "engine/camera.h"
-#include "engine/definition_registry.h"
 #include "engine/frame.h"
 #include "engine/game_bindings.h"
 #include "engine/globals.h"
 #include "engine/input.h"
-#include "engine/lighting.h"
 #include "engine/main_loop.h"
 #include "engine/sound.h"
-#include "engine/timed_events.h"
 #include "engine/ui_seam.h"
 #include "platform/card_folder.h"
 #include "platform/clock.h"
@@ -32,7 +28,6 @@
 #include "ui/menu_pages.h"
 #include "ui/save_file.h"
 #include "ui/ui_state.h"
-#include "world/world_seams.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -82,23 +77,7 @@ protected:
         initGame();
     }
     void TearDown() override {
-        // The game's session ends with the test: a player left alive would steer the camera of
-        // whatever draws next in this process.
-        removeAllCritters();
-        clearDefinitionRegistry();  // their textures are released here
-        releaseLevelTextures();
-        clearTimedEvents();
-        clearLightFlashes();
-        resetFrameState();
-        resetGameGlobals();
-        resetInputState();
-        gEditorLayer = 0;
-        // The camera's smoothed aim and tilt start from rest in a new session.
-        gCameraTiltBase = fixedOne;
-        gCameraAimX = gCameraAimY = fixedZero;
-        gCameraPullVelocity = {};
-        gCameraPullState = 0;
-        gCameraPullMs = 0;
+        endGameSessionForTests();
         closeSound();
         WindowLayer& w = windowLayer();
         w.setKeyboardFunc(nullptr);

@@ -1,6 +1,15 @@
 #include "tests/support/gl_fixture.h"
 
+#include "critters/critter_store.h"
+#include "engine/camera.h"
+#include "engine/definition_registry.h"
+#include "engine/frame.h"
+#include "engine/globals.h"
+#include "engine/input.h"
+#include "engine/lighting.h"
 #include "engine/texture_cache.h"
+#include "engine/timed_events.h"
+#include "world/world_seams.h"
 #include "platform/gl_frame.h"
 #include "world/level_services.h"
 #include "world/tile_sets.h"
@@ -102,4 +111,22 @@ void releaseLevelTextures() {
     }
     gTextureCount = 0;
     gIndoorReflectionTexture = gOutdoorReflectionTexture = 0;
+}
+
+void endGameSessionForTests() {
+    removeAllCritters();
+    clearDefinitionRegistry();  // their textures are released next
+    releaseLevelTextures();
+    clearTimedEvents();
+    clearLightFlashes();
+    resetFrameState();
+    resetGameGlobals();
+    resetInputState();
+    gEditorLayer = 0;
+    // The camera's smoothed aim and tilt start from rest in a new session.
+    gCameraTiltBase = fixedOne;
+    gCameraAimX = gCameraAimY = fixedZero;
+    gCameraPullVelocity = {};
+    gCameraPullState = 0;
+    gCameraPullMs = 0;
 }

@@ -28,6 +28,11 @@ std::vector<uint8_t> readWholeFrame();  // 320 x 240 RGBA, rows bottom-up
 // never draws with textures of the same names left in the cache.
 void releaseLevelTextures();
 
+// Ends a whole game session run in the test process (the end-to-end and play-through tests): its
+// critters, definitions, textures, timed events, frame and camera state go, so that a player left
+// alive cannot steer the camera of whatever draws next.
+void endGameSessionForTests();
+
 class GlTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -68,6 +68,7 @@ protected:
         initGame();
     }
     void TearDown() override {
+        endGameSessionForTests();
         closeSound();
         WindowLayer& w = windowLayer();
         w.setKeyboardFunc(nullptr);
