@@ -163,6 +163,7 @@ protected:
         setExitThrowsForTests(true);
     }
     void TearDown() override {
+        endGameSessionForTests();
         setExitThrowsForTests(false);
         closeSound();
         WindowLayer& w = windowLayer();

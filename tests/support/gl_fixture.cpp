@@ -7,6 +7,7 @@
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/lighting.h"
+#include "engine/main_loop.h"
 #include "engine/texture_cache.h"
 #include "engine/timed_events.h"
 #include "world/world_seams.h"
@@ -123,6 +124,7 @@ void endGameSessionForTests() {
     resetGameGlobals();
     resetInputState();
     gEditorLayer = 0;
+    gQuitRequested = 0;
     // The camera's smoothed aim and tilt start from rest in a new session.
     gCameraTiltBase = fixedOne;
     gCameraAimX = gCameraAimY = fixedZero;
