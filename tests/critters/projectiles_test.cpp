@@ -214,7 +214,9 @@ TEST_F(ProjectilesTest, KnockBackReachesTheFourBucketsAroundThePointAndNoFurther
         spawnExplosion(c.blast, vec3Zero(), fixedZero, c.radius, fixedZero, 1_fx, nullptr);
         const bool moved = cr->velocity.x != fixedZero || cr->velocity.y != fixedZero;
         EXPECT_EQ(moved, c.pushed);
-        if (c.pushed) EXPECT_GT(cr->velocity.x * (c.at.x - c.blast.x), fixedZero - 0.0001_fx) << "away from the point";
+        if (c.pushed) {
+            EXPECT_GT(cr->velocity.x * (c.at.x - c.blast.x), fixedZero - 0.0001_fx) << "away from the point";
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "tests/support/gl_fixture.h"
 #include "ui/startup_screens.h"
+#include "ui/ui_screens.h"
 #include "ui/ui_state.h"
 
 namespace {
