@@ -202,7 +202,9 @@ TEST_F(DamageTest, DeathPlaysDieFadesAndThrowsItsLootOnce) {
         EXPECT_EQ(countLive("data/dynamic/spell_pickup2.txt"), c.spell2);
         EXPECT_EQ(countLive("data/dynamic/spell_pickup5.txt"), c.spell5);
         for (Critter* p = gLiveCritterList; p; p = p->next)
-            if (p != orc && p != gPlayer) EXPECT_EQ(p->velocity.z, 8_fx) << "thrown up";
+            if (p != orc && p != gPlayer) {
+                EXPECT_EQ(p->velocity.z, 8_fx) << "thrown up";
+            }
 
         // A dying critter is not killed twice: the die animation runs on, no more loot.
         const int before = gLiveCritterCount;

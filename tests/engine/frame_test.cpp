@@ -489,9 +489,13 @@ TEST_F(FrameTest, TheTimeBaseAsATable) {
         fake.castingHeld = c.casting;
         const int32_t before = gGameClock;
         for (int i = 0; i < c.frames; ++i) frameAfter(c.frameMs);
-        if (c.clockAdvance >= 0) EXPECT_EQ(gGameClock - before, c.clockAdvance);
+        if (c.clockAdvance >= 0) {
+            EXPECT_EQ(gGameClock - before, c.clockAdvance);
+        }
         // The smoothing's rounding settles a few raw from the target itself.
-        if (c.timeScaleRaw >= 0) EXPECT_NEAR(gTimeScale.raw, c.timeScaleRaw, 12);
+        if (c.timeScaleRaw >= 0) {
+            EXPECT_NEAR(gTimeScale.raw, c.timeScaleRaw, 12);
+        }
         EXPECT_GT(gAvgFrameMs, fixedZero);
         EXPECT_GT(gFrameRate, fixedZero);
     }

@@ -277,7 +277,9 @@ TEST_F(HudTest, BarsShowTheirFractions) {
                 EXPECT_FLOAT_EQ(q.x, 177.0f);
                 EXPECT_FLOAT_EQ(q.u0, -0.5f);
             }
-            if (q.colour == 0xFF000000u) EXPECT_GE(q.w, 0.0f);
+            if (q.colour == 0xFF000000u) {
+                EXPECT_GE(q.w, 0.0f);
+            }
         }
         EXPECT_NEAR(health, c.healthFilled, 0.01);
         EXPECT_NEAR(mana, c.manaFilled, 0.01);

@@ -180,7 +180,9 @@ TEST(SampleCardTexts, EveryLanguageHasItsMenuTextsCreditsSpellsAndLevelNames) {
         gLanguage = l;
         EXPECT_EQ(loadLocalisedTexts(), 6);
         for (int i = 0; i < kMenuTextCount; ++i) {
-            if (i != 24) EXPECT_STRNE(menuText(i), "") << "menu text " << i;
+            if (i != 24) {
+                EXPECT_STRNE(menuText(i), "") << "menu text " << i;
+            }
         }
         continueTexts.emplace_back(menuText(0));
         EXPECT_GT(gLocalisedCreditCount, 2);

@@ -131,7 +131,9 @@ TEST_F(SpawnGeneratorTest, StaticDeathSourcesAnswerDeathsAndFiringsOnly) {
             gCalls.clear();
             fireTriggerAt(20, 20, nullptr, event);
             EXPECT_EQ(gCalls.size(), reacts && k.fires ? 1u : 0u);
-            if (!gCalls.empty()) EXPECT_EQ(gCalls[0].event, kTriggerGroupFired);
+            if (!gCalls.empty()) {
+                EXPECT_EQ(gCalls[0].event, kTriggerGroupFired);
+            }
             EXPECT_EQ(world.tile(20, 20).triggerId, reacts && !k.keepsTile ? 0 : k.kind);
             EXPECT_EQ(gPlayer->keysHeld, reacts && k.addsKey ? 1 : 0);
         }

@@ -106,8 +106,10 @@ TEST_F(TriggerFireTest, OneTileCallsItsKindWhateverItsClass) {
         gCalls.clear();
         fireTileTrigger(world.world(), c.x, c.y, who, kTriggerDeath);
         ASSERT_EQ(gCalls.size(), c.called ? 1u : 0u);
-        if (c.called) EXPECT_EQ(gCalls[0], (Call{world.tile(c.x, c.y).triggerId, world.tile(c.x, c.y).triggerGroup,
-                                                 c.x, c.y, who, kTriggerDeath}));
+        if (c.called) {
+            EXPECT_EQ(gCalls[0], (Call{world.tile(c.x, c.y).triggerId, world.tile(c.x, c.y).triggerGroup,
+                c.x, c.y, who, kTriggerDeath}));
+        }
     }
 }
 

@@ -189,7 +189,9 @@ TEST_F(TriggerRegistryTest, KindsHaveTheirClassTextsAndColour) {
             EXPECT_EQ(def->handler, nullptr);
         else
             EXPECT_NE(def->handler, nullptr);
-        if (c.handler) EXPECT_EQ(def->handler, c.handler);
+        if (c.handler) {
+            EXPECT_EQ(def->handler, c.handler);
+        }
     }
 }
 
