@@ -22,6 +22,7 @@
 #include "platform/sound_kit.h"
 #include "platform/user_files.h"
 #include "platform/window.h"
+#include "tests/support/game_session.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/recording_sound_kit.h"
 #include "tools/writers/card_writer.h"
@@ -47,50 +48,16 @@ class EndToEndTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        // Each test starts the game afresh (ctest runs them one per process; a plain run does not).
-        removeAllCritters();
-        resetFrameState();
-        resetGameGlobals();
-        resetInputState();
-        resetUIStateForTests();
-        resetMenuPagesForTests();
         clock.now = 50000;
-        setClockSource(&clock);
-        setSoundKit(&kit);
-        setCardFolder(ZELQORIN_SAMPLE_CARD);
-        setPowerSource([] { return PowerReading{}; });
-        bindGameServices();
+        attachGameTestDoubles(&clock, &kit, home.root());
+        resetAndBindGame();
         uiSeam().setUIState = recordUiState;
         // A player who has played before: the save and the settings live in the test's own folder.
-        setSaveFolderForTests(home.root() / "save");
-        setSettingsFolderForTests(home.root() / "settings");
         createSaveFolder();
         resetSaveFile();
-        // As the loop's start-up does once the window is open.
-        MainLoopServices& s = mainLoopServices();
-        WindowLayer& w = windowLayer();
-        w.setKeyboardFunc(s.keyboard);
-        w.setKeyboardUpFunc(s.keyboardUp);
-        w.setSpecialFunc(s.special);
-        w.setSpecialUpFunc(s.specialUp);
-        w.ignoreKeyRepeat(1);
-        initGame();
+        connectKeysAndStartGame();
     }
-    void TearDown() override {
-        endGameSessionForTests();
-        closeSound();
-        WindowLayer& w = windowLayer();
-        w.setKeyboardFunc(nullptr);
-        w.setKeyboardUpFunc(nullptr);
-        w.setSpecialFunc(nullptr);
-        w.setSpecialUpFunc(nullptr);
-        setSoundKit(nullptr);
-        setClockSource(nullptr);
-        setPowerSource(nullptr);
-        resetUiSeam();
-        setSaveFolderForTests({});
-        setSettingsFolderForTests({});
-    }
+    void TearDown() override { detachGame(); }
 
     void passes(int n) {
         for (int i = 0; i < n; ++i) {
@@ -119,12 +86,7 @@ protected:
         }
         ASSERT_EQ(gUIState, UIStatePlay);
     }
-    static void key(HostKeyEvent::Kind kind, int32_t keycode) {
-        HostKeyEvent e;
-        e.kind = kind;
-        e.keycode = keycode;
-        postHostKey(e);
-    }
+    static void key(HostKeyEvent::Kind kind, int32_t keycode) { postTestKey(kind, keycode); }
     static const char* lowerTexture() {
         return gPlayer && gPlayer->lowerAnim ? gPlayer->lowerAnim->texture : "";
     }

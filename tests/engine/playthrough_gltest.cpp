@@ -26,6 +26,7 @@
 #include "platform/sound_kit.h"
 #include "platform/user_files.h"
 #include "platform/window.h"
+#include "tests/support/game_session.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/recording_sound_kit.h"
 #include "tools/writers/card_writer.h"
@@ -152,58 +153,28 @@ class PlaythroughTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        setClockSource(&clock);
-        setSoundKit(&kit);
-        setCardFolder(ZELQORIN_SAMPLE_CARD);
-        setPowerSource([] { return PowerReading{}; });
-        setSaveFolderForTests(home.root() / "save");
-        setSettingsFolderForTests(home.root() / "settings");
+        attachGameTestDoubles(&clock, &kit, home.root());
         clock.now = 50000;
         // A stop of the game (quitting, a broken content file) ends the test, not the test run.
         setExitThrowsForTests(true);
     }
     void TearDown() override {
-        endGameSessionForTests();
+        detachGame();
         setExitThrowsForTests(false);
-        closeSound();
-        WindowLayer& w = windowLayer();
-        w.setKeyboardFunc(nullptr);
-        w.setKeyboardUpFunc(nullptr);
-        w.setSpecialFunc(nullptr);
-        w.setSpecialUpFunc(nullptr);
         setLevelServices(nullptr);
         setOneTimeLoadServices(nullptr);
         setCardPainter(nullptr);
-        setSoundKit(nullptr);
-        setClockSource(nullptr);
-        setPowerSource(nullptr);
-        resetUiSeam();
-        setSaveFolderForTests({});
-        setSettingsFolderForTests({});
     }
 
     // What a start of the program does, up to its first pass; whatever save the folder holds stays.
     void bootGame() {
-        removeAllCritters();
-        resetFrameState();
-        resetGameGlobals();
-        resetInputState();
-        resetUIStateForTests();
-        resetMenuPagesForTests();
-        bindGameServices();
+        resetAndBindGame();
         installCardScreenWatch();
         setLevelServices(nullptr);
         loads.real = &levelServices();
         setLevelServices(&loads);
         setOneTimeLoadServices(&startup);
-        MainLoopServices& s = mainLoopServices();
-        WindowLayer& w = windowLayer();
-        w.setKeyboardFunc(s.keyboard);
-        w.setKeyboardUpFunc(s.keyboardUp);
-        w.setSpecialFunc(s.special);
-        w.setSpecialUpFunc(s.specialUp);
-        w.ignoreKeyRepeat(1);
-        initGame();
+        connectKeysAndStartGame();
         states.clear();
     }
     void bootWithSave() {
@@ -232,12 +203,7 @@ protected:
         for (int i = 0; i < limit && gUIState != state; ++i) passes(1);
         return gUIState == state;
     }
-    static void key(HostKeyEvent::Kind kind, int32_t keycode) {
-        HostKeyEvent e;
-        e.kind = kind;
-        e.keycode = keycode;
-        postHostKey(e);
-    }
+    static void key(HostKeyEvent::Kind kind, int32_t keycode) { postTestKey(kind, keycode); }
     // A press and its release, a pass each, after the lock a loading screen leaves has run out.
     void press(int32_t keycode) {
         passes(8);

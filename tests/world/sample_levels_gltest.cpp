@@ -19,6 +19,7 @@
 #include "platform/sound_kit.h"
 #include "platform/user_files.h"
 #include "platform/window.h"
+#include "tests/support/game_session.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/recording_sound_kit.h"
 #include "tools/writers/card_writer.h"
@@ -42,46 +43,14 @@ class SamplePlayThroughTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
-        removeAllCritters();
-        resetFrameState();
-        resetGameGlobals();
-        resetInputState();
-        resetUIStateForTests();
-        resetMenuPagesForTests();
         clock.now = 50000;
-        setClockSource(&clock);
-        setSoundKit(&kit);
-        setCardFolder(ZELQORIN_SAMPLE_CARD);
-        setPowerSource([] { return PowerReading{}; });
-        bindGameServices();
-        setSaveFolderForTests(home.root() / "save");
-        setSettingsFolderForTests(home.root() / "settings");
+        attachGameTestDoubles(&clock, &kit, home.root());
+        resetAndBindGame();
         createSaveFolder();
         resetSaveFile();
-        MainLoopServices& s = mainLoopServices();
-        WindowLayer& w = windowLayer();
-        w.setKeyboardFunc(s.keyboard);
-        w.setKeyboardUpFunc(s.keyboardUp);
-        w.setSpecialFunc(s.special);
-        w.setSpecialUpFunc(s.specialUp);
-        w.ignoreKeyRepeat(1);
-        initGame();
+        connectKeysAndStartGame();
     }
-    void TearDown() override {
-        endGameSessionForTests();
-        closeSound();
-        WindowLayer& w = windowLayer();
-        w.setKeyboardFunc(nullptr);
-        w.setKeyboardUpFunc(nullptr);
-        w.setSpecialFunc(nullptr);
-        w.setSpecialUpFunc(nullptr);
-        setSoundKit(nullptr);
-        setClockSource(nullptr);
-        setPowerSource(nullptr);
-        resetUiSeam();
-        setSaveFolderForTests({});
-        setSettingsFolderForTests({});
-    }
+    void TearDown() override { detachGame(); }
 
     void passes(int n) {
         for (int i = 0; i < n; ++i) {
@@ -93,14 +62,8 @@ protected:
         const int32_t until = gGameClock + ms;
         for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
     }
-    static void key(HostKeyEvent::Kind kind, int32_t keycode) {
-        HostKeyEvent e;
-        e.kind = kind;
-        e.keycode = keycode;
-        postHostKey(e);
-    }
-    static void press(int32_t keycode) { key(HostKeyEvent::Kind::Down, keycode); }
-    static void release(int32_t keycode) { key(HostKeyEvent::Kind::Up, keycode); }
+    static void press(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Down, keycode); }
+    static void release(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Up, keycode); }
     // From the start screen through the title menu into the first level, as the player goes.
     void startNewGame() {
         passes(11);

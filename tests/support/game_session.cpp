@@ -1,0 +1,74 @@
+#include "tests/support/game_session.h"
+
+#include "critters/critter_store.h"
+#include "engine/frame.h"
+#include "engine/game_bindings.h"
+#include "engine/globals.h"
+#include "engine/input.h"
+#include "engine/main_loop.h"
+#include "engine/sound.h"
+#include "engine/ui_seam.h"
+#include "platform/card_folder.h"
+#include "platform/clock.h"
+#include "platform/shell_notices.h"
+#include "platform/sound_kit.h"
+#include "platform/user_files.h"
+#include "platform/window.h"
+#include "tests/support/gl_fixture.h"
+#include "ui/menu_pages.h"
+#include "ui/ui_state.h"
+
+void attachGameTestDoubles(Clock* clock, SoundKit* kit, const std::filesystem::path& home) {
+    setClockSource(clock);
+    setSoundKit(kit);
+    setCardFolder(ZELQORIN_SAMPLE_CARD);
+    setPowerSource([] { return PowerReading{}; });
+    setSaveFolderForTests(home / "save");
+    setSettingsFolderForTests(home / "settings");
+}
+
+void resetAndBindGame() {
+    // Each test starts the game afresh (ctest runs them one per process; a plain run does not).
+    removeAllCritters();
+    resetFrameState();
+    resetGameGlobals();
+    resetInputState();
+    resetUIStateForTests();
+    resetMenuPagesForTests();
+    bindGameServices();
+}
+
+void connectKeysAndStartGame() {
+    // As the loop's start-up does once the window is open.
+    MainLoopServices& s = mainLoopServices();
+    WindowLayer& w = windowLayer();
+    w.setKeyboardFunc(s.keyboard);
+    w.setKeyboardUpFunc(s.keyboardUp);
+    w.setSpecialFunc(s.special);
+    w.setSpecialUpFunc(s.specialUp);
+    w.ignoreKeyRepeat(1);
+    initGame();
+}
+
+void detachGame() {
+    endGameSessionForTests();
+    closeSound();
+    WindowLayer& w = windowLayer();
+    w.setKeyboardFunc(nullptr);
+    w.setKeyboardUpFunc(nullptr);
+    w.setSpecialFunc(nullptr);
+    w.setSpecialUpFunc(nullptr);
+    setSoundKit(nullptr);
+    setClockSource(nullptr);
+    setPowerSource(nullptr);
+    resetUiSeam();
+    setSaveFolderForTests({});
+    setSettingsFolderForTests({});
+}
+
+void postTestKey(HostKeyEvent::Kind kind, int32_t keycode) {
+    HostKeyEvent e;
+    e.kind = kind;
+    e.keycode = keycode;
+    postHostKey(e);
+}
