@@ -20,6 +20,7 @@
 #include "engine/random.h"
 #include "engine/sprite_def.h"
 #include "engine/timed_events.h"
+#include "tests/support/critter_helpers.h"
 #include "tests/support/card_root.h"
 #include "tests/support/world_fixture.h"
 #include "ui/screen_services.h"
@@ -72,24 +73,10 @@ public:
     }
     // An animation the definition can play: frames at 10 per second, cue at its first frame.
     SpriteDef* addAnimation(CritterDef* def, const char* name, int frames = 4) {
-        mySprites.push_back(std::make_unique<SpriteDef>());
-        SpriteDef* sprite = mySprites.back().get();
-        std::strncpy(sprite->name, name, sizeof sprite->name - 1);
-        std::strncpy(sprite->texture, name, sizeof sprite->texture - 1);
-        sprite->framecount = static_cast<uint8_t>(frames);
-        sprite->framerate = 10_fx;
-        sprite->alpha = fixedOne;
-        sprite->owner = def;
-        addSpriteDef(def, sprite);
-        return sprite;
+        return addTestAnimation(mySprites, def, name, frames);
     }
     // Made and placed at (x, y); the initialisation's own draw is made before any script.
-    Critter* spawnAt(CritterDef* def, Fixed x, Fixed y) {
-        Critter* c = spawnCritterFromDef(def);
-        placeCritterXY(c, x, y);
-        c->bActing = 0;
-        return c;
-    }
+    Critter* spawnAt(CritterDef* def, Fixed x, Fixed y) { return placeActiveCritter(def, x, y); }
     Critter* makePlayer(Fixed x, Fixed y) {
         CritterDef* def = makeDef(kAiNoMove);
         gPlayer = spawnAt(def, x, y);

@@ -24,6 +24,7 @@
 #include "engine/sprite_def.h"
 #include "engine/timed_events.h"
 #include "tests/critters/critter_store_fixture.h"
+#include "tests/support/critter_helpers.h"
 
 struct BossShot {
     Critter* owner;
@@ -126,23 +127,9 @@ protected:
     }
     // An animation the definition can play: 4 frames at 10 a second, cue at its first frame.
     SpriteDef* addAnimation(CritterDef* def, const char* name, int frames = 4) {
-        mySprites.push_back(std::make_unique<SpriteDef>());
-        SpriteDef* sprite = mySprites.back().get();
-        std::strncpy(sprite->name, name, sizeof sprite->name - 1);
-        std::strncpy(sprite->texture, name, sizeof sprite->texture - 1);
-        sprite->framecount = static_cast<uint8_t>(frames);
-        sprite->framerate = 10_fx;
-        sprite->alpha = fixedOne;
-        sprite->owner = def;
-        addSpriteDef(def, sprite);
-        return sprite;
+        return addTestAnimation(mySprites, def, name, frames);
     }
-    Critter* make(CritterDef* def, Fixed x, Fixed y) {
-        Critter* c = spawnCritterFromDef(def);
-        placeCritterXY(c, x, y);
-        c->bActing = 0;
-        return c;
-    }
+    Critter* make(CritterDef* def, Fixed x, Fixed y) { return placeActiveCritter(def, x, y); }
     Critter* makePlayer(Fixed x, Fixed y) {
         gPlayer = make(makeDef("data/dynamic/cadbury.txt"), x, y);
         return gPlayer;

@@ -13,6 +13,7 @@
 #include "engine/critter_def.h"
 #include "engine/timed_events.h"
 #include "platform/exit_hook.h"
+#include "tests/support/critter_helpers.h"
 #include "tests/support/world_fixture.h"
 #include "world/level_services.h"
 #include "world/trigger_fire.h"
@@ -20,16 +21,6 @@
 namespace {
 
 double toDouble(Fixed f) { return f.raw / 65536.0; }
-
-// Records are never freed in the game; tests hand theirs back, so that a store test that
-// counts the pool starts from an empty one whatever ran before it.
-void forgetPooledCritters() {
-    while (Critter* cr = gFreeCritterPool) {
-        gFreeCritterPool = cr->next;
-        delete cr;
-    }
-    gPooledCritterCount = 0;
-}
 
 class CollisionTest : public ::testing::Test {
 protected:
@@ -58,12 +49,7 @@ protected:
         if (tweak) tweak(def);
         return &def;
     }
-    Critter* spawnAt(CritterDef* def, Fixed x, Fixed y) {
-        Critter* cr = spawnCritterFromDef(def);
-        placeCritterXY(cr, x, y);
-        cr->bActing = 0;
-        return cr;
-    }
+    Critter* spawnAt(CritterDef* def, Fixed x, Fixed y) { return placeActiveCritter(def, x, y); }
     // Every critter collides once, as the frame does.
     void collideAll() {
         for (Critter* cr = gLiveCritterList; cr; cr = cr->next) collideCritter(cr);

@@ -16,6 +16,7 @@
 #include "engine/sound_seams.h"
 #include "engine/timed_events.h"
 #include "platform/exit_hook.h"
+#include "tests/support/critter_helpers.h"
 #include "tests/support/card_root.h"
 #include "tests/support/world_fixture.h"
 #include "world/level_services.h"
@@ -37,16 +38,6 @@ double toDouble(Fixed f) { return f.raw / 65536.0; }
 
 Fixed lengthOfSteer(const Critter& c) {
     return fixedFromDouble(std::hypot(toDouble(c.steerVelocity.x), toDouble(c.steerVelocity.y)));
-}
-
-// Records are never freed in the game; tests hand theirs back, so that a store test that
-// counts the pool starts from an empty one whatever ran before it.
-void forgetPooledCritters() {
-    while (Critter* cr = gFreeCritterPool) {
-        gFreeCritterPool = cr->next;
-        delete cr;
-    }
-    gPooledCritterCount = 0;
 }
 
 class MovementTest : public ::testing::Test {
@@ -89,12 +80,7 @@ protected:
         if (tweak) tweak(def);
         return &def;
     }
-    Critter* spawnAt(CritterDef* def, Fixed x, Fixed y) {
-        Critter* cr = spawnCritterFromDef(def);
-        placeCritterXY(cr, x, y);
-        cr->bActing = 0;
-        return cr;
-    }
+    Critter* spawnAt(CritterDef* def, Fixed x, Fixed y) { return placeActiveCritter(def, x, y); }
 
     TestWorld world;
     std::deque<CritterDef> defs;

@@ -17,6 +17,7 @@
 #include "engine/timed_events.h"
 #include "platform/exit_hook.h"
 #include "tests/support/card_root.h"
+#include "tests/support/critter_helpers.h"
 #include "tests/support/world_fixture.h"
 #include "tools/writers/definition_writer.h"
 #include "world/item_spawning.h"
@@ -36,16 +37,6 @@ std::vector<FiredTrigger> gFired;
 double toDouble(Fixed f) { return f.raw / 65536.0; }
 
 void keptDeath(Critter*, int32_t) {}
-
-// Records are never freed in the game; tests hand theirs back, so that a store test that
-// counts the pool starts from an empty one whatever ran before it.
-void forgetPooledCritters() {
-    while (Critter* cr = gFreeCritterPool) {
-        gFreeCritterPool = cr->next;
-        delete cr;
-    }
-    gPooledCritterCount = 0;
-}
 
 constexpr int kCrate = 42;  // the static object number of the fixture's item
 

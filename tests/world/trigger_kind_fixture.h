@@ -20,6 +20,7 @@
 #include "engine/globals.h"
 #include "engine/timed_events.h"
 #include "platform/exit_hook.h"
+#include "tests/support/critter_helpers.h"
 #include "tests/support/card_root.h"
 #include "tests/support/world_fixture.h"
 #include "world/level_services.h"
@@ -86,11 +87,7 @@ protected:
     }
     void TearDown() override {
         removeAllCritters();
-        while (Critter* cr = gFreeCritterPool) {
-            gFreeCritterPool = cr->next;
-            delete cr;
-        }
-        gPooledCritterCount = 0;
+        forgetPooledCritters();
         clearTimedEvents();
         clearDefinitionRegistry();
         clearTriggerDefs();
