@@ -69,13 +69,6 @@ void darkElfOutOfBox(Critter* box) {
     if (elf) elf->velocity.z = 100_fx;  // it jumps out
 }
 
-int32_t countLiveGrubs() {
-    int32_t n = 0;
-    for (const Critter* c = gLiveCritterList; c; c = c->next)
-        if (c->deathHandler == grubDeath && !isCritterDying(c)) ++n;
-    return n;
-}
-
 constexpr Fixed kBoltBurstRadius = 7_fx;
 constexpr Fixed kBoltBurstDamage = 24_fx;
 constexpr Fixed kBoltBurstForce = 20_fx;
@@ -131,9 +124,7 @@ void cheshire_deathHandler(Critter* cat, int32_t) {
 
 void alienEgg_deathHandler(Critter* egg, int32_t) {
     if (!egg) return;
-    // Grubs that leave play off screen never run their death handler: count the ones still in
-    // play, or the cap would fill up with grubs long gone.
-    gGrubCount = countLiveGrubs();
+    // The count stays right without a recount: a grub that leaves play off screen lowers it too.
     if (gGrubCount > kGrubHatchLimit) return;
     const int n = gameRand() % 3 + 2;
     for (int i = 0; i < n; ++i) {

@@ -332,18 +332,15 @@ TEST_F(DeathHandlerTest, EggsLeaveAlienEggsThatHatchGrubsUnderTheCap) {
         }
     }
 
-    // Grubs that left play without dying (off screen) no longer fill the cap.
+    // The egg trusts the kept count (grubs leaving play off screen lower it as they go, see the
+    // animation tests): at the cap it hatches nothing, whatever stands in play.
     resetCritterStore();
     gGrubCount = 16;
     Critter* egg = dying(70_fx, 71_fx);
     setGameRandScript({0, 0, 0, 0, 0, 0, 0, 0, 0});
     alienEgg_deathHandler(egg, 0);
-    EXPECT_EQ(gGrubCount, 2);
-    // A grub already killed (its handler still to run) is not counted twice.
-    for (Critter* g : allBut(egg)) g->lifeTimer = kLifeExpireNext;
-    setGameRandScript({0, 0, 0, 0, 0, 0, 0, 0, 0});
-    alienEgg_deathHandler(egg, 0);
-    EXPECT_EQ(gGrubCount, 2);
+    EXPECT_EQ(gGrubCount, 16);
+    EXPECT_TRUE(allBut(egg).empty());
 }
 
 TEST_F(DeathHandlerTest, NogginBoltBurstHurtsEggsAndThePlayerAndFlipsTheScreen) {
