@@ -11,6 +11,7 @@
 #include "engine/globals.h"
 #include "engine/sound_seams.h"
 #include "platform/random.h"
+#include "platform/registry_file.h"
 
 SoundSlot gSoundSlots[kSoundSlotCount];
 SoundVariantSet* gSoundVariants = nullptr;
@@ -27,6 +28,11 @@ constexpr int32_t kEffectsLevelMax = 13;
 constexpr Fixed kAudibleAxisLimit = 8.0_fx;
 
 PlayerPositionSource gPlayerPositionSource = nullptr;
+
+// The device kept its wave-out level itself, across runs of any program; here the registry file
+// keeps it, beside the backlight, as the whole two-channel word.
+constexpr const char* kVolumeKey = "ControlPanel\\Volume";
+constexpr const char* kVolumeValue = "Volume";
 
 bool playerPosition(Vec3& out) {
     return gPlayerPositionSource ? gPlayerPositionSource(out) : soundPlayerPosition(out);
@@ -79,7 +85,8 @@ int32_t drawVariant(int32_t count) { return gameRand() % count + 1; }
 void initSound() {
     // The device reset its wave-out level when the kit opened; the player's level is put back.
     SoundKit& kit = soundKit();
-    const uint32_t saved = kit.masterVolumeWord();
+    uint32_t saved = kit.masterVolumeWord();
+    readRegistryDword(kVolumeKey, kVolumeValue, saved);  // leaves saved alone when none is kept
     kit.setMasterVolumeWord(0xFFFFFFFFu);
     kit.init(kSoundMixRate, kSoundChannelCount);  // a kit that fails to open leaves every call a no-op
     kit.setMasterVolumeWord(saved);
@@ -196,7 +203,9 @@ uint32_t getMasterVolume() { return soundKit().masterVolumeWord() & 0xFFFFu; }
 
 void setMasterVolume(uint32_t level) {
     const uint32_t v = std::min(level, 0xFFFFu);
-    soundKit().setMasterVolumeWord(v | (v << 16));
+    const uint32_t word = v | (v << 16);
+    soundKit().setMasterVolumeWord(word);
+    writeRegistryDword(kVolumeKey, kVolumeValue, word);
 }
 
 void setPlayerPositionSource(PlayerPositionSource source) { gPlayerPositionSource = source; }

@@ -17,7 +17,8 @@ static_assert(hostkey::Left == SDLK_LEFT && hostkey::Right == SDLK_RIGHT && host
 static_assert(hostkey::LeftCtrl == SDLK_LCTRL && hostkey::RightCtrl == SDLK_RCTRL && hostkey::LeftShift == SDLK_LSHIFT &&
               hostkey::RightShift == SDLK_RSHIFT && hostkey::LeftAlt == SDLK_LALT && hostkey::RightAlt == SDLK_RALT);
 static_assert(hostkey::ModLeftShift == KMOD_LSHIFT && hostkey::ModRightShift == KMOD_RSHIFT &&
-              hostkey::ModLeftCtrl == KMOD_LCTRL && hostkey::ModRightCtrl == KMOD_RCTRL && hostkey::ModCaps == KMOD_CAPS);
+              hostkey::ModLeftCtrl == KMOD_LCTRL && hostkey::ModRightCtrl == KMOD_RCTRL && hostkey::ModCaps == KMOD_CAPS &&
+              hostkey::ModLeftAlt == KMOD_LALT && hostkey::ModRightAlt == KMOD_RALT);
 static_assert(static_cast<int>(PadButton::A) == SDL_CONTROLLER_BUTTON_A &&
               static_cast<int>(PadButton::Y) == SDL_CONTROLLER_BUTTON_Y &&
               static_cast<int>(PadButton::Start) == SDL_CONTROLLER_BUTTON_START &&
@@ -83,7 +84,10 @@ DeviceKey hostKeyDeviceKey(int32_t keycode) {
         case Space: return DeviceKey::FastForward;
         case Tab:
         case functionKey(9): return DeviceKey::ShoulderLeft;
-        case Escape: return DeviceKey::ShoulderRight;
+        // M sits beside the game's own E. The device's Esc code is its right shoulder, but a
+        // desktop player's Esc means "pause": it is the first application button, the game menu.
+        case 'm': return DeviceKey::ShoulderRight;
+        case Escape:
         case functionKey(1): return DeviceKey::App1;
         case functionKey(2): return DeviceKey::App2;
         case functionKey(3): return DeviceKey::App3;
@@ -93,9 +97,15 @@ DeviceKey hostKeyDeviceKey(int32_t keycode) {
     }
 }
 
+bool isWindowKey(const HostKeyEvent& e) {
+    using namespace hostkey;
+    return e.kind != HostKeyEvent::Kind::Text && (e.keycode == Return || e.keycode == KeypadEnter) &&
+           (e.modifiers & (ModLeftAlt | ModRightAlt)) != 0;
+}
+
 KeyCalls translateHostKey(const HostKeyEvent& e) {
     using namespace hostkey;
-    if (e.kind == HostKeyEvent::Kind::Text) return {};
+    if (e.kind == HostKeyEvent::Kind::Text || isWindowKey(e)) return {};
     const bool down = e.kind == HostKeyEvent::Kind::Down;
     const int32_t k = e.keycode;
 

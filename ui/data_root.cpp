@@ -5,6 +5,7 @@
 
 #include "engine/file_layer.h"
 #include "platform/path_resolver.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ bool isDataFolderName(const std::string& name) {
 // "data" makes one: the game looks for data/<marker> under its root ever after, and a cut at the
 // first "data" anywhere in the path would take "Metadata/" or "MyData/" for it.
 bool searchFolder(const std::string& folder, const char* markerFile, int depth) {
+    // A search of a large card can take a while, and no event pass runs meanwhile.
+    endIfStopSignalled();
     const std::string leaf = std::filesystem::path(folder).filename().string();
     if (isDataFolderName(leaf) && isRegularFile(folder, markerFile) &&
         setRoot(std::filesystem::path(folder).parent_path().string())) {
