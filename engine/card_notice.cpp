@@ -15,7 +15,7 @@
 namespace {
 constexpr int kNoticeLeft = 10;
 constexpr int kNoticeTop = 8;
-constexpr int kNoticeLineHeight = 13;
+constexpr int kNoticeLineHeight = 14;
 constexpr int kNoticeWidth = 300;
 }  // namespace
 

@@ -33,6 +33,16 @@ PlayerPositionSource gPlayerPositionSource = nullptr;
 // keeps it, beside the backlight, as the whole two-channel word.
 constexpr const char* kVolumeKey = "ControlPanel\\Volume";
 constexpr const char* kVolumeValue = "Volume";
+bool gKeptVolumeTaken = false;
+
+// The first look at the device's volume in a run takes the kept one into the kit: the UI reads
+// it before the kit even opens.
+void takeKeptVolume() {
+    if (gKeptVolumeTaken) return;
+    gKeptVolumeTaken = true;
+    uint32_t word = 0;
+    if (readRegistryDword(kVolumeKey, kVolumeValue, word)) soundKit().setMasterVolumeWord(word);
+}
 
 bool playerPosition(Vec3& out) {
     return gPlayerPositionSource ? gPlayerPositionSource(out) : soundPlayerPosition(out);
@@ -84,9 +94,9 @@ int32_t drawVariant(int32_t count) { return gameRand() % count + 1; }
 
 void initSound() {
     // The device reset its wave-out level when the kit opened; the player's level is put back.
+    takeKeptVolume();
     SoundKit& kit = soundKit();
-    uint32_t saved = kit.masterVolumeWord();
-    readRegistryDword(kVolumeKey, kVolumeValue, saved);  // leaves saved alone when none is kept
+    const uint32_t saved = kit.masterVolumeWord();
     kit.setMasterVolumeWord(0xFFFFFFFFu);
     kit.init(kSoundMixRate, kSoundChannelCount);  // a kit that fails to open leaves every call a no-op
     kit.setMasterVolumeWord(saved);
@@ -104,6 +114,7 @@ void closeSound() {
         clearSlot(slot);
     }
     kit.close();
+    gKeptVolumeTaken = false;  // a later start reads the device's volume afresh
 }
 
 bool compareSoundNames(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
@@ -199,11 +210,15 @@ void registerSoundVariants(const char* base) {
 
 void stopAllSounds() { soundKit().stopAll(); }
 
-uint32_t getMasterVolume() { return soundKit().masterVolumeWord() & 0xFFFFu; }
+uint32_t getMasterVolume() {
+    takeKeptVolume();
+    return soundKit().masterVolumeWord() & 0xFFFFu;
+}
 
 void setMasterVolume(uint32_t level) {
     const uint32_t v = std::min(level, 0xFFFFu);
     const uint32_t word = v | (v << 16);
+    gKeptVolumeTaken = true;  // this one is kept now
     soundKit().setMasterVolumeWord(word);
     writeRegistryDword(kVolumeKey, kVolumeValue, word);
 }

@@ -321,3 +321,44 @@ void postPadAxis(int controller, int axis, int value) {
     e.caxis.value = static_cast<Sint16>(value);
     SDL_PushEvent(&e);
 }
+
+namespace {
+SDL_Joystick* gVirtualJoystick = nullptr;
+int gVirtualIndex = -1;
+constexpr int kVirtualAxes = 6;     // both sticks and both triggers
+constexpr int kVirtualButtons = 15; // SDL's controller buttons A .. d-pad right
+}  // namespace
+
+bool attachVirtualController() {
+    if (gVirtualJoystick) return true;
+    // SDL drops controller input while no window of the program has the keyboard focus, and a
+    // headless window never gets it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    initControllers();
+    gVirtualIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, kVirtualAxes, kVirtualButtons, 0);
+    if (gVirtualIndex < 0) return false;
+    gVirtualJoystick = SDL_JoystickOpen(gVirtualIndex);
+    if (!gVirtualJoystick) {
+        SDL_JoystickDetachVirtual(gVirtualIndex);
+        gVirtualIndex = -1;
+        return false;
+    }
+    return true;
+}
+
+void setVirtualControllerButton(PadButton button, bool down) {
+    if (gVirtualJoystick) SDL_JoystickSetVirtualButton(gVirtualJoystick, static_cast<int>(button), down ? 1 : 0);
+}
+
+void setVirtualControllerAxis(PadAxis axis, int value) {
+    if (gVirtualJoystick)
+        SDL_JoystickSetVirtualAxis(gVirtualJoystick, static_cast<int>(axis), static_cast<Sint16>(value));
+}
+
+void detachVirtualController() {
+    if (!gVirtualJoystick) return;
+    SDL_JoystickClose(gVirtualJoystick);
+    gVirtualJoystick = nullptr;
+    SDL_JoystickDetachVirtual(gVirtualIndex);
+    gVirtualIndex = -1;
+}

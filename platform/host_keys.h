@@ -112,3 +112,11 @@ void initControllers();  // starts SDL's controller support; a failure leaves th
 // For tests of the real event pass: queue controller events as if a controller sent them.
 void postPadButton(int controller, int button, bool down);
 void postPadAxis(int controller, int axis, int value);
+
+// For tests of the whole game: one virtual game controller (SDL's virtual joystick with the
+// standard controller layout) plugged in, driven and pulled out. Its events come through the
+// event pass exactly as a real controller's do, from its arrival on.
+bool attachVirtualController();
+void setVirtualControllerButton(PadButton button, bool down);
+void setVirtualControllerAxis(PadAxis axis, int value);
+void detachVirtualController();

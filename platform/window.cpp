@@ -167,6 +167,9 @@ public:
                     if (!takeWindowKey(hostKeyEvent(e))) key = hostKeyDeviceKey(e.key.keysym.sym);
                     break;
                 case SDL_KEYUP: takeWindowKey(hostKeyEvent(e)); break;
+                // A controller plugged in or pulled out while a card screen waits is still noticed.
+                case SDL_CONTROLLERDEVICEADDED:
+                case SDL_CONTROLLERDEVICEREMOVED: handleControllerEvent(e, myCallbacks); break;
                 case SDL_CONTROLLERBUTTONDOWN: key = padButtonDeviceKey(e.cbutton.button); break;
                 default: break;  // releases, text and stick motion mean nothing to a card screen
             }
@@ -223,8 +226,13 @@ public:
     void toggleFullscreen() {
         if (!myWindow) return;
         const bool on = (SDL_GetWindowFlags(myWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        if (SDL_SetWindowFullscreen(myWindow, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        if (!on) SDL_GetWindowSize(myWindow, &myWindowedWidth, &myWindowedHeight);
+        if (SDL_SetWindowFullscreen(myWindow, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             std::fprintf(stderr, "zelqorin: fullscreen: %s\n", SDL_GetError());
+            return;
+        }
+        // Back to the window it was; not every video driver puts the size back by itself.
+        if (on && myWindowedWidth > 0) SDL_SetWindowSize(myWindow, myWindowedWidth, myWindowedHeight);
     }
 
     void resize(int width, int height) {
@@ -335,6 +343,7 @@ private:
     FramePacer myPacer;
     bool myPacedBySleep = true;
     int32_t myWindowKeyHeld = 0;
+    int myWindowedWidth = 0, myWindowedHeight = 0;
 };
 
 WindowLayer* gLayer = nullptr;

@@ -5,6 +5,7 @@
 
 #include "engine/file_layer.h"
 #include "platform/path_resolver.h"
+#include "platform/report.h"
 #include "platform/stop_signals.h"
 
 namespace {
@@ -36,6 +37,7 @@ bool isDataFolderName(const std::string& name) {
 bool searchFolder(const std::string& folder, const char* markerFile, int depth) {
     // A search of a large card can take a while, and no event pass runs meanwhile.
     endIfStopSignalled();
+    reportVerbose(folder, "searched for data/" + std::string(markerFile));
     const std::string leaf = std::filesystem::path(folder).filename().string();
     if (isDataFolderName(leaf) && isRegularFile(folder, markerFile) &&
         setRoot(std::filesystem::path(folder).parent_path().string())) {
@@ -56,6 +58,7 @@ void findDataRoot(const std::filesystem::path& folder, const char* markerFile) {
     const ResolvedPath usual = resolveContentPath(card, kDefaultRootName);
     const std::string usualRoot = usual.status == ResolveStatus::Found ? usual.path : card + "/" + kDefaultRootName;
     setRoot(usualRoot);
+    reportVerbose(usualRoot, "looked for data/" + std::string(markerFile));
     if (isRegularFile(usualRoot, std::string("data/") + markerFile)) return;
     if (!searchFolder(card, markerFile, 0)) setRoot(usualRoot);
 }

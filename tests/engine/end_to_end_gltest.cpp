@@ -30,6 +30,7 @@
 #include "ui/save_file.h"
 #include "ui/ui_state.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +207,62 @@ TEST_F(EndToEndTest, ADoubleTapOfAnArrowDashes) {
     key(Kind::Up, hostkey::Left);
     playFor(1000);
     EXPECT_EQ(gPlayer->bStance, 0) << "the dash ends with its animation";
+}
+
+}  // namespace
+
+namespace {
+
+int liveCritterCount() {
+    int n = 0;
+    for (Critter* c = gLiveCritterList; c; c = c->next) ++n;
+    return n;
+}
+
+// A game controller plugged in as the player would: SDL's virtual joystick with the standard
+// layout, its events through the real event pass into the game.
+TEST_F(EndToEndTest, AGameControllerWalksShootsAndPauses) {
+    ASSERT_TRUE(attachVirtualController());
+    startNewGame();
+    ASSERT_NE(gPlayer, nullptr);
+    gPlayer->bInvulnerable = 1;
+    playFor(1500);
+
+    // The d-pad walks the avatar.
+    const Vec3 start = gPlayer->myPos;
+    setVirtualControllerButton(PadButton::DpadRight, true);
+    playFor(1000);
+    EXPECT_GT(gPlayer->myPos.x, start.x + 0.2_fx) << "from " << fixedToFloat(start.x) << " to "
+                                                 << fixedToFloat(gPlayer->myPos.x);
+    EXPECT_STREQ(gPlayer->lowerAnim->name, "run");
+    setVirtualControllerButton(PadButton::DpadRight, false);
+    playFor(300);
+    EXPECT_STRNE(gPlayer->lowerAnim->name, "run") << "the d-pad's release stops the walk";
+
+    // A face button shoots toward its side: A, the bottom one, down.
+    // The bolt is a critter of its own, gone again once it hits something.
+    const int before = liveCritterCount();
+    int most = before;
+    setVirtualControllerButton(PadButton::A, true);
+    for (int i = 0; i < 20; ++i) {
+        passes(1);
+        most = std::max(most, liveCritterCount());
+    }
+    EXPECT_EQ(gShootDown, 1);
+    EXPECT_STREQ(lowerTexture(), "cad_shootstill");
+    EXPECT_GT(most, before) << "no shot left the avatar";
+    setVirtualControllerButton(PadButton::A, false);
+    playFor(200);
+    EXPECT_EQ(gShootDown, 0);
+
+    // Start opens the game menu.
+    setVirtualControllerButton(PadButton::Start, true);
+    passes(2);
+    setVirtualControllerButton(PadButton::Start, false);
+    passes(2);
+    EXPECT_EQ(gUIState, UIStateGameMenu);
+    detachVirtualController();
+    passes(1);
 }
 
 }  // namespace

@@ -131,6 +131,33 @@ TEST_F(ProgramTest, ACardFolderWithoutTheGameIsNamedOnceAndTheWaitEndsAtTheFrame
     }
 }
 
+TEST_F(ProgramTest, ContentThatFailsToLoadIsNamedInOneFormAndVerboseAddsTheSearch) {
+    // The sample card with one picture of the HUD broken.
+    const fs::path card = dir / "card";
+    fs::copy(ZELQORIN_SAMPLE_CARD, card, fs::copy_options::recursive);
+    std::ofstream(card / "QLVR583716" / "data" / "textures" / "ui" / "hud_frame.dds") << "not a picture";
+    const Outcome broken = run(withSave({"--card", card.string(), "--frames", "30"}));
+    EXPECT_EQ(broken.status, 0) << broken.err;
+    EXPECT_NE(broken.err.find("hud_frame.dds: not a DDS file\n"), std::string::npos) << broken.err;
+    size_t lines = 0;
+    for (size_t at = 0; at < broken.err.size(); at = broken.err.find('\n', at) + 1, ++lines)
+        EXPECT_EQ(broken.err.compare(at, 10, "zelqorin: "), 0) << broken.err.substr(at, broken.err.find('\n', at) - at);
+    EXPECT_GE(lines, 1u);
+    EXPECT_EQ(broken.err.find("not found under"), std::string::npos) << "misses are for --verbose";
+
+    // --verbose: where the data root was looked for, and what was not there.
+    fs::create_directories(dir / "empty" / "photos");
+    const Outcome verbose = run(withSave({"--card", (dir / "empty").string(), "--frames", "3", "--verbose"}));
+    EXPECT_EQ(verbose.status, 0);
+    const std::string empty = (dir / "empty").string();
+    for (const std::string& said :
+         {"zelqorin: card folder " + empty, "zelqorin: " + empty + "/QLVR583716: looked for data/QLVR583716.txt",
+          "zelqorin: " + empty + "/photos: searched for data/QLVR583716.txt",
+          "zelqorin: data/QLVR583716.txt: not found under " + empty + "/QLVR583716/"}) {
+        EXPECT_NE(verbose.err.find(said + "\n"), std::string::npos) << "no \"" << said << "\" in\n" << verbose.err;
+    }
+}
+
 TEST_F(ProgramTest, StopSignalsEndTheProgramWithinASecondWhereverItIs) {
     // Three links back to the card folder itself make the folder search long; an empty card waits
     // on the card screen; the sample card plays.
