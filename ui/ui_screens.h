@@ -43,7 +43,7 @@ void releaseSlideshow();                   // images released, script position a
 #include "ui/save_file.h"
 
 // ---- Start-up, logo, start and loading screens; the one-time load ----
-#include "engine/one_time_load.h"
+#include "game/one_time_load.h"
 #include "ui/startup_screens.h"
 
 // ---- Device settings ----
