@@ -26,6 +26,7 @@
 #include "engine/ui_seam.h"
 #include "game/camera_update.h"
 #include "game/main_loop.h"
+#include "game/one_time_load.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
 #include "ui/conversations.h"
