@@ -4,9 +4,9 @@
 
 #include "engine/card_notice.h"
 #include "engine/card_screens.h"
-#include "engine/main_loop.h"
 #include "engine/overlay.h"
 #include "engine/texture_cache.h"
+#include "game/main_loop.h"
 
 namespace {
 
