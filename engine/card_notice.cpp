@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "engine/file_layer.h"
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 #include "engine/overlay.h"
 #include "platform/card_folder.h"
 #include "platform/card_state.h"

@@ -3,7 +3,7 @@
 // and the master volume are still there at the next run, and a card folder without the game is
 // named on standard error and on the screen until the game's data arrives.
 #include "engine/card_notice.h"
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 #include "platform/card_folder.h"
 #include "platform/clock.h"
 #include "platform/exit_hook.h"
