@@ -103,6 +103,11 @@ TEST_F(ProgramTest, VersionAndBadOptions) {
     EXPECT_NE(v.out.find_first_of("0123456789"), std::string::npos) << v.out;
     EXPECT_EQ(run({"-V"}).out, v.out);
 
+    // The headless desktop is 1024 x 768: sixteen times the frame is cut to three, with one line.
+    const Outcome tooLarge = run(withSave({"--scale", "16", "--frames", "2"}));
+    EXPECT_EQ(tooLarge.status, 0);
+    EXPECT_EQ(tooLarge.err, "zelqorin: --scale 16 does not fit the desktop's usable 1024x768; using 3\n");
+
     const Outcome bad = run({"--fullscreen"});
     EXPECT_EQ(bad.status, 2);
     EXPECT_NE(bad.err.find("zelqorin: unknown option \"--fullscreen\""), std::string::npos) << bad.err;
