@@ -1,6 +1,7 @@
 #include "engine/card_notice.h"
 
 #include <GLES/gl.h>
+#include <dirent.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,10 +11,17 @@
 #include "game/main_loop.h"
 #include "engine/overlay.h"
 #include "platform/card_folder.h"
-#include "platform/card_state.h"
 
 namespace {
 constexpr int kNoticeLeft = 10;
+
+// The folder itself, not the card poll: the poll's answers are the card screens' to take.
+bool cardFolderReadable() {
+    DIR* dir = opendir(cardFolder().c_str());
+    if (!dir) return false;
+    closedir(dir);
+    return true;
+}
 constexpr int kNoticeTop = 8;
 constexpr int kNoticeLineHeight = 14;
 constexpr int kNoticeWidth = 300;
@@ -21,7 +29,7 @@ constexpr int kNoticeWidth = 300;
 
 std::string cardProblem() {
     const std::string card = cardFolder().string();
-    if (!isCardPresent()) {
+    if (!cardFolderReadable()) {
         std::error_code ec;
         if (!std::filesystem::exists(cardFolder(), ec)) return card + ": no such card folder";
         return card + ": not a readable folder";

@@ -8,6 +8,7 @@
 // pose and fires nothing.
 #include "critters/critter.h"
 #include "critters/critter_store.h"
+#include "critters/spell_table.h"
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/sound.h"
@@ -27,6 +28,7 @@
 #include "tests/support/recording_sound_kit.h"
 #include "tools/writers/card_writer.h"
 #include "ui/menu_pages.h"
+#include "ui/spell_input.h"
 #include "ui/save_file.h"
 #include "ui/ui_state.h"
 
@@ -263,6 +265,46 @@ TEST_F(EndToEndTest, AGameControllerWalksShootsAndPauses) {
     EXPECT_EQ(gUIState, UIStateGameMenu);
     detachVirtualController();
     passes(1);
+}
+
+}  // namespace
+
+namespace {
+
+// The keys the help names for casting: Tab held, then three shoot keys for the spell's glyphs.
+TEST_F(EndToEndTest, HoldingTabAndPressingASpellsGlyphsCastsIt) {
+    using Kind = HostKeyEvent::Kind;
+    startNewGame();
+    ASSERT_NE(gPlayer, nullptr);
+    gPlayer->bInvulnerable = 1;
+    playFor(1500);
+    int row = -1;
+    for (int r = kFirstComboRow; r <= kLastComboRow && row < 0; ++r) {
+        const SpellDef& s = gSpellTable[r];
+        if ((s.learned & 0xFF) && std::strchr(s.combo, 'P') == nullptr && s.remainingMs <= 0 &&
+            fixedFromInt(static_cast<int32_t>(s.manaCost)) <= gPlayer->mana)
+            row = r;
+    }
+    ASSERT_GE(row, 0) << "a new game knows no spell it can pay for";
+    const int32_t shootKeys[] = {hostkey::Return, hostkey::LeftCtrl, hostkey::LeftShift, hostkey::Space};
+    const char* glyphs = "_^<>";
+
+    key(Kind::Down, hostkey::Tab);
+    passes(2);
+    EXPECT_EQ(gCasting, 1) << "Tab held is the casting mode";
+    for (const char* g = gSpellTable[row].combo; *g; ++g) {
+        const int32_t k = shootKeys[std::strchr(glyphs, *g) - glyphs];
+        key(Kind::Down, k);
+        passes(2);
+        key(Kind::Up, k);
+        passes(2);
+    }
+    EXPECT_GT(gSpellTable[row].remainingMs, 0) << gSpellTable[row].name << " (" << gSpellTable[row].combo
+                                               << ") was not cast";
+    EXPECT_EQ(gLastSpellCast, row);
+    key(Kind::Up, hostkey::Tab);
+    passes(2);
+    EXPECT_EQ(gCasting, 0);
 }
 
 }  // namespace
