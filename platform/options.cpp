@@ -30,7 +30,8 @@ Options:
                   whole factor up to 3 that fits the desktop; a larger N is cut to what fits)
   --frames N      end after N frames with status 0, also while waiting for a card
   --save-dir DIR  keep the save file in DIR (default $XDG_DATA_HOME/zelqorin)
-  --verbose       print the card folder, the paths searched and the files that failed
+  --verbose       also print the card folder, the folders searched and the files not found
+                  (content that fails to load is always named: "zelqorin: <file>: <why>")
   -h, --help      print this help and end
   -V, --version   print the version and end
 
@@ -65,6 +66,8 @@ Environment:
   XDG_RUNTIME_DIR   where the lock file that keeps to one game at a time is
   ZELQORIN_NO_LOCK  set to 1: no lock file, several games may run
   SDL_VIDEODRIVER   offscreen runs without a display; SDL_AUDIODRIVER=dummy without sound
+
+SIGINT or SIGTERM ends the game as closing its window does.
 )";
 
 namespace {
