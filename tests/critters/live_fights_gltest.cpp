@@ -4,6 +4,7 @@
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/damage.h"
+#include "critters/movement.h"
 #include "engine/frame.h"
 #include "tests/support/live_game.h"
 
@@ -48,7 +49,7 @@ TEST_F(LiveFightTest, ADeathHappensOnceWhateverRouteKillsTheCritter) {
                           DefinitionText(kLootOnce).set("diameter", 0.5).set("timeToPhaseOut", 1.0).line("noshadow"),
                           {{"spawn", 4, 20.0, {"DeleteCritterOnAnimComplete 1"}}});
     startNewGame();
-    gPlayer->hitpoints = 100000_fx;
+    gPlayer->hitpoints = 30000_fx;
 
     struct Case {
         const char* what;
@@ -76,6 +77,97 @@ TEST_F(LiveFightTest, ADeathHappensOnceWhateverRouteKillsTheCritter) {
         }
         EXPECT_FALSE(inPlay()) << "the critter never left play";
         EXPECT_EQ(countLive("data/dynamic/mana.txt") - lootBefore, 1) << "one death, one pickup";
+    }
+}
+
+// A shot of the monsters: harmless, slow and long-lived, so that it is still in play when counted.
+void writeDart(const CardWriter& card, const std::string& rel) {
+    writeCritterWithAnims(card, rel, "dart",
+                          DefinitionText().set("isbullet", 1).set("damagepc", 1).set("diameter", 0.2).line("noshadow"),
+                          {{"idle", 2, 10.0, {}}});
+}
+
+bool plays(const Critter* c, const char* name) {
+    const SpriteDef* action = findSpriteDef(c->def, name);
+    const SpriteDef* upper = c->def->child ? findSpriteDef(c->def->child, name) : nullptr;
+    return (action && c->lowerAnim == action) || (upper && c->upperAnim == upper);
+}
+
+TEST_F(LiveFightTest, EveryActionAMonsterDecidesOnStartsOverItsIdle) {
+    writeDart(card(), "data/dynamic/dart.txt");
+    writeDart(card(), "data/dynamic/mother_bullet_spit.txt");
+    writeDart(card(), "data/dynamic/mother_bullet_leaf.txt");
+    struct Case {
+        const char* what;
+        const char* ai;      // close and range attack alike
+        const char* action;  // the animation the attack plays
+        Fixed dx;            // from the avatar
+        bool shoots;         // its shots come out
+        bool hits;           // the avatar loses hit points
+        std::vector<MonsterAnim> anims;
+    };
+    const std::vector<Case> cases = {
+        {"spiral shot", "ai_spiral_shot", "fire", 3_fx, true, false, {}},
+        {"wave shot", "ai_wave_shot", "fire", 3_fx, true, false, {}},
+        {"build to aoe", "ai_build_to_aoe", "aoe", 2_fx, false, false, {{"aoe", 6, 12.0, {"cueframe 3"}}}},
+        {"build to ranged aoe", "ai_build_to_ranged_aoe", "aoe", 3_fx, false, false,
+         {{"aoe", 6, 12.0, {"cueframe 3"}}}},
+        {"the charge's build", "ai_charge", "build", 3_fx, false, false,
+         {{"build", 6, 12.0, {"cueframe 5"}}, {"charge", 4, 16.0, {}}}},
+        {"cone", "ai_cone", "fire", 3_fx, true, false, {}},
+        {"multi-shot", "ai_multi_shot", "fire", 3_fx, true, false, {}},
+        {"the reindeer's leap", "ai_reindeer", "fire", 6_fx, false, false, {{"charge", 4, 16.0, {}}}},
+        {"Fred209's blow", "ai_1_fred209", "melee", 1.2_fx, false, true, {}},
+        {"Fred209's volley", "ai_2_fred209", "fire", 3_fx, true, false, {}},
+        {"Big Mother's spit and leaves", "ai_bigmotherattack", "fire", 3_fx, true, false,
+         {{"throw", 6, 12.0, {"cueframe 3"}}}},
+    };
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        const std::string file = "data/dynamic/attacker" + std::to_string(k) + ".txt";
+        writeRealMonster(card(), file, "attacker" + std::to_string(k),
+                         DefinitionText()
+                             .set("hitpoints", 1000)
+                             .set("diameter", 0.8)
+                             .set("ai_move", "ai_stationary")
+                             .set("ai_close_attack", c.ai)
+                             .set("ai_range_attack", c.ai)
+                             .set("missile", "data/dynamic/dart.txt")
+                             .set("bulletspeed", 3.0)
+                             .set("bulletlife", 5000)
+                             .set("reloadtime", 100)
+                             .set("shootrange", 10.0)
+                             .set("movespeed", 2.0)
+                             .set("isTrackingAvatar", 1),
+                         c.anims);
+    }
+    startNewGame();
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.what);
+        gPlayer->hitpoints = 30000_fx;
+        setCritterPositionXY(gPlayer, kStartX, kStartY);
+        const std::string file = "data/dynamic/attacker" + std::to_string(k) + ".txt";
+        Critter* monster = spawnAt(file.c_str(), kStartX + c.dx, kStartY);
+        ASSERT_NE(monster, nullptr);
+        bool acted = false, shot = false, lockedWithoutAction = false;
+        for (int pass = 0; pass < 200; ++pass) {
+            passes(1);
+            acted = acted || plays(monster, c.action);
+            for (Critter* o = gLiveCritterList; o; o = o->next) shot = shot || o->firedBy == monster;
+            lockedWithoutAction = lockedWithoutAction || (monster->bActing && plays(monster, "idle"));
+            if (acted && shot == c.shoots && (!c.hits || gPlayer->hitpoints < 30000_fx)) break;
+        }
+        EXPECT_TRUE(acted) << "\"" << c.action << "\" never played";
+        EXPECT_EQ(shot, c.shoots);
+        if (c.hits) {
+            EXPECT_LT(gPlayer->hitpoints, 30000_fx);
+        }
+        EXPECT_FALSE(lockedWithoutAction) << "the action lock is on while it rests";
+        // Out of play as the off-screen despawn takes critters, before the next case.
+        for (Critter* o = gLiveCritterList; o; o = o->next)
+            if (o != gPlayer) o->lifeTimer = kLifeDestroy;
+        passes(1);
     }
 }
 
