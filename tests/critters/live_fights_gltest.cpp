@@ -5,6 +5,7 @@
 #include "critters/critter_store.h"
 #include "critters/damage.h"
 #include "critters/movement.h"
+#include "critters/named_monsters.h"
 #include "engine/frame.h"
 #include "tests/support/live_game.h"
 
@@ -167,6 +168,56 @@ TEST_F(LiveFightTest, EveryActionAMonsterDecidesOnStartsOverItsIdle) {
         // Out of play as the off-screen despawn takes critters, before the next case.
         for (Critter* o = gLiveCritterList; o; o = o->next)
             if (o != gPlayer) o->lifeTimer = kLifeDestroy;
+        passes(1);
+    }
+}
+
+TEST_F(LiveFightTest, TheReindeerAndAdolfLeapAgainAfterEveryLanding) {
+    struct Case {
+        const char* what;
+        const char* move;  // backs off from the player while ready, follows the leap after
+        const char* ai;
+        int stateByte;
+    };
+    const std::vector<Case> cases = {{"the reindeer", "ai_dive_reindeer", "ai_reindeer", 75},
+                                     {"Adolf", "ai_dive_adolf", "ai_adolf", 77}};
+    for (size_t k = 0; k < cases.size(); ++k)
+        writeRealMonster(card(), "data/dynamic/leaper" + std::to_string(k) + ".txt", "leaper" + std::to_string(k),
+                         DefinitionText()
+                             .set("hitpoints", 1000)
+                             .set("diameter", 0.8)
+                             .set("ai_move", cases[k].move)
+                             .set("ai_close_attack", cases[k].ai)
+                             .set("ai_range_attack", cases[k].ai)
+                             .set("reloadtime", 50)
+                             .set("movespeed", 6.0)
+                             .set("isTrackingAvatar", 1),
+                         {{"charge", 4, 16.0, {}}});
+    startNewGame();
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.what);
+        gPlayer->hitpoints = 30000_fx;
+        setCritterPositionXY(gPlayer, kStartX, kStartY);
+        Critter* leaper = spawnAt(("data/dynamic/leaper" + std::to_string(k) + ".txt").c_str(), kStartX + 7_fx, kStartY);
+        ASSERT_NE(leaper, nullptr);
+        int landings = 0, readyAgain = 0;
+        uint8_t last = leaper->aiState[c.stateByte];
+        for (int pass = 0; pass < 1500 && readyAgain < 2; ++pass) {
+            passes(1);
+            const uint8_t now = leaper->aiState[c.stateByte];
+            if (now != last && now == kLeapLanded) {
+                ++landings;
+                // The player runs off, out of the leap's reach, as one does in the fight: the next
+                // leap can start as soon as the critter is ready.
+                const Fixed side = leaper->myPos.x < gPlayer->myPos.x ? 7_fx : -7_fx;
+                setCritterPositionXY(gPlayer, leaper->myPos.x + side, leaper->myPos.y);
+            }
+            if (now != last && now == kLeapReady && landings > readyAgain) ++readyAgain;
+            last = now;
+        }
+        EXPECT_EQ(readyAgain, 2) << "landed " << landings << " times, stuck in state " << int(last);
+        leaper->lifeTimer = kLifeDestroy;
         passes(1);
     }
 }
