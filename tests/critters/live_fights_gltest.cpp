@@ -1,6 +1,7 @@
 // Critters in the running game: deaths, monsters' and bosses' actions and their cycles, on a card
 // whose definitions carry every animation real content has ("idle" above all, which a critter
 // standing still plays).
+#include "critters/behaviour_maths.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/damage.h"
@@ -9,6 +10,7 @@
 #include "engine/frame.h"
 #include "tests/support/live_game.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +31,8 @@ bool isLive(const Critter* cr) {
         if (c == cr) return true;
     return false;
 }
+
+double toDouble(Fixed f) { return f.raw / 65536.0; }
 
 using LiveFightTest = LiveGameTest;
 
@@ -220,6 +224,62 @@ TEST_F(LiveFightTest, TheReindeerAndAdolfLeapAgainAfterEveryLanding) {
         leaper->lifeTimer = kLifeDestroy;
         passes(1);
     }
+}
+
+TEST_F(LiveFightTest, PervisComesBackFromEveryTeleportHoweverLongHisTeleLasts) {
+    for (const char* piece : {"chair_purple", "chair_green", "chair_red", "wardrobe1", "ArmoirFly", "CandleabraFly"})
+        writeDart(card(), std::string("data/dynamic/") + piece + ".txt");
+    writeCritterWithAnims(card(), "data/dynamic/pervis_aoe.txt", "pervis_aoe",
+                          DefinitionText().set("diameter", 1.0).set("ai_move", "ai_nomove").line("noshadow"),
+                          {{"spawn", 4, 20.0, {"DeleteCritterOnAnimComplete 1"}}});
+    // His "tele" runs on for two seconds after its cue, well past the moment he is due back.
+    writeRealMonster(card(), "data/dynamic/Pervis.txt", "pervis",
+                     DefinitionText()
+                         .set("hitpoints", 100)
+                         .set("diameter", 1.0)
+                         .set("isboss", 1)
+                         .set("ai_move", "ai_pervismove")
+                         .set("ai_close_attack", "ai_pervisattack")
+                         .set("ai_range_attack", "ai_pervisattack")
+                         .set("moveWhenClose", 4.0)
+                         .set("moveWhenFar", 12.0)
+                         .set("moveDelay", 1500)
+                         .set("isTrackingAvatar", 1),
+                     {{"tele", 26, 12.0, {"cueframe 2"}}, {"spawn", 6, 12.0, {"cueframe 5"}}});
+    startNewGame();
+    gPlayer->hitpoints = 30000_fx;
+    Critter* pervis = spawnAt("data/dynamic/Pervis.txt", kStartX + 3_fx, kStartY);
+    ASSERT_NE(pervis, nullptr);
+    constexpr int kHidden = 28;
+    int hides = 0, returns = 0;
+    bool hit = false;
+    uint8_t last = 0;
+    int32_t hiddenSince = 0, longestHidden = 0;
+    for (int pass = 0; pass < 1500 && returns < 3; ++pass) {
+        passes(1);
+        const uint8_t now = pervis->aiState[kHidden];
+        if (now && !last) {
+            ++hides;
+            hiddenSince = gGameClock;
+        }
+        if (!now && last) {
+            ++returns;
+            longestHidden = std::max(longestHidden, gGameClock - hiddenSince);
+            const int64_t d2 = distance2XY(pervis->myPos, gPlayer->myPos);
+            EXPECT_LT(d2, squareWide(7_fx)) << "back beside the player";
+            // The second time he is back, the player's hit takes him below four fifths: he
+            // retreats for five seconds, and from that too he comes back.
+            if (returns == 2 && !hit) {
+                damageCritter(gPlayer, pervis, 25_fx);
+                hit = true;
+            }
+        }
+        last = now;
+    }
+    EXPECT_TRUE(hit);
+    EXPECT_EQ(returns, 3) << "hidden " << hides << " times, at (" << toDouble(pervis->myPos.x) << ", "
+                          << toDouble(pervis->myPos.y) << ")";
+    EXPECT_GE(longestHidden, 5000) << "the retreat lasts five seconds";
 }
 
 }  // namespace
