@@ -10,7 +10,6 @@
 #include "platform/host_keys.h"
 #include "tests/support/game_session.h"
 #include "tools/writers/dds_writer.h"
-#include "tools/writers/map_writer.h"
 #include "ui/save_file.h"
 #include "ui/ui_state.h"
 
@@ -84,10 +83,7 @@ void writeCritterWithAnims(const CardWriter& card, const std::string& rel, const
 void LiveGameTest::SetUp() {
     GlTest::SetUp();
     fs::copy(ZELQORIN_SAMPLE_CARD, card().cardRoot(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    // Level 1-1 becomes an open field of plain floor with nothing in it but the avatar's start.
-    MapGrid field;
-    field.at(kFieldStartX, kFieldStartY).triggerId = kStartKind;
-    writeMapFile(card(), "data/maps/1_1_SS.rux", field);
+    myField.at(kFieldStartX, kFieldStartY).triggerId = kStartKind;
     clock.now = 50000;
     attachGameTestDoubles(&clock, &kit, myHome.root());
     setCardFolder(card().cardRoot());
@@ -96,6 +92,9 @@ void LiveGameTest::SetUp() {
 void LiveGameTest::TearDown() { detachGame(); }
 
 void LiveGameTest::startNewGame() {
+    // Level 1-1 becomes the open field, with nothing in it but the avatar's start and what the
+    // test added.
+    writeMapFile(card(), "data/maps/1_1_SS.rux", myField);
     resetAndBindGame();
     createSaveFolder();
     resetSaveFile();

@@ -16,6 +16,7 @@
 #include "tests/support/recording_sound_kit.h"
 #include "tools/writers/card_writer.h"
 #include "tools/writers/definition_writer.h"
+#include "tools/writers/map_writer.h"
 
 struct Critter;
 
@@ -51,7 +52,11 @@ protected:
     void TearDown() override;
 
     CardWriter& card() { return myCard.writer(); }
-    // From the start screen through the title menu into level 1-1, as the player goes.
+    // Level 1-1: plain floor with the avatar's start at (kFieldStartX, kFieldStartY); a test may
+    // add tiles before the game starts.
+    MapGrid& field() { return myField; }
+    // Writes the field, then goes from the start screen through the title menu into level 1-1,
+    // as the player goes.
     void startNewGame();
     void passes(int n);
     void playFor(int32_t ms);
@@ -62,6 +67,7 @@ protected:
     RecordingSoundKit kit;
 
 private:
+    MapGrid myField;
     TempCard myCard{false};
     TempCard myHome{false};
 };
