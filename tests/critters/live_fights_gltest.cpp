@@ -7,7 +7,7 @@
 #include "critters/damage.h"
 #include "critters/movement.h"
 #include "critters/named_monsters.h"
-#include "engine/frame.h"
+#include "game/frame.h"
 #include "tests/support/live_game.h"
 
 #include <algorithm>

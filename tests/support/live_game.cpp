@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "critters/critter.h"
-#include "engine/frame.h"
+#include "game/frame.h"
 #include "critters/critter_store.h"
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 #include "platform/card_folder.h"
 #include "platform/host_keys.h"
 #include "tests/support/game_session.h"

@@ -2,7 +2,7 @@
 // wall traps. Whatever the change, the floor the next frame draws is the floor the tiles give.
 #include "critters/critter.h"
 #include "critters/critter_store.h"
-#include "engine/frame.h"
+#include "game/frame.h"
 #include "engine/globals.h"
 #include "engine/vertex_array.h"
 #include "tests/support/live_game.h"
