@@ -89,7 +89,10 @@ void LiveGameTest::SetUp() {
     setCardFolder(card().cardRoot());
 }
 
-void LiveGameTest::TearDown() { detachGame(); }
+void LiveGameTest::TearDown() {
+    detachGame();
+    setCardFolder(ZELQORIN_SAMPLE_CARD);  // this card goes with the fixture
+}
 
 void LiveGameTest::startNewGame() {
     // Level 1-1 becomes the open field, with nothing in it but the avatar's start and what the
