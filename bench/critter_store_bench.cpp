@@ -1,4 +1,4 @@
-// The critter store under load: making, placing and removing 10,000 critters, and the CritterMap
+// The critter store under load: making, placing and removing 10,000 and 20,000 critters, and the CritterMap
 // neighbourhood walk that collision and blasts make around a point with 1,000 critters alive.
 #include <benchmark/benchmark.h>
 
@@ -42,19 +42,22 @@ void spawnRandomCritters(int count, std::mt19937& rng) {
     }
 }
 
-void BM_SpawnAndDestroy10000(benchmark::State& state) {
+// Run each size in a process of its own (--benchmark_filter=BM_SpawnAndDestroy/20000): the pool a
+// run leaves behind makes the next one cheaper.
+void BM_SpawnAndDestroy(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
     std::mt19937 rng(7);
     for (auto _ : state) {
-        spawnRandomCritters(10000, rng);
+        spawnRandomCritters(count, rng);
         for (Critter* cr = gLiveCritterList; cr; cr = cr->next) cr->lifeTimer = kLifeDestroy;
         runCritterDestroyPass();
         runCritterReleasePass();
         benchmark::DoNotOptimize(gFreeCritterPool);
     }
     clearTimedEvents();
-    state.SetItemsProcessed(state.iterations() * 10000);
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_SpawnAndDestroy10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpawnAndDestroy)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Critters within 2 tiles of p, found through the 2 x 2 block of buckets around it.
 int countNeighbours(const Vec3& p) {

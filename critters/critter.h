@@ -125,6 +125,11 @@ struct Critter {
     uint32_t bBossEventDone;
     int32_t attackCycleCount;
     uint32_t lastChatterTime;
+    // The store's own bookkeeping: the spawn tile this critter is counted on as an immovable one
+    // (isImmovableCritterOn), valid while bImmovableCounted is set.
+    uint8_t bImmovableCounted;
+    int16_t immovableTileX;
+    int16_t immovableTileY;
 };
 
 // lifeTimer codes.

@@ -76,6 +76,28 @@ MapTile* writableTile(int x, int y) {
     return &gWorld->tiles[mapTileIndex(x, y)];
 }
 
+// Listed immovable critters per spawn tile (0..256 both ways, as placement rounds them).
+constexpr int kSpawnTileSpan = 257;
+int32_t gImmovableOnTile[kSpawnTileSpan][kSpawnTileSpan] = {};
+
+bool isSpawnTileOnGrid(int x, int y) { return x >= 0 && y >= 0 && x < kSpawnTileSpan && y < kSpawnTileSpan; }
+
+// Brings the count in step with the critter's list flag, bNonMoveable and spawn tile.
+void recountImmovable(Critter* cr) {
+    const bool counts =
+        cr->bAreWeInTheCritterList && cr->bNonMoveable && isSpawnTileOnGrid(cr->spawnTileX, cr->spawnTileY);
+    if (cr->bImmovableCounted) {
+        if (counts && cr->immovableTileX == cr->spawnTileX && cr->immovableTileY == cr->spawnTileY) return;
+        gImmovableOnTile[cr->immovableTileX][cr->immovableTileY] -= 1;
+        cr->bImmovableCounted = 0;
+    }
+    if (!counts) return;
+    cr->immovableTileX = static_cast<int16_t>(cr->spawnTileX);
+    cr->immovableTileY = static_cast<int16_t>(cr->spawnTileY);
+    gImmovableOnTile[cr->immovableTileX][cr->immovableTileY] += 1;
+    cr->bImmovableCounted = 1;
+}
+
 bool containsText(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
 
 // --- timed callbacks of placement; each does nothing once the critter is gone ---
@@ -420,6 +442,7 @@ Critter* spawnDropAt(const char* name, Fixed x, Fixed y) {
 void insertIntoCritterList(Critter* cr) {
     if (cr->bAreWeInTheCritterList) storeFatal("insertIntoCritterList: critter already in the critter list");
     cr->bAreWeInTheCritterList = 1;
+    recountImmovable(cr);
     Critter* head = gLiveCritterList;
     if (!head || sortsBefore(cr, head)) {
         cr->prev = nullptr;
@@ -447,6 +470,7 @@ void removeFromCritterList(Critter* cr) {
     if (cr->next) cr->next->prev = cr->prev;
     cr->prev = nullptr;
     cr->bAreWeInTheCritterList = 0;
+    recountImmovable(cr);
 }
 
 int32_t critterMapBucketOf(Fixed coordinate) {
@@ -638,10 +662,17 @@ void removeAllCritters() {
     gCastRingEffect = nullptr;
 }
 
-bool isImmovableCritterOn(int tileX, int tileY) {
-    for (const Critter* cr = gLiveCritterList; cr; cr = cr->next)
-        if (cr->bNonMoveable && cr->spawnTileX == tileX && cr->spawnTileY == tileY) return true;
-    return false;
+bool isImmovableCritterOn(int tileX, int tileY, const Critter* mover) {
+    if (!isSpawnTileOnGrid(tileX, tileY)) return false;
+    int32_t n = gImmovableOnTile[tileX][tileY];
+    // A mover is never in its own way (a closing sliding door slides back onto its spawn tile).
+    if (mover && mover->bImmovableCounted && mover->immovableTileX == tileX && mover->immovableTileY == tileY) n -= 1;
+    return n > 0;
+}
+
+void setCritterNonMoveable(Critter* cr, bool nonMoveable) {
+    cr->bNonMoveable = nonMoveable ? 1 : 0;
+    recountImmovable(cr);
 }
 
 void checkCritterStore() {
@@ -673,6 +704,17 @@ void checkCritterStore() {
                 storeFatal("checkCritterStore: critter chained in a bucket it does not name");
         }
     }
+    int32_t counted = 0, countedOnTiles = 0;
+    for (const Critter* cr = gLiveCritterList; cr; cr = cr->next) {
+        const bool counts = cr->bNonMoveable && isSpawnTileOnGrid(cr->spawnTileX, cr->spawnTileY);
+        if (counts != (cr->bImmovableCounted != 0) ||
+            (counts && (cr->immovableTileX != cr->spawnTileX || cr->immovableTileY != cr->spawnTileY)))
+            storeFatal("checkCritterStore: immovable critter counted on the wrong tile");
+        counted += cr->bImmovableCounted;
+    }
+    for (const auto& column : gImmovableOnTile)
+        for (int32_t n : column) countedOnTiles += n;
+    if (counted != countedOnTiles) storeFatal("checkCritterStore: immovable counts out of step with the list");
     int32_t listedInMap = 0;
     for (const Critter* cr = gLiveCritterList; cr; cr = cr->next) listedInMap += cr->bInCritterMap;
     if (listedInMap != mapped) storeFatal("checkCritterStore: map flag without a bucket entry");

@@ -743,8 +743,8 @@ TEST_F(StoreTest, LevelResetRemakesTheAvatarAndTheLoaderPlacesIt) {
     services.placeAvatar(vec3Set(77_fx, 88_fx, fixedZero));
     EXPECT_EQ(liveList(), std::vector<Critter*>{gPlayer});
     EXPECT_EQ(gPlayer->myPos.x, 77_fx);
-    EXPECT_TRUE(services.isImmovableCritterOn(77, 88));
-    EXPECT_FALSE(services.isImmovableCritterOn(78, 88));
+    EXPECT_TRUE(services.isImmovableCritterOn(77, 88, nullptr));
+    EXPECT_FALSE(services.isImmovableCritterOn(78, 88, nullptr));
     services.placeAvatar(vec3Set(20_fx, 21_fx, fixedZero));  // already in play: only moved
     EXPECT_EQ(gPlayer->myPos.y, 21_fx);
     EXPECT_EQ(services.loadCritterDef("data/dynamic/ORC.txt"), orcDef);
