@@ -149,7 +149,10 @@ public:
         return keys;
     }
 
-    void swapBuffers() override {
+    void swapBuffers() override { present(true); }
+    void swapBuffersUnpaced() override { present(false); }
+
+    void present(bool paced) {
         if (!myWindow) return;
         // Everything the game issued must reach the texture before the other context samples it.
         glFlush();
@@ -166,7 +169,7 @@ public:
         }
         SDL_GL_SwapWindow(myWindow);
         makeCurrent(myGameContext);
-        if (myPacedBySleep) myPacer.waitForNextFrame();
+        if (paced && myPacedBySleep) myPacer.waitForNextFrame();
     }
 
     void shutDown() {
