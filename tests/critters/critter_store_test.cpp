@@ -1,9 +1,11 @@
 #include "tests/critters/critter_store_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "critters/movement.h"
 #include "engine/sound.h"
 #include "tests/support/recording_sound_kit.h"
 #include "tools/writers/wav_writer.h"
@@ -781,6 +783,53 @@ TEST_F(StoreTest, BrokenInvariantsStopTheProgram) {
         },
         "outside the map");
     releaseCritter(loose);
+}
+
+}  // namespace
+
+namespace {
+
+// The per-tile count behind isImmovableCritterOn follows every way an immovable critter comes,
+// changes and goes; the mover itself never counts against its own tile.
+TEST_F(StoreTest, ImmovableCrittersAreCountedOnTheirSpawnTileUntilTheyLeave) {
+    define("data/dynamic/post.txt", DefinitionText::withTexture("post").set("isnonmoveable", 1));
+    monster("data/dynamic/orc.txt");
+    Critter* a = spawnAt("data/dynamic/post.txt", 30.2_fx, 40.7_fx);  // spawn tile (30, 41)
+    Critter* b = spawnAt("data/dynamic/post.txt", 30.4_fx, 40.6_fx);  // the same tile
+    Critter* orc = spawnAt("data/dynamic/orc.txt", 31_fx, 41_fx);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool blockedForNoOne, blockedForA, blockedNextDoor;
+    };
+    const std::vector<Step> steps = {
+        {"two posts on one tile", [] {}, true, true, false},
+        {"the first made movable", [&] { setCritterNonMoveable(a, false); }, true, true, false},
+        {"the second made movable", [&] { setCritterNonMoveable(b, false); }, false, false, false},
+        {"the first immovable again: never in its own way", [&] { setCritterNonMoveable(a, true); }, true, false,
+         false},
+        {"an orc moving onto the tile does not count", [&] { setCritterPositionXY(orc, 30_fx, 41_fx); }, true, false,
+         false},
+        {"the first destroyed", [&] {
+             a->lifeTimer = kLifeDestroy;
+             runCritterDestroyPass();
+             runCritterReleasePass();
+         }, false, false, false},
+        {"the second immovable, then every critter removed", [&] {
+             setCritterNonMoveable(b, true);
+             removeAllCritters();
+         }, false, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(isImmovableCritterOn(30, 41, nullptr), s.blockedForNoOne);
+        if (a->bAreWeInTheCritterList) {
+            EXPECT_EQ(isImmovableCritterOn(30, 41, a), s.blockedForA);
+        }
+        EXPECT_EQ(isImmovableCritterOn(31, 41, nullptr), s.blockedNextDoor);
+        checkCritterStore();
+    }
 }
 
 }  // namespace
