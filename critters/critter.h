@@ -130,6 +130,7 @@ struct Critter {
     uint8_t bImmovableCounted;
     int16_t immovableTileX;
     int16_t immovableTileY;
+    uint32_t dyingIndexGeneration;  // the destroy pass's index of references (critter_store.cpp)
 };
 
 // lifeTimer codes.

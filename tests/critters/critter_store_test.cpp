@@ -833,3 +833,56 @@ TEST_F(StoreTest, ImmovableCrittersAreCountedOnTheirSpawnTileUntilTheyLeave) {
 }
 
 }  // namespace
+
+namespace {
+
+// One destroy pass with several critters due: each destruction sees what the ones before it did,
+// a tail grown by the first included, and every reference to every one of them is cut.
+TEST_F(StoreTest, ADestroyPassOfManyCutsEveryReferenceAndSeesCrittersMadeOnTheWay) {
+    define("data/dynamic/worm.txt", DefinitionText::withTexture("worm").set("hitpoints", 8));
+    monster("data/dynamic/orc.txt");
+    gPlayer = spawnAt("data/dynamic/orc.txt", 10_fx, 50_fx);
+    Critter* head = spawnAt("data/dynamic/worm.txt", 60_fx, 50_fx);
+    Critter* a = spawnAt("data/dynamic/worm.txt", 59_fx, 50_fx);
+    Critter* mid = spawnAt("data/dynamic/worm.txt", 58_fx, 50_fx);
+    head->segmentFollower = a;
+    a->segmentLeader = head;
+    a->segmentFollower = mid;
+    mid->segmentLeader = a;
+    // Orcs pointing at one another, half of them due in the same pass.
+    std::vector<Critter*> orcs;
+    for (int i = 0; i < 12; ++i) orcs.push_back(spawnAt("data/dynamic/orc.txt", fixedFromInt(20 + i), 60_fx));
+    for (int i = 0; i < 12; ++i) {
+        Critter* o = orcs[i];
+        o->owner = orcs[(i + 1) % 12];
+        o->companion = orcs[(i + 3) % 12];
+        o->firedBy = orcs[(i + 5) % 12];
+        o->attachedEffect = orcs[(i + 7) % 12];
+    }
+    for (int i = 0; i < 12; i += 2) orcs[i]->lifeTimer = kLifeDestroy;
+    mid->lifeTimer = kLifeDestroy;
+    a->lifeTimer = kLifeDestroy;
+    runCritterDestroyPass();
+
+    // mid went first and grew a tail behind a; a went next and took the tail's leader with it.
+    Critter* grown = nullptr;
+    for (Critter* c = gLiveCritterList; c; c = c->next)
+        if (c->def == head->def && c != head) grown = c;
+    ASSERT_NE(grown, nullptr) << "mid's destruction grew a tail";
+    EXPECT_EQ(grown->segmentLeader, nullptr);
+    EXPECT_EQ(grown->lifeTimer, kLifeExpireNext);
+    EXPECT_EQ(head->segmentFollower, nullptr);
+    for (int i = 1; i < 12; i += 2) {
+        SCOPED_TRACE("orc " + std::to_string(i));
+        const Critter* o = orcs[i];
+        // Every odd orc points at even ones only, which are all gone.
+        EXPECT_EQ(o->owner, nullptr);
+        EXPECT_EQ(o->firedBy, nullptr);
+        EXPECT_EQ(o->attachedEffect, nullptr);
+        EXPECT_EQ(o->companion, nullptr);
+    }
+    runCritterReleasePass();
+    checkCritterStore();
+}
+
+}  // namespace
