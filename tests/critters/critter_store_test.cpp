@@ -886,3 +886,54 @@ TEST_F(StoreTest, ADestroyPassOfManyCutsEveryReferenceAndSeesCrittersMadeOnTheWa
 }
 
 }  // namespace
+
+namespace {
+
+// Inserts and removals mixed over many definitions keep the list in draw order, each definition's
+// critters together, the newest of a group first unless the group holds the head.
+TEST_F(StoreTest, DrawOrderHoldsThroughManyInsertsAndRemovals) {
+    std::vector<CritterDef*> defs;
+    for (int i = 0; i < 6; ++i) defs.push_back(monster("data/dynamic/d" + std::to_string(i) + ".txt", (i % 3) * 0.5));
+    std::vector<Critter*> live;
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int step = 0; step < 600; ++step) {
+        if (live.size() > 3 && next() % 3 == 0) {
+            const size_t i = next() % live.size();
+            live[i]->lifeTimer = kLifeDestroy;
+            runCritterDestroyPass();
+            runCritterReleasePass();
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        CritterDef* def = defs[next() % defs.size()];
+        Critter* head = gLiveCritterList;
+        Critter* firstOfDef = nullptr;
+        for (Critter* c = gLiveCritterList; c && !firstOfDef; c = c->next)
+            if (c->def == def) firstOfDef = c;
+        Critter* cr = spawnCritterFromDef(def);
+        placeCritterXY(cr, 50_fx, 50_fx);
+        live.push_back(cr);
+        if (firstOfDef == head && head) {
+            ASSERT_EQ(head->next, cr) << "step " << step << ": behind a head of its own definition";
+        } else if (firstOfDef) {
+            ASSERT_EQ(cr->next, firstOfDef) << "step " << step << ": first of its definition";
+        }
+        checkCritterStore();  // draw order
+    }
+    int groups = 0;
+    for (Critter* c = gLiveCritterList; c; c = c->next) groups += !c->prev || c->prev->def != c->def;
+    std::sort(defs.begin(), defs.end());
+    int present = 0;
+    for (CritterDef* d : defs) {
+        bool any = false;
+        for (Critter* c : live) any = any || c->def == d;
+        present += any;
+    }
+    EXPECT_EQ(groups, present) << "each definition's critters stand together";
+}
+
+}  // namespace
