@@ -68,12 +68,14 @@ void runFrames(benchmark::State& state, bool drawing) {
 void BM_WholeFrame(benchmark::State& state) { runFrames(state, true); }
 void BM_FrameLogicOnly(benchmark::State& state) { runFrames(state, false); }
 
-// The game frame cleared and presented at the window's scale, nothing drawn.
+// The game frame cleared and presented at the window's scale, nothing drawn. The colour changes
+// every frame: a frame the same as the one on screen is not sent again.
 void BM_ClearAndPresent(benchmark::State& state) {
     startGameOnStartScreen();
+    int64_t frame = 0;
     for (auto _ : state) {
         bindGameFrame();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearColor(0.0f, (++frame & 1) ? 0.25f : 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         presentFrame();
         glFinish();

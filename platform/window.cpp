@@ -24,6 +24,9 @@ bool gCapture = false;
 std::vector<uint8_t> gPicture;
 int gPictureWidth = 0;
 int gPictureHeight = 0;
+// Set when the desktop may have lost what the window shows: the next present goes out whatever.
+bool gForcePresent = true;
+long gPresentsShown = 0;
 
 class SdlWindowLayer final : public WindowLayer {
 public:
@@ -156,9 +159,20 @@ public:
         if (!myWindow) return;
         // Everything the game issued must reach the texture before the other context samples it.
         glFlush();
-        makeCurrent(myPresentContext);
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(myWindow, &w, &h);
+        // Read every time, so that the frame on screen is known after a forced present too.
+        const bool shown = showsAlready(w, h);
+        if (shown && !gCapture && !gForcePresent) {
+            // A still screen (a menu, the start screen, a paused game) is not scaled up and sent to
+            // the desktop again 60 times a second; the loop keeps its pace, so keys are read as
+            // often as ever and the first changed frame goes out at once.
+            if (paced && gRateHz != 0) myPacer.waitForNextFrame();
+            return;
+        }
+        gForcePresent = false;
+        ++gPresentsShown;
+        makeCurrent(myPresentContext);
         drawGameFrameScaled(w, h, gScale);
         if (gCapture) {
             gPicture.resize(static_cast<size_t>(w) * h * 4);
@@ -170,6 +184,21 @@ public:
         SDL_GL_SwapWindow(myWindow);
         makeCurrent(myGameContext);
         if (paced && myPacedBySleep) myPacer.waitForNextFrame();
+    }
+
+    // Whether the finished 320 x 240 frame is the one last presented at this drawable size.
+    bool showsAlready(int w, int h) {
+        const size_t bytes = static_cast<size_t>(kFrameWidth) * kFrameHeight * 4;
+        myFrameRead.resize(bytes);
+        readGameFramePixels(0, 0, kFrameWidth, kFrameHeight, myFrameRead.data());
+        const bool same = w == myShownWidth && h == myShownHeight && myFrameShown.size() == bytes &&
+                          std::memcmp(myFrameRead.data(), myFrameShown.data(), bytes) == 0;
+        if (!same) {
+            myFrameShown.swap(myFrameRead);
+            myShownWidth = w;
+            myShownHeight = h;
+        }
+        return same;
     }
 
     void shutDown() {
@@ -235,6 +264,9 @@ private:
     }
 
     static void noticeWindowEvent(Uint8 event) {
+        if (event == SDL_WINDOWEVENT_EXPOSED || event == SDL_WINDOWEVENT_SHOWN || event == SDL_WINDOWEVENT_RESTORED ||
+            event == SDL_WINDOWEVENT_SIZE_CHANGED || event == SDL_WINDOWEVENT_MAXIMIZED)
+            gForcePresent = true;
         switch (event) {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_SHOWN:
@@ -255,6 +287,9 @@ private:
     KeyCallbacks myCallbacks;
     FramePacer myPacer;
     bool myPacedBySleep = true;
+    std::vector<uint8_t> myFrameRead;   // the frame just finished
+    std::vector<uint8_t> myFrameShown;  // the frame on screen
+    int myShownWidth = 0, myShownHeight = 0;
 };
 
 WindowLayer* gLayer = nullptr;
@@ -276,6 +311,7 @@ void setTextInputEnabled(bool on) {
 }
 
 void setPresentCapture(bool on) { gCapture = on; }
+long presentsShown() { return gPresentsShown; }
 WindowPicture lastPresentedPicture() { return {gPictureWidth, gPictureHeight, gPicture.empty() ? nullptr : gPicture.data()}; }
 
 void postWindowClose() {

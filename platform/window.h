@@ -77,8 +77,11 @@ void setHostKeyTranslator(HostKeyTranslator translator);
 void setTextInputEnabled(bool on);  // whether Kind::Text events arrive at all
 
 // ---- For tests of the real layer ----
-// When on, every present copies the window's picture (RGBA, rows bottom-up) just before the swap.
+// When on, every present copies the window's picture (RGBA, rows bottom-up) just before the swap
+// (and every present reaches the desktop, changed or not).
 void setPresentCapture(bool on);
+// Presents that reached the desktop: a frame the same as the one shown is not sent again.
+long presentsShown();
 struct WindowPicture {
     int width = 0, height = 0;
     const uint8_t* rgba = nullptr;

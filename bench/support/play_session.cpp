@@ -18,6 +18,7 @@
 #include "engine/globals.h"
 #include "engine/main_loop.h"
 #include "platform/clock.h"
+#include "platform/frame_pacer.h"
 #include "platform/host_keys.h"
 #include "platform/window.h"
 #include "tests/support/game_session.h"
@@ -28,6 +29,7 @@
 namespace {
 
 ManualClock gPlayClock;
+bool gPacedRealTime = false;
 
 std::filesystem::path benchHome() {
     char pattern[] = "/tmp/zelqorin-bench-XXXXXX";
@@ -49,6 +51,8 @@ struct CountingFrameServices : GameFrameServices {
     }
 };
 
+}  // namespace
+
 void pressAndRelease(int32_t keycode) {
     postTestKey(HostKeyEvent::Kind::Down, keycode);
     playPass();
@@ -56,7 +60,7 @@ void pressAndRelease(int32_t keycode) {
     playPass();
 }
 
-}  // namespace
+void usePacedRealTime() { gPacedRealTime = true; }
 
 void benchFail(const char* format, ...) {
     std::va_list args;
@@ -78,10 +82,11 @@ void startGameOnStartScreen() {
     setenv("ZELQORIN_NO_LOCK", "1", 0);
     const char* scale = std::getenv("ZELQORIN_BENCH_SCALE");
     setWindowScale(scale ? std::atoi(scale) : 3);
-    setFrameRateHz(0);
+    setFrameRateHz(gPacedRealTime ? kDefaultFrameRateHz : 0);
     gPlayClock.now = 50000;
     // The real sound kit (on SDL's dummy audio driver), the sample card, the save in a folder of its own.
     attachGameTestDoubles(&gPlayClock, nullptr, benchHome());
+    if (gPacedRealTime) setClockSource(nullptr);
     resetAndBindGame();
     WindowLayer& w = windowLayer();
     w.initWindowSize(kScreenWidth, kScreenHeight);

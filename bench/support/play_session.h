@@ -16,9 +16,14 @@ inline constexpr const char* kBenchMonsterDef = "data/dynamic/toysoldier.txt";
 // Stops the benchmark process: a figure measured elsewhere than claimed is worse than none.
 [[noreturn]] void benchFail(const char* format, ...);
 
-// Opens the window (scale from ZELQORIN_BENCH_SCALE, 3 by default; unpaced) and starts the game on
-// the start screen. Once per process.
+// Before the start: the desktop's clock and the game's own 60 Hz pacing instead of a clock moved
+// 20 ms a pass with no pacing, for figures of a core's share over real time.
+void usePacedRealTime();
+// Opens the window (scale from ZELQORIN_BENCH_SCALE, 3 by default; unpaced unless asked) and
+// starts the game on the start screen. Once per process.
 void startGameOnStartScreen();
+// Return pressed and released, a pass each.
+void pressAndRelease(int32_t keycode);
 // From the start screen through the title menu's "new game" into play on the first level, the
 // avatar kept invulnerable by every pass. Once per process.
 void enterPlayOnFirstLevel();

@@ -280,3 +280,21 @@ TEST_F(EndToEndTest, ASlidingDoorSlidesOpenWhenReleasedAndShutsBackOntoItsCell) 
 }
 
 }  // namespace
+
+namespace {
+
+// A press on the start screen is read in the next pass, and its picture, the title menu, goes to
+// the desktop in that same pass (a frame the same as the one on screen is not sent again).
+TEST_F(EndToEndTest, APressOnTheStartScreenShowsItsAnswerInTheSamePass) {
+    passes(1);
+    ASSERT_EQ(gUIState, UIStateStartScreen);
+    passes(20);
+    const long before = presentsShown();
+    key(HostKeyEvent::Kind::Down, hostkey::Return);
+    passes(1);
+    EXPECT_EQ(gUIState, UIStateTitleMenu);
+    EXPECT_EQ(presentsShown() - before, 1);
+    key(HostKeyEvent::Kind::Up, hostkey::Return);
+}
+
+}  // namespace
