@@ -14,8 +14,8 @@
 #include <cstdlib>
 
 #include "bench/support/play_session.h"
-#include "engine/frame_seams.h"
-#include "engine/main_loop.h"
+#include "game/frame_seams.h"
+#include "game/main_loop.h"
 #include "platform/gl_frame.h"
 
 namespace {
