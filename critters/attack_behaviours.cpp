@@ -12,7 +12,6 @@
 #include "engine/lighting.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "game/frame.h"
 #include "world/timed_events.h"
 #include "world/world.h"
 #include "world/world_queries.h"

@@ -12,7 +12,6 @@
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "game/frame.h"
 #include "world/level_services.h"
 #include "world/timed_events.h"
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/truetype_text.h"
+#include "platform/window.h"
 #include "platform/clock.h"
 #include "platform/text_rasterizer.h"
 
@@ -86,6 +87,15 @@ void drawQuadArrays(const ScreenQuad& quad, uint32_t colour) {
 }
 
 }  // namespace
+
+TextRenderer* gTextRenderer = nullptr;
+int32_t gHeartbeat = 1;
+
+void presentFrame() {
+    gHeartbeat = 1;
+    glFlush();
+    windowLayer().swapBuffers();
+}
 
 TextRenderer* createTextRenderer() {
     auto* renderer = new TextRenderer;

@@ -22,8 +22,14 @@ struct TextRenderer {
     int32_t offsetX = 0;
 };
 
-// The start-up's one screen-text object (the main loop keeps it as gTextRenderer).
+// The start-up's one screen-text object; every screen text is drawn with it.
 TextRenderer* createTextRenderer();
+extern TextRenderer* gTextRenderer;  // set once by initGame
+
+// Shows the finished frame: the main loop's present, and the one for screens drawn outside the
+// frame function (start-up, card and loading screens).
+void presentFrame();
+extern int32_t gHeartbeat;  // 1 at start and after every present; nothing reads it
 
 enum TextStyle : int {
     kTextStylePlain = 0,      // white, opaque

@@ -1,3 +1,4 @@
+#include "engine/globals.h"
 #include "game/game_bindings.h"
 
 #include "engine/card_screen_painter.h"
@@ -52,6 +53,7 @@ void bindGameServices() {
     // Characters come from the key table, not from the desktop's text input.
     setTextInputEnabled(false);
     installDeviceShell();
+    setAppButtonKeys(specialCallback, specialUpCallback);
     // Tile sets and static objects from the card.
     setWorldServices(&gameWorldServices());
     // A level load draws the loading screens and writes the autosave.

@@ -8,7 +8,6 @@
 #include "engine/fixed.h"
 #include "engine/overlay.h"
 #include "engine/texture_cache.h"
-#include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
 #include "ui/localised_texts.h"

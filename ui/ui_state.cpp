@@ -14,7 +14,6 @@
 #include "engine/sound.h"
 #include "engine/texture_cache.h"
 #include "engine/ui_seam.h"
-#include "game/main_loop.h"
 #include "platform/clock.h"
 #include "ui/localised_texts.h"
 #include "ui/menu_cache.h"

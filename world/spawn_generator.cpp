@@ -8,7 +8,6 @@
 #include "engine/critter_def.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "game/frame.h"
 #include "world/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/trigger_registry.h"
