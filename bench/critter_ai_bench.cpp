@@ -17,7 +17,7 @@
 #include "engine/random.h"
 #include "game/frame.h"
 #include "world/map_file.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/world.h"
 #include "world/world_seams.h"
 

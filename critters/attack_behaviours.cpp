@@ -12,7 +12,7 @@
 #include "engine/lighting.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/world.h"
 #include "world/world_queries.h"
 

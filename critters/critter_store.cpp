@@ -13,7 +13,7 @@
 #include "engine/sound.h"
 #include "engine/sound_seams.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/world.h"
 
 Critter* gLiveCritterList = nullptr;

@@ -23,7 +23,7 @@
 #include "engine/ui_seam.h"
 #include "platform/exit_hook.h"
 #include "world/spawn_generator.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
 #include "world/world_queries.h"

@@ -16,7 +16,7 @@
 #include "engine/sound_seams.h"
 #include "platform/exit_hook.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
 #include "world/world_queries.h"

@@ -13,7 +13,7 @@
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "engine/sound.h"
 #include "platform/host_keys.h"
 #include "platform/keyboard_state.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 int32_t gRapidBoltColour = 0;
 

@@ -36,7 +36,7 @@
 #include "world/editor_text.h"
 #include "world/level_load.h"
 #include "world/light_list.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_kinds.h"
 #include "world/world.h"
 #include "world/world_queries.h"

@@ -25,7 +25,7 @@
 #include "world/level_load.h"
 #include "world/level_settings.h"
 #include "world/map_file.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
 

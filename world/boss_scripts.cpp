@@ -12,7 +12,7 @@
 #include "critters/death_handlers.h"
 #include "engine/globals.h"
 #include "world/spawn_kinds.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trap_kinds.h"
 #include "world/trigger_fire.h"
 #include "world/trigger_kind_seams.h"

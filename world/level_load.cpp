@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "world/level_settings.h"
 #include "world/tile_sets.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/world.h"
 
 int32_t gPrecachedSubLevel = 0;

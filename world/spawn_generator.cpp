@@ -8,7 +8,7 @@
 #include "engine/critter_def.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/trigger_registry.h"
 #include "world/world.h"

@@ -9,7 +9,7 @@
 #include "engine/globals.h"
 #include "world/level_services.h"
 #include "world/spawn_kinds.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trap_kinds.h"
 #include "world/trigger_fire.h"
 #include "world/trigger_kind_seams.h"

@@ -24,7 +24,7 @@
 #include "tests/support/world_fixture.h"
 #include "ui/screen_services.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 inline float toFloat(Fixed f) { return fixedToFloat(f); }
 

@@ -22,7 +22,7 @@
 #include "tests/support/world_fixture.h"
 #include "tools/writers/definition_writer.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 // Every critter out of play and the counts back to zero; records left unplaced are forgotten.
 inline void resetCritterStore() {

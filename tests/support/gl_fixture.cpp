@@ -13,7 +13,7 @@
 #include "platform/window.h"
 #include "world/level_services.h"
 #include "world/tile_sets.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/world_seams.h"
 
 #include <GLES/gl.h>

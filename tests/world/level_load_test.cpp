@@ -19,7 +19,7 @@
 #include "tools/writers/level_source.h"
 #include "world/level_settings.h"
 #include "world/tile_sets.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 namespace fs = std::filesystem;
 

@@ -23,7 +23,7 @@
 #include "tests/support/critter_helpers.h"
 #include "tests/support/world_fixture.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/trigger_kind_seams.h"
 #include "world/trigger_registry.h"
@@ -63,6 +63,7 @@ protected:
         setExitThrowsForTests(true);
         removeAllCritters();
         clearTimedEvents();
+        installTimedTriggerRefires();
         clearDefinitionRegistry();
         clearTriggerDefs();
         savedPrecache = definitionRegistryServices().precacheSprite;
@@ -89,6 +90,7 @@ protected:
         removeAllCritters();
         forgetPooledCritters();
         clearTimedEvents();
+        setTriggerRefires(nullptr, nullptr);
         clearDefinitionRegistry();
         clearTriggerDefs();
         definitionRegistryServices().precacheSprite = savedPrecache;
