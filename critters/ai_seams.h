@@ -1,11 +1,7 @@
-// What the behaviours call in the user interface: the spell input's casting flag
-// (ui/spell_input.cpp) and conversations (ui/conversations.cpp).
+// The one call the behaviours make in the user interface above them: a conversation. The user
+// interface defines it (ui/conversations.cpp); the trigger kinds call it too.
 #pragma once
 
-#include <cstdint>
-
-// spell input: set while the player casts.
-extern uint8_t gCasting;
-
-// conversations: opens the conversation file (a name under the language's folder).
+// Starts the conversation in file (a name in the language folder); a null name or a file that
+// does not open only stops all sounds.
 void startConversation(const char* file);

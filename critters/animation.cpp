@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "critters/critter_seams.h"
+#include "critters/movement.h"
+#include "critters/damage.h"
+#include "critters/status_effects.h"
 #include "critters/critter_store.h"
 #include "critters/death_handlers.h"
 #include "engine/critter_def.h"
@@ -15,6 +17,7 @@
 #include "world/level_services.h"
 #include "world/world.h"
 #include "world/world_queries.h"
+#include "engine/camera.h"
 
 uint8_t gCompanionMade = 0;
 

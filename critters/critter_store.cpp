@@ -6,7 +6,11 @@
 #include <functional>
 
 #include "critters/animation.h"
-#include "critters/critter_seams.h"
+#include "critters/movement.h"
+#include "critters/damage.h"
+#include "critters/projectiles.h"
+#include "critters/spell_table.h"
+#include "world/spawn_generator.h"
 #include "engine/definition_registry.h"
 #include "engine/globals.h"
 #include "engine/random.h"

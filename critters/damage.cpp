@@ -9,7 +9,6 @@
 #include "critters/ai_seams.h"
 #include "critters/animation.h"
 #include "critters/critter.h"
-#include "critters/critter_seams.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/projectiles.h"

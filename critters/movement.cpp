@@ -8,9 +8,10 @@
 #include <cstdint>
 
 #include "critters/critter.h"
-#include "critters/critter_seams.h"
+#include "critters/damage.h"
 #include "critters/critter_store.h"
-#include "critters/movement_seams.h"
+#include "critters/projectiles.h"
+#include "critters/movement_behaviours.h"
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sound_seams.h"

@@ -59,6 +59,9 @@ constinit int32_t gFrameCounter = 0;
 constinit uint8_t gWorldRebuildRequest = 0;
 constinit int32_t gShotCooldown = 0;
 constinit int32_t gQuitRequested = 0;
+constinit uint8_t gCasting = 0;
+constinit uint8_t gMapButtonHeld = 0;
+constinit uint8_t gLoadingInProgress = 0;
 
 // gHeartbeat belongs to the overlay's present, gCardPresent and gCardReady to the file layer.
 constinit int32_t gWaterLevel = kStartWaterLevel;

@@ -12,6 +12,8 @@
 #include "engine/sound_seams.h"
 #include "platform/random.h"
 
+int32_t gEffectsVolume = 13;
+
 SoundSlot gSoundSlots[kSoundSlotCount];
 SoundVariantSet* gSoundVariants = nullptr;
 

@@ -12,6 +12,8 @@
 #include "world/level_load.h"
 #include "world/world.h"
 #include "world/world_seams.h"
+#include "critters/critter_store.h"
+#include "engine/camera.h"
 
 uint32_t gLastFrameTick = 0;
 Fixed gTimeScale = 1.0_fx;

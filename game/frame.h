@@ -16,7 +16,6 @@
 // subsystem: they are declared in engine/globals.h, and resetFrameState restores them too.
 extern uint32_t gLastFrameTick;       // real ms of the previous frame
 extern Fixed gTimeScale;              // factor on the frame delta: 1.0, lower in slow motion
-extern uint8_t gFramePassesAborted;   // the critter store's; cleared every frame, ResetWorld sets it
 extern uint8_t gWorldRebuild;         // the drawn window is rebuilt this frame
 extern uint8_t gDrawnWindowUnderRoof; // gRoofFade < 1.0 at the last rebuild
 extern int32_t gShieldBoltCooldown;   // game ms until the orbiting shield fires again

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "critters/animation.h"
-#include "critters/critter_seams.h"
+#include "critters/movement.h"
+#include "critters/damage.h"
+#include "critters/projectiles.h"
 #include "critters/critter_store.h"
 #include "critters/spell_effects.h"
 #include "critters/spell_table.h"

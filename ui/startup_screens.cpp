@@ -15,7 +15,6 @@
 #include "ui/ui_screens.h"
 #include "ui/ui_state.h"
 
-uint8_t gLoadingInProgress = 0;
 uint8_t gStartScreenLogoLoaded = 0;
 
 namespace {

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "critters/critter_store.h"
-#include "engine/camera_seams.h"
 #include "engine/device_shell.h"
 #include "engine/file_layer.h"
 #include "engine/globals.h"

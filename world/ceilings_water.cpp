@@ -12,7 +12,7 @@
 #include "world/level_services.h"
 #include "world/tile_sets.h"
 #include "world/world.h"
-#include "world/world_renderer_seams.h"
+#include "world/trigger_registry.h"
 
 uint16_t gWaterIndices[kWaterIndexCapacity];
 int32_t gWaterIndexCount = 0;

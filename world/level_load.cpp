@@ -14,6 +14,12 @@
 #include "world/tile_sets.h"
 #include "engine/timed_events.h"
 #include "world/world.h"
+#include "critters/boss_santa.h"
+#include "critters/boss_noggin.h"
+#include "critters/movement_behaviours.h"
+#include "critters/critter_store.h"
+#include "critters/movement.h"
+#include "engine/camera.h"
 
 int32_t gPrecachedSubLevel = 0;
 uint32_t gMinimapTexture = 0;

@@ -1,6 +1,6 @@
 #include "world/level_services.h"
 
-#include "critters/critter_seams.h"
+#include "critters/movement.h"
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
 #include "engine/definition_registry.h"

@@ -2,7 +2,7 @@
 
 #include "critters/critter.h"
 #include "critters/critter_draw.h"
-#include "critters/critter_seams.h"
+#include "critters/projectiles.h"
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
 #include "engine/random.h"

@@ -2,7 +2,8 @@
 #include "world/trigger_kind_seams.h"
 
 #include "critters/ai_seams.h"
-#include "critters/critter_seams.h"
+#include "critters/damage.h"
+#include "critters/projectiles.h"
 #include "engine/sound.h"
 #include "world/level_load.h"
 #include "world/world.h"

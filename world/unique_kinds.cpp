@@ -15,6 +15,7 @@
 #include "world/trigger_kind_seams.h"
 #include "world/trigger_kinds.h"
 #include "world/world.h"
+#include "engine/camera.h"
 
 namespace {
 

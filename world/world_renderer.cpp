@@ -17,7 +17,8 @@
 #include "world/wall_renderer.h"
 #include "world/world.h"
 #include "world/world_queries.h"
-#include "world/world_renderer_seams.h"
+#include "world/item_spawning.h"
+#include "world/trigger_registry.h"
 
 WorldDrawState gWorldDrawState;
 

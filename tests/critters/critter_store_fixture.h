@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "critters/animation.h"
-#include "critters/critter_seams.h"
+#include "world/spawn_generator.h"
 #include "critters/critter_store.h"
 #include "engine/definition_registry.h"
 #include "engine/globals.h"
@@ -23,6 +23,7 @@
 #include "tools/writers/definition_writer.h"
 #include "world/level_services.h"
 #include "engine/timed_events.h"
+#include "engine/camera.h"
 
 // Every critter out of play and the counts back to zero; records left unplaced are forgotten.
 inline void resetCritterStore() {

@@ -8,6 +8,8 @@
 #include "world/level_load.h"
 #include "world/world.h"
 #include "world/world_seams.h"
+#include "engine/camera.h"
+#include "critters/critter_store.h"
 
 #include <gtest/gtest.h>
 

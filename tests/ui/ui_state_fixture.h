@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/camera_seams.h"
 #include "engine/device_shell.h"
 #include "engine/globals.h"
 #include "engine/overlay.h"

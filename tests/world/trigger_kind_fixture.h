@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "critters/critter.h"
-#include "critters/critter_seams.h"
+#include "critters/damage.h"
+#include "critters/projectiles.h"
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
 #include "engine/definition_registry.h"

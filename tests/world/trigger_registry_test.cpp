@@ -12,7 +12,6 @@
 #include "world/spawn_kinds.h"
 #include "world/trigger_kinds.h"
 #include "world/trigger_registry.h"
-#include "world/world_renderer_seams.h"
 
 namespace {
 
