@@ -19,7 +19,7 @@
 #include "world/map_file.h"
 #include "engine/timed_events.h"
 #include "world/world.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 namespace {
 

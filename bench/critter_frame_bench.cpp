@@ -21,7 +21,7 @@
 #include "world/map_file.h"
 #include "world/world.h"
 #include "world/world_queries.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 #include "tests/support/world_fixture.h"
 
 namespace {

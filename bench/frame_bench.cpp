@@ -13,7 +13,7 @@
 #include "critters/critter_store.h"
 #include "engine/globals.h"
 #include "game/frame.h"
-#include "game/frame_seams.h"
+#include "game/frame_services.h"
 #include "game/game_bindings.h"
 #include "game/main_loop.h"
 #include "platform/card_folder.h"

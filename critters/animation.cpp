@@ -13,7 +13,7 @@
 #include "critters/death_handlers.h"
 #include "engine/critter_def.h"
 #include "engine/globals.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "world/level_services.h"
 #include "world/world.h"
 #include "world/world_queries.h"

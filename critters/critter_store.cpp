@@ -15,7 +15,7 @@
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "world/level_services.h"
 #include "engine/timed_events.h"
 #include "world/world.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "critters/ai_seams.h"
+#include "critters/start_conversation.h"
 #include "critters/animation.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
@@ -18,7 +18,7 @@
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "engine/ui_seam.h"
 #include "platform/exit_hook.h"
 #include "world/spawn_generator.h"

@@ -14,14 +14,14 @@
 #include "critters/movement_behaviours.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "platform/exit_hook.h"
 #include "world/level_services.h"
 #include "engine/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
 #include "world/world_queries.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 uint32_t gDoorsShut = 1;
 

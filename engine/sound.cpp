@@ -9,7 +9,7 @@
 #include "engine/file_layer.h"
 #include "engine/fixed.h"
 #include "engine/globals.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "platform/random.h"
 
 int32_t gEffectsVolume = 13;

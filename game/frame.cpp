@@ -7,11 +7,11 @@
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/overlay.h"
-#include "game/frame_seams.h"
+#include "game/frame_services.h"
 #include "game/main_loop.h"
 #include "world/level_load.h"
 #include "world/world.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 #include "critters/critter_store.h"
 #include "engine/camera.h"
 

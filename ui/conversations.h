@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "critters/ai_seams.h"
+#include "critters/start_conversation.h"
 #include "engine/input.h"
 
 inline constexpr int kConvNodeCount = 64;  // node 0 is never used
@@ -58,7 +58,7 @@ extern uint8_t gConversationActive;
 // Once, at start-up: no conversation, no node, no portraits.
 void initConversations();
 // startConversation, which the behaviours and the trigger kinds call too, is declared with them
-// (critters/ai_seams.h).
+// (critters/start_conversation.h).
 bool isConversationActive();
 void drawConversation(int dt);
 bool handleConversationButton(LogicalButton b);

@@ -15,7 +15,7 @@
 #include "engine/globals.h"
 #include "engine/overlay.h"
 #include "engine/sound.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "engine/texture_cache.h"
 #include "engine/ui_seam.h"
 #include "platform/clock.h"

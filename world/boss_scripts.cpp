@@ -15,9 +15,9 @@
 #include "engine/timed_events.h"
 #include "world/trap_kinds.h"
 #include "world/trigger_fire.h"
-#include "world/trigger_kind_seams.h"
+#include "world/trigger_kind_services.h"
 #include "world/trigger_kinds.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/globals.h"
 #include "engine/lighting.h"
-#include "engine/sound_seams.h"  // gGameClock
+#include "engine/sound_listener.h"  // gGameClock
 #include "engine/vertex_array.h"
 #include "world/level_services.h"
 #include "world/tile_sets.h"

@@ -6,7 +6,7 @@
 #include "engine/definition_registry.h"
 #include "world/spawn_generator.h"
 #include "world/world.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 void LevelServices::precacheWorld1Critters() { gPrecachedWorld = 1; }
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "critters/ai_seams.h"
+#include "critters/start_conversation.h"
 #include "critters/ai_tick.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"

@@ -16,7 +16,7 @@
 #include "engine/definition_registry.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "platform/exit_hook.h"
 #include "tests/support/card_root.h"
 #include "tests/support/world_fixture.h"

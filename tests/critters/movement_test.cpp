@@ -13,7 +13,7 @@
 #include "critters/movement.h"
 #include "engine/critter_def.h"
 #include "engine/random.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "platform/exit_hook.h"
 #include "tests/support/card_root.h"
 #include "tests/support/critter_helpers.h"

@@ -41,7 +41,7 @@
 #include "world/level_load.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 #include <algorithm>
 #include <cstring>

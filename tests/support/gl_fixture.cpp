@@ -14,7 +14,7 @@
 #include "world/level_services.h"
 #include "world/tile_sets.h"
 #include "engine/timed_events.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 #include <GLES/gl.h>
 

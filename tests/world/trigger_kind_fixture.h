@@ -26,7 +26,7 @@
 #include "world/level_services.h"
 #include "engine/timed_events.h"
 #include "world/trigger_fire.h"
-#include "world/trigger_kind_seams.h"
+#include "world/trigger_kind_services.h"
 #include "world/trigger_registry.h"
 
 struct RecordingTriggerKindServices : TriggerKindServices {

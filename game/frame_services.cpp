@@ -1,5 +1,5 @@
 // The frame's bindings to the game's subsystems.
-#include "game/frame_seams.h"
+#include "game/frame_services.h"
 
 #include <GLES/gl.h>
 
