@@ -1,6 +1,7 @@
 #include "engine/globals.h"
 #include "game/game_bindings.h"
 
+#include "engine/card_notice.h"
 #include "engine/card_screen_painter.h"
 #include "engine/card_screens.h"
 #include "engine/definition_registry.h"
@@ -44,6 +45,7 @@ void bindGameServices() {
     s.createTextRenderer = [] { return ::createTextRenderer(); };
     s.findDataRoot = [](const char*, const char* marker) {
         findDataRoot(cardFolder(), marker);
+        reportCardProblem();
         // The card screens must be drawable once the card is gone, so their pictures are held now.
         preloadCardScreenTextures();
     };

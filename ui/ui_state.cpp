@@ -14,6 +14,7 @@
 #include "engine/texture_cache.h"
 #include "engine/ui_seam.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 #include "ui/localised_texts.h"
 #include "ui/menu_cache.h"
 #include "ui/menu_pages.h"
@@ -352,6 +353,7 @@ void initUI() {
     gMusicVolume = 13;
     gEffectsVolume = 13;
     gBacklightLevel = getBacklightLevel();
+    setShownBacklight(gBacklightLevel);
     gMusicPlayer = createMusicPlayer();
     if (gMusicPlayer) gMusicPlayer->setVolume(gMusicVolume * 4);
 }
