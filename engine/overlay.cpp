@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/truetype_text.h"
+#include "platform/exit_hook.h"
 #include "platform/window.h"
 #include "platform/clock.h"
 #include "platform/text_rasterizer.h"
@@ -90,6 +91,20 @@ void drawQuadArrays(const ScreenQuad& quad, uint32_t colour) {
 
 TextRenderer* gTextRenderer = nullptr;
 int32_t gHeartbeat = 1;
+
+namespace {
+long gPassLimit = 0;
+long gFramesCounted = 0;
+}  // namespace
+
+void setMainLoopPassLimit(long passes) {
+    gPassLimit = passes > 0 ? passes : 0;
+    gFramesCounted = 0;
+}
+
+void countFrameTowardLimit() {
+    if (gPassLimit != 0 && ++gFramesCounted >= gPassLimit) exitGame(0);
+}
 
 void presentFrame() {
     gHeartbeat = 1;

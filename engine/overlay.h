@@ -31,6 +31,11 @@ extern TextRenderer* gTextRenderer;  // set once by initGame
 void presentFrame();
 extern int32_t gHeartbeat;  // 1 at start and after every present; nothing reads it
 
+// --frames N: after N frames the program ends with status 0. 0 runs on. A frame is a pass of
+// the main loop or a frame of the card screens, so a run waiting for its card ends too.
+void setMainLoopPassLimit(long passes);
+void countFrameTowardLimit();
+
 enum TextStyle : int {
     kTextStylePlain = 0,      // white, opaque
     kTextStyleHighlight = 1,  // pulsing yellow over a dark shadow one pixel lower

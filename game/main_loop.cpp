@@ -15,8 +15,6 @@
 #include <new>
 
 namespace {
-long gPassLimit = 0;
-long gFramesCounted = 0;
 
 void keyIgnored(unsigned char, int, int) {}
 void specialIgnored(int, int, int) {}
@@ -49,15 +47,6 @@ MainLoopServices& services() {
 
 MainLoopServices& mainLoopServices() { return services(); }
 void resetMainLoopServices() { services() = standInServices(); }
-void setMainLoopPassLimit(long passes) {
-    gPassLimit = passes > 0 ? passes : 0;
-    gFramesCounted = 0;
-}
-
-void countFrameTowardLimit() {
-    if (gPassLimit != 0 && ++gFramesCounted >= gPassLimit) exitGame(0);
-}
-
 void initGame() {
     MainLoopServices& s = services();
     s.clearDefinitionRegistry();

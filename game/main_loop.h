@@ -42,7 +42,5 @@ void resetMainLoopServices();  // every service back to its stand-in
 void initGame();
 void mainLoopPass();   // one pass of the loop, in its fixed order
 
-// --frames N: after N frames the program ends with status 0. 0 runs on. A frame is a pass of
-// the loop or a frame of the card screens, so a run waiting for its card ends too.
-void setMainLoopPassLimit(long passes);
-void countFrameTowardLimit();
+// setMainLoopPassLimit and countFrameTowardLimit (--frames) are the overlay's (engine/overlay.h):
+// the card screens count their frames too.
