@@ -26,13 +26,66 @@ struct Colour {
     uint8_t r, g, b;
 };
 
+// What a frame shows: the round body every monster, shot and effect has, or one half of the
+// avatar, drawn as a person seen from above so that the player finds themselves at a glance.
+enum class Shape { Ball, Legs, Torso };
+
 // How the frames of one texture base look.
 struct Look {
     Colour body;
     double radius = 11.0;      // pixels
     bool shrinks = false;      // death and splat animations fade away over their frames
     bool grows = false;        // spawn animations build up
+    Shape shape = Shape::Ball;
+    double stride = 6.0;       // Legs: how far a foot moves ahead of the hips, in pixels
 };
+
+bool inEllipse(double x, double y, double cx, double cy, double rx, double ry) {
+    const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+    return dx * dx + dy * dy <= 1.0;
+}
+
+// The avatar's lower body from above: two dark-trousered legs with boots, striding over the
+// frames of a walk (one foot ahead while the other is behind), side by side when it stands.
+// The top of the texture is the way it faces.
+void drawLegs(RgbaImage& img, double scale, double reach, int frame, int frames) {
+    const double c = (kFrameSize - 1) / 2.0;
+    const double stride = frames > 1 ? reach * std::sin(2.0 * kPi * frame / frames) : 0.0;
+    for (uint32_t y = 0; y < kFrameSize; ++y) {
+        for (uint32_t x = 0; x < kFrameSize; ++x) {
+            const double px = (x - c) / scale, py = (y - c) / scale;
+            for (int side = -1; side <= 1; side += 2) {
+                const double footY = -side * stride;
+                const bool leg = std::fabs(px - side * 3.5) < 2.6 && py > std::min(0.0, footY) - 1 && py < std::max(0.0, footY) + 1;
+                const bool boot = inEllipse(px, py, side * 3.5, footY - 1.0, 2.8, 3.6);
+                if (boot) img.set(x, y, 60, 40, 25);
+                else if (leg) img.set(x, y, 40, 50, 90);
+            }
+            if (inEllipse(px, py, 0, 0, 7.5, 3.5)) img.set(x, y, 40, 50, 90);  // hips
+        }
+    }
+}
+
+// The avatar's upper body from above: broad shoulders in the jacket's colour, a head with hair
+// and a face, and both arms forward round the gun, whose white barrel points the way it aims.
+void drawTorso(RgbaImage& img, const Look& look, double scale, int frame, int frames) {
+    const double c = (kFrameSize - 1) / 2.0;
+    const double recoil = frames > 1 ? 2.0 * std::sin(kPi * frame / (frames - 1)) : 0.0;
+    const Colour j = look.body;
+    for (uint32_t y = 0; y < kFrameSize; ++y) {
+        for (uint32_t x = 0; x < kFrameSize; ++x) {
+            const double px = (x - c) / scale, py = (y - c) / scale;
+            if (inEllipse(px, py, 0, 2, 11, 5)) img.set(x, y, j.r, j.g, j.b);              // shoulders
+            if (std::fabs(px - 2.5) < 1.6 && py > -12 + recoil && py < -3) img.set(x, y, 240, 240, 240);  // barrel
+            for (int side = -1; side <= 1; side += 2)                                          // arms
+                if (std::fabs(px - side * 6.0 + side * (py + 4) * 0.35) < 2.0 && py > -7 + recoil && py < 2)
+                    img.set(x, y, j.r * 3 / 4, j.g * 3 / 4, j.b * 3 / 4);
+            if (inEllipse(px, py, 2.5, -7 + recoil, 2.2, 1.8)) img.set(x, y, 240, 200, 160);  // hands on the grip
+            if (inEllipse(px, py, 0, 0.5, 4.6, 4.6)) img.set(x, y, 120, 70, 30);             // hair
+            if (inEllipse(px, py, 0, -2.5, 3.4, 2.0)) img.set(x, y, 240, 200, 160);          // face, forward
+        }
+    }
+}
 
 // One frame: a round body with a nose toward the top of the texture, a frame dot at an angle that
 // advances with the frame and, for the four directions of a lighted sprite, the side the light
@@ -45,6 +98,12 @@ RgbaImage drawFrame(const Look& look, int frame, int frames, int direction) {
     const double t = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 0.0;
     if (look.shrinks) radius *= 1.0 - 0.7 * t;
     if (look.grows) radius *= 0.3 + 0.7 * t;
+    if (look.shape != Shape::Ball) {
+        const double scale = radius / look.radius;
+        if (look.shape == Shape::Legs) drawLegs(img, scale, look.stride, frame, look.shrinks || look.grows ? 1 : frames);
+        else drawTorso(img, look, scale, frame, look.shrinks || look.grows ? 1 : frames);
+        return img;
+    }
     const double lightX[4] = {-1, 0, 1, 0};
     const double lightY[4] = {0, -1, 0, 1};
     for (uint32_t y = 0; y < kFrameSize; ++y) {
@@ -138,10 +197,10 @@ const std::string kDeleteOnComplete = "DeleteCritterOnAnimComplete 1";
 // The avatar: the lower body walks, stands, dashes, dies and spawns; its child, the upper body,
 // aims and shoots. The frame looks for the lower textures cad_lwalk1 and cad_shootstill by name.
 void writeAvatar(const CardWriter& card, SpriteWriter& sprites) {
-    const Look lower{{70, 90, 220}};
-    const Look upper{{150, 170, 255}, 8.0};
-    const Look dying{{70, 90, 220}, 11.0, true};
-    const Look arriving{{70, 90, 220}, 11.0, false, true};
+    const Look lower{{70, 90, 220}, 11.0, false, false, Shape::Legs};
+    const Look upper{{40, 150, 230}, 11.0, false, false, Shape::Torso};
+    const Look dying{{70, 90, 220}, 11.0, true, false, Shape::Legs};
+    const Look arriving{{70, 90, 220}, 11.0, false, true, Shape::Legs};
 
     sprites.frames("cad_idle", 1, lower);
     DefinitionText body = DefinitionText::withTexture("cad_idle");
@@ -156,9 +215,10 @@ void writeAvatar(const CardWriter& card, SpriteWriter& sprites) {
         .set("playerweapondelay3", 600)
         .set("playerweapondelay4", 700)
         .set("playerweapondelay5", 500);
+    // Standing, the weight shifts a little from foot to foot.
+    addAnims(body, sprites, {{"idle", "cad_stand", 4, 4.0}}, Look{lower.body, 11.0, false, false, Shape::Legs, 1.0});
     addAnims(body, sprites,
              {{"run", "cad_run", 8, 16.0},
-              {"idle", "cad_stand", 4, 4.0},
               {"fire", "cad_lwalk1", 8, 16.0},
               {"still", "cad_shootstill", 1},
               {"dash", "cad_dash", 4, 16.0}},
@@ -170,7 +230,7 @@ void writeAvatar(const CardWriter& card, SpriteWriter& sprites) {
     DefinitionText top = DefinitionText::withTexture("cad_upper");
     top.set("diameter", 0.9);
     addAnims(top, sprites, {{"fire", "cad_ufire", 4, 20.0}}, upper);
-    addAnims(top, sprites, {{"spawn", "cad_uspawn", 6, 12.0}}, Look{{150, 170, 255}, 8.0, false, true});
+    addAnims(top, sprites, {{"spawn", "cad_uspawn", 6, 12.0}}, Look{upper.body, 11.0, false, true, Shape::Torso});
     body.child(top);
     writeDefinition(card, "data/dynamic/cadBury.txt", body);
 }
@@ -247,7 +307,8 @@ void writePlayerShots(const CardWriter& card, SpriteWriter& sprites) {
     }
 }
 
-// A monster: walks (run), dies and attacks with the animation its behaviour looks for.
+// A monster: stands (idle), walks (run), flinches (gethit), dies and attacks with the animation its
+// behaviour looks for.
 struct Monster {
     const char* file;
     const char* texture;
@@ -328,7 +389,12 @@ void writeMonsters(const CardWriter& card, SpriteWriter& sprites) {
             .set("deathSound", sound("monster_death"))
             .set("animOnDestroyed", std::string("data/dynamic/") + m.splat + ".txt")
             .set("sizeOfAnimOnDestroyed", 1.0);
-        addAnims(def, sprites, {{"run", t + "_run", 6, 12.0}, m.attack}, look);
+        // Standing still a monster plays "idle" (a slow turn of its frame dot), walking "run"; a
+        // blow that hurts it flashes it pale for "gethit".
+        addAnims(def, sprites, {{"idle", t + "_idle", 4, 4.0}, {"run", t + "_run", 6, 12.0}, m.attack}, look);
+        addAnims(def, sprites, {{"gethit", t + "_gethit", 2, 12.0}},
+                 Look{{static_cast<uint8_t>((m.colour.r + 255) / 2), static_cast<uint8_t>((m.colour.g + 255) / 2),
+                       static_cast<uint8_t>((m.colour.b + 255) / 2)}});
         addAnims(def, sprites, {{"die", t + "_die", 6, 12.0}}, Look{m.colour, 11.0, true});
         addAnims(def, sprites, {{"spawn", t + "_spawn", 4, 12.0}}, Look{m.colour, 11.0, false, true});
         writeDefinition(card, std::string("data/dynamic/") + m.file + ".txt", def);

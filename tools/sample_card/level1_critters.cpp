@@ -104,9 +104,28 @@ MeshSpec crateMesh() {
     return m;
 }
 
+// The billboard monsters have one picture each: their animations all show it, standing ("idle"),
+// walking ("run"), striking ("melee"), flinching ("gethit") and falling ("die"), each for as long
+// as the action it stands for.
+void writeMonsterAnims(const CardWriter& card, DefinitionText& def, const std::string& texture) {
+    struct Line {
+        const char* name;
+        double rate;  // frames a second: the one frame lasts 1/rate s, the length of the action
+    };
+    for (const Line& a : {Line{"idle", 4.0}, Line{"run", 12.0}, Line{"melee", 3.0}, Line{"gethit", 6.0},
+                          Line{"die", 2.0}}) {
+        const std::string file = texture + "_" + a.name;
+        DefinitionText anim = DefinitionText::withTexture(texture);
+        anim.set("framecount", 1).set("framerate", a.rate);
+        writeDefinition(card, "data/dynamic/animDefs/" + file + ".txt", anim);
+        def.anim(a.name, file);
+    }
+}
+
 void writeMonster(const CardWriter& card, const std::string& file, const std::string& texture, int hitpoints,
                   const char* moveAi, const char* attackAi) {
     DefinitionText def = DefinitionText::withTexture(texture);
+    writeMonsterAnims(card, def, texture);
     def.set("hitpoints", hitpoints)
         .set("diameter", 1.0)
         .set("collisionradius", 0.45)
