@@ -10,6 +10,7 @@
 #include "engine/definition_registry.h"
 #include "engine/globals.h"
 #include "engine/random.h"
+#include "engine/ran_log.h"
 #include "engine/sound.h"
 #include "engine/sound_seams.h"
 #include "engine/timed_events.h"
@@ -498,7 +499,10 @@ void expireCritter(Critter* cr) {
         explodeAtCritter(cr, size, fixedZero, fixedZero, def->animOnDestroyed);
     }
     // The blast may have ended the player (and with it the level).
-    if (cr->deathHandler && gPlayer) cr->deathHandler(cr, 0);
+    if (cr->deathHandler && gPlayer) {
+        noteDeathHandlerRan(cr->deathHandler);
+        cr->deathHandler(cr, 0);
+    }
 }
 
 void destroyCritter(Critter* cr) {
