@@ -129,6 +129,7 @@ SampleHandle loadSoundSample(const char* name) {
     const ResolvedPath found = resolveContentPath(gDataRoot, name ? name : "");
     if (found.status == ResolveStatus::Found) return soundKit().load(found.path);
     if (found.status != ResolveStatus::Missing) return {};  // a name that would leave the data root
+    noteMissingName(name);
     // Missing: the kit is still asked, so it reports the failure as it does for any bad sample.
     return soundKit().load(std::string(gDataRoot) + (name ? name : ""));
 }

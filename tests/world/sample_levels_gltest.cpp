@@ -5,6 +5,7 @@
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
+#include "engine/file_layer.h"
 #include "engine/frame.h"
 #include "engine/game_bindings.h"
 #include "engine/globals.h"
@@ -32,7 +33,9 @@
 #include "world/map_file.h"
 #include "world/world.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -43,6 +46,7 @@ class SamplePlayThroughTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        keepMissingNames(true);  // from the first picture of the start-up screens on
         clock.now = 50000;
         attachGameTestDoubles(&clock, &kit, home.root());
         resetAndBindGame();
@@ -50,7 +54,10 @@ protected:
         resetSaveFile();
         connectKeysAndStartGame();
     }
-    void TearDown() override { detachGame(); }
+    void TearDown() override {
+        detachGame();
+        keepMissingNames(false);
+    }
 
     void passes(int n) {
         for (int i = 0; i < n; ++i) {
@@ -75,6 +82,8 @@ protected:
         }
     }
 
+    void playEveryLevelToTheOutro();
+
     ManualClock clock;
     RecordingSoundKit kit;
     TempCard home{false};
@@ -84,7 +93,8 @@ bool isWayOut(const MapTile& t, bool lastLevel) {
     return lastLevel ? t.triggerId == 1 && t.triggerGroup == kEndingGroup : levelChangeKindPath(t.triggerId) != nullptr;
 }
 
-TEST_F(SamplePlayThroughTest, EveryWayOutLeadsToTheNextLevelAndTheLastToTheOutro) {
+// From a new game to the outro: the avatar walks onto every level's way out.
+void SamplePlayThroughTest::playEveryLevelToTheOutro() {
     startNewGame();
     ASSERT_EQ(gUIState, UIStatePlay);
     for (int level = 0; level < kLevelCount; ++level) {
@@ -124,6 +134,29 @@ TEST_F(SamplePlayThroughTest, EveryWayOutLeadsToTheNextLevelAndTheLastToTheOutro
         EXPECT_EQ(gUIState, UIStateSlideshow);
         EXPECT_EQ(gSlideshowIsOutro, 1);
     }
+}
+
+TEST_F(SamplePlayThroughTest, EveryWayOutLeadsToTheNextLevelAndTheLastToTheOutro) { playEveryLevelToTheOutro(); }
+
+// Every file the game asks for on the way (pictures, definitions, animations, sounds, music,
+// texts, conversations, slideshows) is on the card.
+TEST_F(SamplePlayThroughTest, EveryNameTheGameAsksForOnTheWayIsOnTheCard) {
+    playEveryLevelToTheOutro();
+    if (HasFatalFailure()) return;
+    passes(15);  // into the outro's pictures
+    // The storage-card screens' painter asks for its pictures by their bare names ("cardscreena")
+    // although they are on the card, and loaded, as data/LNT/cardscreena: an open fault of the
+    // painter, not of the card. These six stop being asked for when it is mended.
+    const std::set<std::string> painterNames{"cardscreena.dds", "cardscreenb.dds", "sdcard.dds",
+                                             "pvldevice.dds", "b1.dds", "b2.dds"};
+    std::vector<std::string> missing;
+    std::string list;
+    for (const std::string& name : missingNames()) {
+        if (painterNames.count(name)) continue;
+        missing.push_back(name);
+        list += "\n  " + name;
+    }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " names not on the card:" << list;
 }
 
 }  // namespace
