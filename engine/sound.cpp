@@ -171,14 +171,20 @@ void playSoundVariant(const Vec3& position, const char* base, int, int forced, i
     SoundVariantSet* set = findVariantSet(base);
     int32_t variant = 1;
     if (set) {
-        if (set->count == 0) return;
+        if (set->count == 0) {
+            noteMissingName(variantName(set->name, 1).c_str());
+            return;
+        }
         if (set->count > 1) {
             do variant = drawVariant(set->count);
             while (variant == set->last);
         }
     } else {
         set = recordVariantSet(base);
-        if (set->count == 0) return;
+        if (set->count == 0) {
+            noteMissingName(variantName(set->name, 1).c_str());
+            return;
+        }
         // A fresh set may repeat variant 1: nothing has played yet.
         if (set->count > 1) variant = drawVariant(set->count);
     }

@@ -82,7 +82,26 @@ protected:
         }
     }
 
-    void playEveryLevelToTheOutro();
+    void playEveryLevelToTheOutro(bool castOnTheFirstLevel = false);
+    // Holds the casting shoulder (Tab) and enters a combination: Enter is "_", Ctrl "^", Shift
+    // "<" and Space ">".
+    void cast(const std::vector<int32_t>& glyphKeys) {
+        press(hostkey::Tab);
+        passes(3);
+        for (int32_t arrow : glyphKeys) {
+            press(arrow);
+            passes(2);
+            release(arrow);
+            passes(2);
+        }
+        release(hostkey::Tab);
+        passes(20);
+    }
+    bool played(const std::string& tail) const {
+        for (const std::string& path : kit.playedPaths())
+            if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0) return true;
+        return false;
+    }
 
     ManualClock clock;
     RecordingSoundKit kit;
@@ -94,7 +113,7 @@ bool isWayOut(const MapTile& t, bool lastLevel) {
 }
 
 // From a new game to the outro: the avatar walks onto every level's way out.
-void SamplePlayThroughTest::playEveryLevelToTheOutro() {
+void SamplePlayThroughTest::playEveryLevelToTheOutro(bool castOnTheFirstLevel) {
     startNewGame();
     ASSERT_EQ(gUIState, UIStatePlay);
     for (int level = 0; level < kLevelCount; ++level) {
@@ -103,6 +122,16 @@ void SamplePlayThroughTest::playEveryLevelToTheOutro() {
         ASSERT_STREQ(gCurrentMapPath, levelMapPath(level));
         gPlayer->bInvulnerable = 1;  // the walk is about the way out, not the fight
         playFor(1000);               // the avatar's arrival
+        if (level == 0 && castOnTheFirstLevel) {
+            // A spell that the avatar knows from the start ("^^^"), then a combination that is no
+            // spell ("<><"): the ring, the glyph clicks and hits, the called name, the fail buzz.
+            cast({hostkey::LeftCtrl, hostkey::LeftCtrl, hostkey::LeftCtrl});
+            EXPECT_TRUE(played("spell_click.wav"));
+            EXPECT_TRUE(played("spell_speedfreak.wav"));
+            cast({hostkey::LeftShift, hostkey::Space, hostkey::LeftShift});
+            EXPECT_TRUE(played("spell_fail_01.wav"));
+            playFor(500);
+        }
         int wx = -1, wy = -1;
         for (int x = 2; x < 254 && wx < 0; ++x)
             for (int y = 1; y < 255 && wx < 0; ++y)
@@ -139,9 +168,10 @@ void SamplePlayThroughTest::playEveryLevelToTheOutro() {
 TEST_F(SamplePlayThroughTest, EveryWayOutLeadsToTheNextLevelAndTheLastToTheOutro) { playEveryLevelToTheOutro(); }
 
 // Every file the game asks for on the way (pictures, definitions, animations, sounds, music,
-// texts, conversations, slideshows) is on the card.
+// texts, conversations, slideshows), a spell cast and a failed cast on the first level
+// included, is on the card.
 TEST_F(SamplePlayThroughTest, EveryNameTheGameAsksForOnTheWayIsOnTheCard) {
-    playEveryLevelToTheOutro();
+    playEveryLevelToTheOutro(true);
     if (HasFatalFailure()) return;
     passes(15);  // into the outro's pictures
     // The storage-card screens' painter asks for its pictures by their bare names ("cardscreena")
