@@ -20,12 +20,12 @@
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sound_seams.h"
-#include "engine/timed_events.h"
 #include "engine/ui_seam.h"
 #include "platform/exit_hook.h"
+#include "world/spawn_generator.h"
+#include "world/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
-#include "world/spawn_generator.h"
 #include "world/world_queries.h"
 
 namespace {
@@ -419,7 +419,8 @@ void killCritter(Critter* victim, Critter* killer) {
         victim->bBossEventDone = 1;
         return;
     }
-    if (victim->lifeTimer == kLifeExpireNext) return;  // already dying
+    if (victim->bDying || victim->lifeTimer == kLifeExpireNext) return;  // already dying
+    victim->bDying = 1;
 
     makeDeathCraters(victim, killer);
     makeDeathSplat(victim, killer);

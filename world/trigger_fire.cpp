@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "engine/ran_log.h"
-#include "engine/timed_events.h"
+#include "world/timed_events.h"
 #include "world/trigger_registry.h"
 #include "world/world.h"
 
