@@ -28,6 +28,9 @@ if command -v ccache >/dev/null 2>&1; then
 fi
 # -O0: every line keeps its own count.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DZELQORIN_COVERAGE=ON -DZELQORIN_BENCH=OFF "${launcher[@]}" >/dev/null
+# Counts left from an earlier build would clash with the new objects (the build itself runs the
+# card generator and the test listing, which count too): start from none, build, start from none.
+find "$build" -name '*.gcda' -delete
 cmake --build "$build" -j"$jobs" --target gl_tests zelqorin >/dev/null
 
 find "$build" -name '*.gcda' -delete

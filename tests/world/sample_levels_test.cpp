@@ -190,7 +190,10 @@ TEST(SampleLevels, EveryLevelIsPlayableToTheNextAndTheLastEndsTheGame) {
         for (const std::string& file : s.monsterFiles) {
             std::string text = readCardText(file);
             const size_t link = text.find("link file ");
-            if (link != std::string::npos) text = readCardText(text.substr(link + 10, text.find_first_of("\r\n", link) - link - 10));
+            if (link != std::string::npos) {
+                const size_t from = link + std::string("link file ").size();
+                text = readCardText(text.substr(from, text.find_first_of("\r\n", from) - from));
+            }
             for (const char* anim : {"anim idle ", "anim run ", "anim gethit ", "anim die "})
                 EXPECT_NE(text.find(anim), std::string::npos) << file << " has no " << anim;
         }
