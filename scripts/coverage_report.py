@@ -5,7 +5,7 @@ Reads the gcov counts of every object file of the game library, keeps the lines 
 engine/, world/, critters/, ui/ and game/, and prints per folder how many of their lines ran. Then,
 from the log the coverage build writes (engine/ran_log.h), it lists the trigger kinds, behaviour
 numbers and death handlers that never ran, against the kind table the game defined, the
-behaviour dispatch in critters/ai_tick.cpp and the death handler table in engine/critter_def.cpp.
+behaviour dispatch in critters/ai_tick.cpp and the death handler table.
 """
 import argparse
 import json
@@ -86,11 +86,19 @@ def behaviour_table(source):
 
 
 def death_handler_names(source):
-    with open(os.path.join(source, "engine/critter_def.cpp"), encoding="utf-8") as f:
-        text = f.read()
-    table = text[text.index("DeathHandlerTable"):]
-    table = table[:table.index("};")]
-    return re.findall(r'\{"(\w+)", \w+\}', table)
+    """The names of the death handler table, wherever it is defined."""
+    for folder in FOLDERS:
+        for root, _, files in os.walk(os.path.join(source, folder)):
+            for name in files:
+                if not name.endswith(".cpp"):
+                    continue
+                with open(os.path.join(root, name), encoding="utf-8") as f:
+                    text = f.read()
+                m = re.search(r"DeathHandlerRow DeathHandlerTable\[\d+\] = \{", text)
+                if m:
+                    table = text[m.end():]
+                    return re.findall(r'\{"(\w+)", \w+\}', table[:table.index("};")])
+    return []
 
 
 def ranges(numbers, names):
