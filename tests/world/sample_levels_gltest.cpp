@@ -44,6 +44,10 @@ namespace {
 constexpr uint32_t kPassMs = 20;
 constexpr uint8_t kEndingGroup = 9;  // the last level's way out
 
+bool isWayOut(const MapTile& t, bool lastLevel) {
+    return lastLevel ? t.triggerId == 1 && t.triggerGroup == kEndingGroup : levelChangeKindPath(t.triggerId) != nullptr;
+}
+
 class SamplePlayThroughTest : public GlTest {
 protected:
     void SetUp() override {
@@ -85,6 +89,27 @@ protected:
     }
 
     void playEveryLevelToTheOutro(bool castOnTheFirstLevel = false);
+    // Stands the avatar beside the level's way out and walks it in with the arrow key toward it.
+    void walkOntoTheWayOut(int level) {
+        const bool last = level == kLevelCount - 1;
+        int wx = -1, wy = -1;
+        for (int x = 2; x < 254 && wx < 0; ++x)
+            for (int y = 1; y < 255 && wx < 0; ++y)
+                if (isWayOut(gWorld->rows[x][y], last)) wx = x, wy = y;
+        ASSERT_GE(wx, 0) << "no way out of " << levelMapPath(level);
+        // Stand on the floor beside it and walk in with the arrow key toward it.
+        const bool fromWest = gWorld->rows[wx - 1][wy].wallHeight == 0 && gWorld->rows[wx - 1][wy].triggerId == 0;
+        const int standX = fromWest ? wx - 1 : wx + 1;
+        ASSERT_EQ(gWorld->rows[standX][wy].wallHeight, 0) << "no floor beside the way out of " << levelMapPath(level);
+        setCritterPositionXY(gPlayer, fixedFromInt(standX) - 0.5_fx, fixedFromInt(wy) - 0.5_fx);
+        passes(2);
+        const int32_t arrow = fromWest ? hostkey::Right : hostkey::Left;
+        const std::string from = gCurrentMapPath;
+        press(arrow);
+        for (int i = 0; i < 100 && from == gCurrentMapPath && gUIState == UIStatePlay; ++i) passes(1);
+        release(arrow);
+        passes(2);
+    }
     // Holds the casting shoulder (Tab) and enters a combination: Enter is "_", Ctrl "^", Shift
     // "<" and Space ">".
     void cast(const std::vector<int32_t>& glyphKeys) {
@@ -110,10 +135,6 @@ protected:
     TempCard home{false};
 };
 
-bool isWayOut(const MapTile& t, bool lastLevel) {
-    return lastLevel ? t.triggerId == 1 && t.triggerGroup == kEndingGroup : levelChangeKindPath(t.triggerId) != nullptr;
-}
-
 // From a new game to the outro: the avatar walks onto every level's way out.
 void SamplePlayThroughTest::playEveryLevelToTheOutro(bool castOnTheFirstLevel) {
     startNewGame();
@@ -134,25 +155,10 @@ void SamplePlayThroughTest::playEveryLevelToTheOutro(bool castOnTheFirstLevel) {
             EXPECT_TRUE(played("spell_fail_01.wav"));
             playFor(500);
         }
-        int wx = -1, wy = -1;
-        for (int x = 2; x < 254 && wx < 0; ++x)
-            for (int y = 1; y < 255 && wx < 0; ++y)
-                if (isWayOut(gWorld->rows[x][y], last)) wx = x, wy = y;
-        ASSERT_GE(wx, 0) << "no way out of " << levelMapPath(level);
-        // Stand on the floor beside it and walk in with the arrow key toward it.
-        const bool fromWest = gWorld->rows[wx - 1][wy].wallHeight == 0 && gWorld->rows[wx - 1][wy].triggerId == 0;
-        const int standX = fromWest ? wx - 1 : wx + 1;
-        ASSERT_EQ(gWorld->rows[standX][wy].wallHeight, 0) << "no floor beside the way out of " << levelMapPath(level);
-        setCritterPositionXY(gPlayer, fixedFromInt(standX) - 0.5_fx, fixedFromInt(wy) - 0.5_fx);
-        passes(2);
-        const int32_t arrow = fromWest ? hostkey::Right : hostkey::Left;
-        const std::string from = gCurrentMapPath;
-        press(arrow);
-        for (int i = 0; i < 100 && from == gCurrentMapPath && gUIState == UIStatePlay; ++i) passes(1);
-        release(arrow);
-        passes(2);
+        walkOntoTheWayOut(level);
+        if (HasFatalFailure()) return;
         if (!last) {
-            EXPECT_STREQ(gCurrentMapPath, levelMapPath(level + 1)) << "leaving " << from;
+            EXPECT_STREQ(gCurrentMapPath, levelMapPath(level + 1)) << "leaving " << levelMapPath(level);
             continue;
         }
         ASSERT_EQ(gUIState, UIStateConversation);

@@ -676,7 +676,7 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
          {}},
         {"data/dynamic/bigmother.txt", 300,
          {"ai_move ai_stationary", "ai_range_attack ai_bigmotherattack", "missile data/dynamic/mother_bullet_spit.txt",
-          "deathhandler motherDeath"},
+          "reloadtime 1800", "deathhandler motherDeath"},
          {"throw"}},
         // World 3.
         {"data/dynamic/creepyhollow/crypt.txt", 120,

@@ -154,6 +154,17 @@ std::string endingConversation(const char* npcText) {
                       "PCOpCode3=0", "PCDataCode3="});
 }
 
+// Big Mother's fall: one page and a goodbye; her death handler carries the avatar on to the
+// next world while it is read.
+std::string farewellConversation() {
+    return crlfLines({"PCPortrait=data/Textures/UI/Conv/pc_portrait", "NPCPosX=4", "NPCPosY=8", "PCPosX=252",
+                      "PCPosY=80", "ID=1", "NPCPortrait=data/Textures/UI/Conv/kahuna",
+                      "NPCText=The mother plant has withered.#Her seeds will not trouble Planet X again.",
+                      "NPCOpCode=0", "NPCDataCode=", "PCText1=On to the hollow", "PCDest1=-1", "PCOpCode1=0",
+                      "PCDataCode1=", "PCText2=", "PCDest2=0", "PCOpCode2=0", "PCDataCode2=", "PCText3=",
+                      "PCDest3=0", "PCOpCode3=0", "PCDataCode3="});
+}
+
 std::string introScript() {
     return crlfLines({"image data/Slideshow/intro_01 0", "text1 Long ago, in a land of toys...", "text2 NULL",
                       "text3 NULL", "wait 3000", "image data/Slideshow/intro_02 1500", "text1 ...something stirred",
@@ -194,6 +205,7 @@ SAMPLE_CARD_PART("HUD, world map, conversation and slideshow content", 30) {
     for (const char* language : kLanguageFolders) {
         const std::string folder = std::string("data/Localized/") + language + "/";
         card.writeCrlfText(folder + "0_1_tutorial.txt", tutorialConversation());
+        card.writeCrlfText(folder + "2_3_PX_Kahuna2.txt", farewellConversation());
         card.writeCrlfText(folder + "5_1_CT_Nogginsplitter1.txt",
                            endingConversation("NPCText=The temple is quiet.#The toys are safe at last."));
         card.writeCrlfText(folder + "5_1_CT_Nogginsplitter2.txt",
