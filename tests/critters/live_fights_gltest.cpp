@@ -222,6 +222,9 @@ TEST_F(LiveFightTest, AnUpperBodyActionLiftsTheActionLockWhenItsAnimationEnds) {
     const std::vector<Case> cases = {
         {"a ranged area blast", monster("ai_stationary", "ai_build_to_ranged_aoe", 0.8, blast), {"aoe"}, {},
          {anim("aoe")}, 3_fx, true},
+        // It floats in from the sky instead of a spawn, and lands with its upper body.
+        {"a ranged area blast after floating down", monster("ai_stationary", "ai_build_to_ranged_aoe", 0.8, blast),
+         {"aoe"}, {{"spawn", 0, 0.0, {}}, {"float", 4, 8.0, {}}}, {anim("aoe"), anim("land")}, 3_fx, true},
         {"an area blast", monster("ai_stationary", "ai_build_to_aoe", 0.8, blast), {"aoe"}, {}, {anim("aoe")}, 2_fx,
          true},
         // The charge itself, on the body, takes the lock off at the build's cue: the monster runs.

@@ -52,11 +52,14 @@ std::vector<MonsterAnim> usualUpperBodyAnims() {
 
 namespace {
 
-// The usual animations with those of `anims` in place of the ones of the same name, and any more.
+// The usual animations with those of `anims` in place of the ones of the same name (one of 0
+// frames takes the usual one away), and any more.
 std::vector<MonsterAnim> mergeAnims(std::vector<MonsterAnim> all, const std::vector<MonsterAnim>& anims) {
     for (const MonsterAnim& a : anims) {
         auto same = std::find_if(all.begin(), all.end(), [&](const MonsterAnim& u) { return u.name == a.name; });
-        if (same != all.end()) {
+        if (a.frames == 0) {
+            if (same != all.end()) all.erase(same);
+        } else if (same != all.end()) {
             *same = a;
         } else {
             all.push_back(a);

@@ -33,7 +33,7 @@ struct MonsterAnim {
 std::vector<MonsterAnim> usualMonsterAnims();
 
 // Writes the definition at rel ("data/dynamic/elf.txt") with keys, the usual animations (an entry
-// of `anims` of the same name replaces the usual one) and the sprite frames of each, under texture
+// of `anims` of the same name replaces the usual one, one of 0 frames leaves it out) and the sprite frames of each, under texture
 // bases that start with `texture`.
 void writeRealMonster(const CardWriter& card, const std::string& rel, const std::string& texture,
                       const DefinitionText& keys, const std::vector<MonsterAnim>& anims = {});
