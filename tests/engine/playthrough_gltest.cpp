@@ -14,6 +14,8 @@
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/ui_seam.h"
+#include "engine/device_shell.h"
+#include "engine/overlay.h"
 #include "game/frame.h"
 #include "game/game_bindings.h"
 #include "game/main_loop.h"
@@ -39,7 +41,7 @@
 #include "world/level_load.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,7 +82,7 @@ struct LoadWatch : LevelServices {
     void removeAllCritters() override { real->removeAllCritters(); }
     void createAvatar(const char* p) override { real->createAvatar(p); }
     void placeAvatar(const Vec3& at) override { real->placeAvatar(at); }
-    bool isImmovableCritterOn(int x, int y) override { return real->isImmovableCritterOn(x, y); }
+    bool isImmovableCritterOn(int x, int y, const Critter* m) override { return real->isImmovableCritterOn(x, y, m); }
     void preCacheCritterDef(const char* p, int pin) override { real->preCacheCritterDef(p, pin); }
     void precacheCritterDefTree(CritterDef* d, int s, int p) override { real->precacheCritterDefTree(d, s, p); }
     void precacheWorld1Critters() override { real->precacheWorld1Critters(); }
