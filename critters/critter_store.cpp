@@ -146,7 +146,7 @@ void endLandingLock(Critter* cr) { cr->bActing = 0; }
 void checkFloatLanding(void* object, uint32_t, uint32_t) {
     auto* cr = static_cast<Critter*>(object);
     if (!cr) return;
-    if (cr->myPos.z > cr->groundHeight + 3_fx) {
+    if (cr->myPos.z > cr->groundHeight + kFloatLandingHeight) {
         scheduleCallback(checkFloatLanding, cr, 0, 0, 100);
         return;
     }
