@@ -41,6 +41,11 @@
 #include "world/world.h"
 #include "world/world_seams.h"
 
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -518,6 +523,76 @@ TEST_F(PlaythroughTest, AFirstRunThatCannotWriteItsSaveOffersToPlayOnWithoutOne)
     EXPECT_FALSE(fs::exists(saveFilePath()));
     expectOnStartMarker("the first level without a save");
     expectAvatarWalks("the first level without a save");
+}
+
+// The account the unreadable-save test plays as: permissions mean nothing to root.
+constexpr uid_t kPlayerId = 65534;
+
+// Whether this process may become kPlayerId (tried in a child, which ends straight away).
+bool canBecomePlayer() {
+    if (::geteuid() != 0) return false;
+    const pid_t child = ::fork();
+    if (child == 0) _exit(::setgid(kPlayerId) == 0 && ::setuid(kPlayerId) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<uint8_t> bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(PlaythroughTest, ASaveThePlayerCannotReadIsKeptByteForByteAndTheGamePlaysOnWithoutWritingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child that plays is a fresh run of this test: it finds the folder by the test process's id.
+    const bool inChild = testing::internal::InDeathTestChild();
+    const fs::path folder =
+        fs::temp_directory_path() / ("zelqorin-unreadable-save-" + std::to_string(inChild ? ::getppid() : ::getpid()));
+    setSaveFolderForTests(folder);
+    SaveData progress;
+    progress.highestLevel = 6;
+    progress.currentLevel = 4;
+    progress.language = 3;
+    const auto saved = encodeSaveFile(progress);
+    if (!inChild) {
+        if (!canBecomePlayer()) GTEST_SKIP() << "this test needs root, to play as the ordinary user " << kPlayerId;
+        // The player's own folder and save, with progress in it, that the player cannot read.
+        fs::remove_all(folder);
+        createSaveFolder();
+        std::ofstream(saveFilePath(), std::ios::binary).write(reinterpret_cast<const char*>(saved.data()), saved.size());
+        ASSERT_EQ(::chown(folder.c_str(), kPlayerId, kPlayerId), 0);
+        ASSERT_EQ(::chown(saveFilePath().c_str(), kPlayerId, kPlayerId), 0);
+        ASSERT_EQ(::chmod(saveFilePath().c_str(), 0), 0);
+    }
+
+    // The child plays; what goes wrong it says on standard error and in its exit status.
+    const auto play = [this] {
+        std::string problems;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kPlayerId) != 0 || ::setuid(kPlayerId) != 0) _exit(2);
+        if (::access(saveFilePath().c_str(), R_OK) == 0) problems += "the player can read the save; ";
+        bootGame();
+        passes(1);
+        if (gUIState != UIStateLanguageSelect) problems += "no language choice; ";
+        press(hostkey::Return);
+        if (gUIState != UIStateSaveFailed) problems += "the choice was taken as saved; ";
+        press(hostkey::Down);
+        press(hostkey::Return);
+        press(hostkey::Return);
+        press(hostkey::Return);
+        if (gUIState != UIStatePlay || std::strcmp(gCurrentMapPath, gLevelTable[0].path) != 0)
+            problems += "no play on the first level; ";
+        std::fprintf(stderr, "%s\n", problems.c_str());
+        std::fflush(stderr);
+        _exit(problems.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(play(), testing::ExitedWithCode(0), "save file .* cannot be read: Permission denied");
+
+    EXPECT_EQ(bytesOf(saveFilePath()), std::vector<uint8_t>(saved.begin(), saved.end())) << "the progress is gone";
+    struct stat st {};
+    ASSERT_EQ(::stat(saveFilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0u);
+    EXPECT_FALSE(fs::exists(saveFilePath().string() + ".tmp"));
+    fs::remove_all(folder);
 }
 
 }  // namespace

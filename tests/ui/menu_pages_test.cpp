@@ -446,7 +446,7 @@ TEST_F(FirstRunTest, TheChosenLanguageIsSavedAndThePlayerGoesOnToTheTitleMenu) {
     handleUIButtonDown(ButtonPlay);
     EXPECT_EQ(gUIState, UIStateStartScreen);
     EXPECT_EQ(gLanguage, 1);
-    ASSERT_TRUE(saveFileOpens());
+    ASSERT_TRUE(saveFileExists());
     gLanguage = 0;
     EXPECT_TRUE(readSaveFile());
     EXPECT_EQ(gLanguage, 1) << "the save holds the choice";
