@@ -31,11 +31,6 @@ std::string binaryMode(const char* mode) {
     return std::string(1, mode && mode[0] ? mode[0] : 'r') + "b";
 }
 
-bool isRegularFile(std::FILE* f) {
-    struct stat st {};
-    return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // One plain open of a content name; sets *outside when the name tries to leave the data root.
 std::FILE* openUnderRoot(const char* name, const std::string& mode, bool* outside) {
     *outside = false;
@@ -46,13 +41,9 @@ std::FILE* openUnderRoot(const char* name, const std::string& mode, bool* outsid
         return nullptr;
     }
     if (resolved.path.empty() || (reading && resolved.status != ResolveStatus::Found)) return nullptr;
-    std::FILE* f = std::fopen(resolved.path.c_str(), mode.c_str());
-    // Linux opens a folder for reading without complaint; the card never did.
-    if (f && !isRegularFile(f)) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return f;
+    // Linux opens a folder for reading without complaint, and a pipe would hold the game up for
+    // good; the card held neither.
+    return openContentFile(resolved.path, mode.c_str());
 }
 
 long remainingBytes(std::FILE* f) {
