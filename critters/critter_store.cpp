@@ -10,6 +10,7 @@
 #include "engine/definition_registry.h"
 #include "engine/globals.h"
 #include "engine/random.h"
+#include "platform/exit_hook.h"
 #include "engine/sound.h"
 #include "engine/sound_seams.h"
 #include "engine/timed_events.h"
@@ -277,6 +278,12 @@ Critter* spawnCritter(const char* name) {
     CritterDef* def = loadCritterDef(name, false);
     if (!def) return nullptr;
     return spawnCritterFromDef(def);
+}
+
+Critter* spawnAvatar(const char* defPath) {
+    Critter* cr = spawnCritter(defPath);
+    if (!cr) fatalError("%s: the avatar's definition is missing or cannot be read", defPath ? defPath : "(null)");
+    return cr;
 }
 
 Critter* spawnCritterFromDef(CritterDef* def) {

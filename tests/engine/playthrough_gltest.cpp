@@ -22,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/exit_hook.h"
 #include "platform/host_keys.h"
+#include "platform/path_resolver.h"
 #include "platform/shell_notices.h"
 #include "platform/sound_kit.h"
 #include "platform/user_files.h"
@@ -29,6 +30,7 @@
 #include "tests/support/game_session.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/recording_sound_kit.h"
+#include "tests/support/unanswered_pipe.h"
 #include "tools/writers/card_writer.h"
 #include "ui/conversations.h"
 #include "ui/level_table.h"
@@ -466,6 +468,73 @@ TEST_F(PlaythroughTest, TheInGameMenuResumesLeavesForTheTitleAndContinueReturnsT
     EXPECT_STREQ(gCurrentMapPath, gLevelTable[1].path) << "the next run continues where the save says";
     expectOnStartMarker("continued in a later run");
     expectAvatarWalks("continued in a later run");
+}
+
+TEST_F(PlaythroughTest, ANewGameWithoutItsIntroStartsOnTheFirstLevel) {
+    TempCard card{false};
+    fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
+    fs::remove(card.root() / "QLVR583716/data/Localized/English/intro.txt");
+    setCardFolder(card.root());
+    bootWithSave();
+    passes(1);
+    ASSERT_EQ(gUIState, UIStateStartScreen);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay) << "the new game stays in the title menu";
+    EXPECT_STREQ(gCurrentMapPath, gLevelTable[0].path);
+    expectOnStartMarker("a new game without its intro");
+    expectAvatarWalks("a new game without its intro");
+    EXPECT_EQ(readSave().currentLevel, 0) << "the level load saved as ever";
+    setCardFolder(ZELQORIN_SAMPLE_CARD);
+}
+
+// The game cannot be played without its avatar: whatever keeps its definition from being read stops
+// the program with one line that names the file.
+TEST_F(PlaythroughTest, AnAvatarDefinitionThatCannotBeHadStopsTheGameWithALineNamingIt) {
+    struct Case {
+        const char* what;
+        void (*breakIt)(const fs::path& def);
+        const char* said;  // besides the file's name
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const fs::path& def) { fs::remove(def); }, "cannot be read"},
+        {"a folder", [](const fs::path& def) {
+             fs::remove(def);
+             fs::create_directory(def);
+         }, "cannot be read"},
+        {"a named pipe", [](const fs::path& def) {
+             fs::remove(def);
+             makeUnansweredPipe(def);
+         }, "cannot be read"},
+        {"its own sprite without a texture", [](const fs::path& def) { std::ofstream(def) << "hitpoints 100\nmass 1\n"; },
+         "has no texture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempCard card{false};
+        fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
+        const fs::path def = card.root() / "QLVR583716/data/dynamic/cadBury.txt";
+        c.breakIt(def);
+        setCardFolder(card.root());
+        dropPathCache();
+        std::string stopped;
+        EXPECT_TRUE(runWithoutBlocking(def, [&] {
+            try {
+                bootGame();
+                passes(3);
+            } catch (const ExitRequested& e) {
+                stopped = e.what();
+                EXPECT_EQ(e.status, 1);
+            }
+        }));
+        EXPECT_EQ(stopped.rfind("data/dynamic/cadBury.txt: ", 0), 0u) << "stopped with \"" << stopped << "\"";
+        EXPECT_NE(stopped.find(c.said), std::string::npos) << stopped;
+        EXPECT_EQ(stopped.find('\n'), std::string::npos) << "one line";
+        detachGame();
+        attachGameTestDoubles(&clock, &kit, home.root());
+    }
+    setCardFolder(ZELQORIN_SAMPLE_CARD);
 }
 
 TEST_F(PlaythroughTest, ACardPulledInPlayShowsTheCardScreenAndTheGameGoesOnInItsMenuOnceItIsBack) {

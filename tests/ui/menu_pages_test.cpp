@@ -29,6 +29,7 @@ protected:
         s.startSlideshow = [](const char* f) {
             gCalls.log.push_back(std::string("slideshow ") + f);
             setUIState(UIStateSlideshow, 0, 0);
+            return true;
         };
         s.precacheWorld1Critters = [] { gCalls.log.push_back("precache"); };
         s.isSpellLearned = [](int row) { return row >= 3 && row < 3 + gCalls.learned; };
