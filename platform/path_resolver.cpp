@@ -65,6 +65,26 @@ bool liesUnder(const std::string& real, const std::string& realRoot) {
     return real.compare(0, realRoot.size(), realRoot) == 0 && (real.size() == realRoot.size() || real[realRoot.size()] == '/');
 }
 
+// Whether path (found under the root top) really lies under it, links followed. Kept with the
+// listings: a level load asks for the same folders hundreds of times.
+std::unordered_map<std::string, bool>& insideVerdicts() {
+    static std::unordered_map<std::string, bool> verdicts;
+    return verdicts;
+}
+
+bool staysUnderRoot(const std::string& path, const std::string& top) {
+    std::string key = top;
+    key += '\0';
+    key += path;
+    auto& verdicts = insideVerdicts();
+    if (auto it = verdicts.find(key); it != verdicts.end()) return it->second;
+    const std::string& realRoot = realRootOf(top);
+    if (realRoot.empty()) return false;  // not remembered: the root may come back
+    const bool inside = liesUnder(realPathOf(path), realRoot);
+    verdicts.emplace(std::move(key), inside);
+    return inside;
+}
+
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
 char foldChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -173,7 +193,7 @@ ResolvedPath resolveContentPath(std::string_view root, std::string_view name, bo
         if (!e) {
             if (leaf && leafMayBeMissing && listing) {
                 // The file would be made in this folder: it must really lie under the root.
-                if (!liesUnder(realPathOf(path), realRootOf(top))) {
+                if (!staysUnderRoot(path, top)) {
                     sayOnce(path, "leads out of the card through a link");
                     result.status = ResolveStatus::Outside;
                     return result;
@@ -187,9 +207,8 @@ ResolvedPath resolveContentPath(std::string_view root, std::string_view name, bo
     }
     // A link (to a file or a folder, absolute or relative) may point anywhere: what it leads to
     // must lie under the root too. A link to nowhere is refused as well, lest a write follow it.
-    const std::string& realRoot = realRootOf(top);
-    if (realRoot.empty()) return result;
-    if (!liesUnder(realPathOf(path), realRoot)) {
+    if (realRootOf(top).empty()) return result;
+    if (!staysUnderRoot(path, top)) {
         sayOnce(path, "leads out of the card through a link");
         result.status = ResolveStatus::Outside;
         return result;
@@ -241,6 +260,7 @@ bool isPlainContentFile(const std::string& path) {
 void dropPathCache() {
     cache().clear();
     realRoots().clear();
+    insideVerdicts().clear();
 }
 
 bool matchesPattern(std::string_view pattern, std::string_view name) {
