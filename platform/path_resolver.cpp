@@ -62,7 +62,8 @@ const std::string& realRootOf(const std::string& rootKey) {
 bool liesUnder(const std::string& real, const std::string& realRoot) {
     if (real.empty() || realRoot.empty()) return false;
     if (realRoot == "/") return real[0] == '/';
-    return real.compare(0, realRoot.size(), realRoot) == 0 && (real.size() == realRoot.size() || real[realRoot.size()] == '/');
+    return real.compare(0, realRoot.size(), realRoot) == 0 &&
+           (real.size() == realRoot.size() || real[realRoot.size()] == '/');
 }
 
 // Whether path (found under the root top) really lies under it, links followed. Kept with the

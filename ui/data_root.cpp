@@ -33,9 +33,6 @@ bool isDataFolderName(const std::string& name) {
     return matchesPattern("data", name);
 }
 
-// The root is the folder that holds the DATA folder. Only a marker inside a folder called
-// "data" makes one: the game looks for data/<marker> under its root ever after, and a cut at the
-// first "data" anywhere in the path would take "Metadata/" or "MyData/" for it.
 struct Search {
     const char* markerFile;
     std::string realCard;  // where the card really lies; nothing outside it is searched
@@ -48,6 +45,9 @@ bool liesIn(const std::string& real, const std::string& top) {
     return top == "/" || real == top || real.rfind(top + "/", 0) == 0;
 }
 
+// The root is the folder that holds the DATA folder. Only a marker inside a folder called
+// "data" makes one: the game looks for data/<marker> under its root ever after, and a cut at the
+// first "data" anywhere in the path would take "Metadata/" or "MyData/" for it.
 bool searchFolder(Search& search, const std::string& folder, int depth) {
     std::error_code ec;
     const std::string real = std::filesystem::canonical(folder, ec).string();

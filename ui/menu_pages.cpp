@@ -208,7 +208,8 @@ bool handleTitleMenuButton(LogicalButton b) {
         if (!gServices.startSlideshow("intro.txt")) {
             // The intro is what would load the first level at its end: without it the game goes
             // straight there, or a later "Continue" would enter play with no level at all.
-            std::fprintf(stderr, "zelqorin: the intro slideshow cannot be read; the new game starts on the first level\n");
+            std::fprintf(stderr,
+                         "zelqorin: the intro slideshow cannot be read; the new game starts on the first level\n");
             releaseMenuPages();
             startLevel(levelMapPath(0));
         }

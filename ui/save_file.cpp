@@ -41,7 +41,8 @@ SaveRead readSaveBytes(uint8_t* bytes, size_t& size, std::string& why) {
     size = 0;
     const int fd = ::open(saveFilePath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) return SaveRead::None;
+        // ENOTDIR: a plain file where the save's folder would be, so no save either.
+        if (errno == ENOENT || errno == ENOTDIR) return SaveRead::None;
         why = std::strerror(errno);
         return SaveRead::Unreadable;
     }
@@ -168,7 +169,7 @@ void createSaveFolder() {
 
 bool saveFileExists() {
     struct stat st {};
-    return ::stat(saveFilePath().c_str(), &st) == 0 || errno != ENOENT;
+    return ::stat(saveFilePath().c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 int writeSaveFile() {
@@ -186,7 +187,8 @@ bool readSaveFile() {
     gSaveKept = read == SaveRead::Unreadable;
     if (read == SaveRead::None) return true;
     if (read == SaveRead::Unreadable) {
-        std::fprintf(stderr, "zelqorin: save file %s cannot be read: %s; it is left as it is and nothing is saved this run.\n",
+        std::fprintf(stderr,
+                     "zelqorin: save file %s cannot be read: %s; it is left as it is and nothing is saved this run.\n",
                      saveFilePath().c_str(), why.c_str());
         loadLocalisedTexts();
         return false;

@@ -507,8 +507,8 @@ TEST_F(PlaythroughTest, AnAvatarDefinitionThatCannotBeHadStopsTheGameWithALineNa
              fs::remove(def);
              makeUnansweredPipe(def);
          }, "cannot be read"},
-        {"its own sprite without a texture", [](const fs::path& def) { std::ofstream(def) << "hitpoints 100\nmass 1\n"; },
-         "has no texture"},
+        {"its own sprite without a texture",
+         [](const fs::path& def) { std::ofstream(def) << "hitpoints 100\nmass 1\n"; }, "has no texture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -628,7 +628,8 @@ TEST_F(PlaythroughTest, ASaveThePlayerCannotReadIsKeptByteForByteAndTheGamePlays
         // The player's own folder and save, with progress in it, that the player cannot read.
         fs::remove_all(folder);
         createSaveFolder();
-        std::ofstream(saveFilePath(), std::ios::binary).write(reinterpret_cast<const char*>(saved.data()), saved.size());
+        std::ofstream(saveFilePath(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
         ASSERT_EQ(::chown(folder.c_str(), kPlayerId, kPlayerId), 0);
         ASSERT_EQ(::chown(saveFilePath().c_str(), kPlayerId, kPlayerId), 0);
         ASSERT_EQ(::chmod(saveFilePath().c_str(), 0), 0);

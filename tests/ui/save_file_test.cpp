@@ -131,7 +131,8 @@ TEST_F(SaveFileTest, DamagedFilesAreRefusedAndReplacedByTheDefaults) {
         {"difficulty 4", saveWithText("3000\n0\n0\n1\n4\n1\n1\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n")},
         {"huge number", saveWithText("3000\n99999999999999999999\n0\n1\n2\n1\n1\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n")},
         {"a block with no zero byte", noTerminator},
-        {"current level above the highest reached", saveWithText("3000\n2\n3\n1\n2\n1\n1\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n")},
+        {"current level above the highest reached",
+         saveWithText("3000\n2\n3\n1\n2\n1\n1\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,7 +291,8 @@ TEST_F(SaveFileTest, WhatAnEarlierRunLeftUnderTheTemporaryNameIsClearedByTheNext
              std::ofstream(t) << "30";
              fs::permissions(t, fs::perms::owner_read);
          }},
-        {"a link to a file outside the save folder", [](const fs::path& t, const fs::path& e) { fs::create_symlink(e, t); }},
+        {"a link to a file outside the save folder",
+         [](const fs::path& t, const fs::path& e) { fs::create_symlink(e, t); }},
         {"a named pipe", [](const fs::path& t, const fs::path&) { ASSERT_EQ(::mkfifo(t.c_str(), 0644), 0); }},
         {"an empty folder", [](const fs::path& t, const fs::path&) { fs::create_directory(t); }},
     };
