@@ -10,6 +10,7 @@
 #include "platform/card_state.h"
 #include "platform/clock.h"
 #include "platform/path_resolver.h"
+#include "platform/report.h"
 
 FileHandle* gOpenFiles = nullptr;
 char gDataRoot[256] = {};
@@ -38,9 +39,15 @@ std::FILE* openUnderRoot(const char* name, const std::string& mode, bool* outsid
     const ResolvedPath resolved = resolveContentPath(gDataRoot, name ? name : "", !reading);
     if (resolved.status == ResolveStatus::Outside) {
         *outside = true;
+        reportVerbose(name ? name : "", "refused: the name leads out of the data root " + std::string(gDataRoot));
         return nullptr;
     }
-    if (resolved.path.empty() || (reading && resolved.status != ResolveStatus::Found)) return nullptr;
+    if (resolved.path.empty() || (reading && resolved.status != ResolveStatus::Found)) {
+        // Misses are part of the game's own searches (the first of several frame names, say), so
+        // only --verbose tells of them.
+        reportVerbose(name ? name : "", "not found under " + std::string(gDataRoot));
+        return nullptr;
+    }
     // Linux opens a folder for reading without complaint, and a pipe would hold the game up for
     // good; the card held neither.
     return openContentFile(resolved.path, mode.c_str());

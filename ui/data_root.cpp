@@ -9,6 +9,8 @@
 
 #include "engine/file_layer.h"
 #include "platform/path_resolver.h"
+#include "platform/report.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -49,12 +51,15 @@ bool liesIn(const std::string& real, const std::string& top) {
 // "data" makes one: the game looks for data/<marker> under its root ever after, and a cut at the
 // first "data" anywhere in the path would take "Metadata/" or "MyData/" for it.
 bool searchFolder(Search& search, const std::string& folder, int depth) {
+    // A search of a large card can take a while, and no event pass runs meanwhile.
+    endIfStopSignalled();
     std::error_code ec;
     const std::string real = std::filesystem::canonical(folder, ec).string();
     if (ec || !liesIn(real, search.realCard)) return false;
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !search.visited.insert({st.st_dev, st.st_ino}).second) return false;
     const char* markerFile = search.markerFile;
+    reportVerbose(folder, "searched for data/" + std::string(markerFile));
     const std::string leaf = std::filesystem::path(folder).filename().string();
     if (isDataFolderName(leaf) && isRegularFile(folder, markerFile) &&
         setRoot(std::filesystem::path(folder).parent_path().string())) {
@@ -75,6 +80,7 @@ void findDataRoot(const std::filesystem::path& folder, const char* markerFile) {
     const ResolvedPath usual = resolveContentPath(card, kDefaultRootName);
     const std::string usualRoot = usual.status == ResolveStatus::Found ? usual.path : card + "/" + kDefaultRootName;
     setRoot(usualRoot);
+    reportVerbose(usualRoot, "looked for data/" + std::string(markerFile));
     if (isRegularFile(usualRoot, std::string("data/") + markerFile)) return;
     std::error_code ec;
     Search search{markerFile, std::filesystem::canonical(card.empty() ? "." : card, ec).string(), {}};

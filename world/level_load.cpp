@@ -310,7 +310,7 @@ MapReadResult loadLevelMap(World& world, const char* path) {
     if (result.ok()) {
         prepareAllTiles(world, 1);
     } else {
-        std::fprintf(stderr, "zelqorin: map %s\n", result.message.c_str());
+        std::fprintf(stderr, "zelqorin: %s\n", result.message.c_str());  // "<file>: <why>"
     }
     services.endLoadingScreen();
     return result;
