@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "platform/report.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,7 +40,7 @@ std::unordered_map<std::string, std::string>& realRoots() {
 // and again.
 void sayOnce(const std::string& path, const char* why) {
     static std::unordered_set<std::string> said;
-    if (said.insert(path).second) std::fprintf(stderr, "zelqorin: %s %s; taken as missing\n", path.c_str(), why);
+    if (said.insert(path).second) reportFileProblem(path, std::string(why) + "; taken as missing");
 }
 
 std::string realPathOf(const std::string& path) {
@@ -229,12 +231,12 @@ std::FILE* openContentFile(const std::string& path, const char* mode) {
     const int fd = ::open(path.c_str(), flags, 0644);
     if (fd < 0) {
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) sayOnce(path, "is not a plain file");
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) sayOnce(path, "not a plain file");
         return nullptr;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        sayOnce(path, "is not a plain file");
+        sayOnce(path, "not a plain file");
         ::close(fd);
         return nullptr;
     }
@@ -254,7 +256,7 @@ bool isPlainContentFile(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return false;
     if (S_ISREG(st.st_mode)) return true;
-    sayOnce(path, "is not a plain file");
+    sayOnce(path, "not a plain file");
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/sound.h"
 #include "game/main_loop.h"
 #include "platform/clock.h"
+#include "platform/report.h"
 #include "ui/localised_texts.h"
 #include "ui/menu_cache.h"
 #include "ui/ui_screens.h"
@@ -208,8 +209,7 @@ bool handleTitleMenuButton(LogicalButton b) {
         if (!gServices.startSlideshow("intro.txt")) {
             // The intro is what would load the first level at its end: without it the game goes
             // straight there, or a later "Continue" would enter play with no level at all.
-            std::fprintf(stderr,
-                         "zelqorin: the intro slideshow cannot be read; the new game starts on the first level\n");
+            reportFileProblem("intro.txt", "the intro slideshow cannot be read; the new game starts on the first level");
             releaseMenuPages();
             startLevel(levelMapPath(0));
         }

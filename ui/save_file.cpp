@@ -188,9 +188,8 @@ bool readSaveFile() {
     gSaveKept = read == SaveRead::Unreadable;
     if (read == SaveRead::None) return true;
     if (read == SaveRead::Unreadable) {
-        std::fprintf(stderr,
-                     "zelqorin: save file %s cannot be read: %s; it is left as it is and nothing is saved this run.\n",
-                     saveFilePath().c_str(), why.c_str());
+        reportFileProblem(saveFilePath().string(),
+                          "save file cannot be read: " + why + "; it is left as it is and nothing is saved this run");
         loadLocalisedTexts();
         return false;
     }

@@ -244,7 +244,7 @@ TEST_F(FileLayerTest, PipesAndFoldersAreTakenAsMissingWithoutBlockingAndNamed) {
             EXPECT_EQ(getFileSize(name), 0u);
         }));
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find(dataFile(name).string() + " is not a plain file"), std::string::npos) << said;
+        EXPECT_NE(said.find(dataFile(name).string() + ": not a plain file"), std::string::npos) << said;
         EXPECT_EQ(gOpenFiles, nullptr);
     }
     EXPECT_TRUE(fs::is_fifo(pipe));

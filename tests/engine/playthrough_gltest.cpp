@@ -655,7 +655,7 @@ TEST_F(PlaythroughTest, ASaveThePlayerCannotReadIsKeptByteForByteAndTheGamePlays
         std::fflush(stderr);
         _exit(problems.empty() ? 0 : 1);
     };
-    EXPECT_EXIT(play(), testing::ExitedWithCode(0), "save file .* cannot be read: Permission denied");
+    EXPECT_EXIT(play(), testing::ExitedWithCode(0), "save file cannot be read: Permission denied");
 
     EXPECT_EQ(bytesOf(saveFilePath()), std::vector<uint8_t>(saved.begin(), saved.end())) << "the progress is gone";
     struct stat st {};

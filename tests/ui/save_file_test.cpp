@@ -259,7 +259,7 @@ TEST_F(SaveFileTest, ASaveThatIsThereButCannotBeReadIsLeftAsItIsAndNothingIsWrit
         testing::internal::CaptureStderr();
         EXPECT_FALSE(readSaveFile());
         const std::string said = testing::internal::GetCapturedStderr();
-        const std::string line = "save file " + saveFilePath().string() + " cannot be read";
+        const std::string line = saveFilePath().string() + ": save file cannot be read";
         EXPECT_NE(said.find(line), std::string::npos) << said;
         EXPECT_EQ(said.find(line), said.rfind(line)) << "said once: " << said;
         EXPECT_EQ(gHighestLevel, 6) << "nothing read, nothing reset";
