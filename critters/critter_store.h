@@ -44,6 +44,9 @@ void releaseCritter(Critter* critter);
 // The definition loaded (sprites precached) and a record initialised from it; null when the
 // definition cannot be had. The caller places it.
 Critter* spawnCritter(const char* name);
+// The avatar: the game cannot be played without it, so a definition that cannot be had (missing,
+// unreadable, not a plain file) is a fatal error naming the file.
+Critter* spawnAvatar(const char* defPath);
 Critter* spawnCritterFromDef(CritterDef* def);
 // Every field to its start value from def; spawnTileX/Y, bucketX/Y and groundHeight are kept.
 void initCritter(Critter* critter, CritterDef* def);

@@ -8,6 +8,7 @@
 #include "engine/overlay.h"
 #include "engine/sound.h"
 #include "platform/clock.h"
+#include "platform/report.h"
 #include "ui/localised_texts.h"
 #include "ui/menu_cache.h"
 #include "ui/ui_screens.h"
@@ -30,7 +31,7 @@ void loadLevelInWorld(const char* path) {
 
 const MenuPageServices kGameServices = {
     loadLevelInWorld,
-    [](const char* file) { ::startSlideshow(file); },
+    [](const char* file) { return ::startSlideshow(file); },
     [] { ::precacheWorld1Critters(); },
     [](int row) { return ::isSpellLearned(row); },
     [](int row) { return ::spellCombo(row); },
@@ -203,8 +204,14 @@ bool handleTitleMenuButton(LogicalButton b) {
         gConversationActive = 0;
         gGameInProgress = 1;
         gServices.precacheWorld1Critters();
-        gServices.startSlideshow("intro.txt");
         gSlideshowIsOutro = 0;
+        if (!gServices.startSlideshow("intro.txt")) {
+            // The intro is what would load the first level at its end: without it the game goes
+            // straight there, or a later "Continue" would enter play with no level at all.
+            reportFileProblem("intro.txt", "the intro slideshow cannot be read; the new game starts on the first level");
+            releaseMenuPages();
+            startLevel(levelMapPath(0));
+        }
         break;
     case 1:
         if (!gGameInProgress) startLevel(levelMapPath(clampValue(gCurrentLevel, 0, kLevelCount - 1)));

@@ -60,7 +60,7 @@ bool optionsOpenedInPlay();
 // What the pages call in the rest of the game, swappable so a test sees every choice's effect.
 struct MenuPageServices {
     void (*loadLevel)(const char* path);  // null: the current map again, from its start or checkpoint
-    void (*startSlideshow)(const char* file);
+    bool (*startSlideshow)(const char* file);  // false: the script could not be opened
     void (*precacheWorld1Critters)();
     bool (*isSpellLearned)(int row);
     const char* (*spellCombo)(int row);

@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/exit_hook.h"
 #include "platform/host_keys.h"
+#include "platform/path_resolver.h"
 #include "platform/shell_notices.h"
 #include "platform/sound_kit.h"
 #include "platform/user_files.h"
@@ -31,6 +32,7 @@
 #include "tests/support/game_session.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/recording_sound_kit.h"
+#include "tests/support/unanswered_pipe.h"
 #include "tools/writers/card_writer.h"
 #include "ui/conversations.h"
 #include "ui/level_table.h"
@@ -42,6 +44,11 @@
 #include "world/trigger_fire.h"
 #include "world/world.h"
 #include "world/world_services.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -465,6 +472,73 @@ TEST_F(PlaythroughTest, TheInGameMenuResumesLeavesForTheTitleAndContinueReturnsT
     expectAvatarWalks("continued in a later run");
 }
 
+TEST_F(PlaythroughTest, ANewGameWithoutItsIntroStartsOnTheFirstLevel) {
+    TempCard card{false};
+    fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
+    fs::remove(card.root() / "QLVR583716/data/Localized/English/intro.txt");
+    setCardFolder(card.root());
+    bootWithSave();
+    passes(1);
+    ASSERT_EQ(gUIState, UIStateStartScreen);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay) << "the new game stays in the title menu";
+    EXPECT_STREQ(gCurrentMapPath, gLevelTable[0].path);
+    expectOnStartMarker("a new game without its intro");
+    expectAvatarWalks("a new game without its intro");
+    EXPECT_EQ(readSave().currentLevel, 0) << "the level load saved as ever";
+    setCardFolder(ZELQORIN_SAMPLE_CARD);
+}
+
+// The game cannot be played without its avatar: whatever keeps its definition from being read stops
+// the program with one line that names the file.
+TEST_F(PlaythroughTest, AnAvatarDefinitionThatCannotBeHadStopsTheGameWithALineNamingIt) {
+    struct Case {
+        const char* what;
+        void (*breakIt)(const fs::path& def);
+        const char* said;  // besides the file's name
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const fs::path& def) { fs::remove(def); }, "cannot be read"},
+        {"a folder", [](const fs::path& def) {
+             fs::remove(def);
+             fs::create_directory(def);
+         }, "cannot be read"},
+        {"a named pipe", [](const fs::path& def) {
+             fs::remove(def);
+             makeUnansweredPipe(def);
+         }, "cannot be read"},
+        {"its own sprite without a texture",
+         [](const fs::path& def) { std::ofstream(def) << "hitpoints 100\nmass 1\n"; }, "has no texture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempCard card{false};
+        fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
+        const fs::path def = card.root() / "QLVR583716/data/dynamic/cadBury.txt";
+        c.breakIt(def);
+        setCardFolder(card.root());
+        dropPathCache();
+        std::string stopped;
+        EXPECT_TRUE(runWithoutBlocking(def, [&] {
+            try {
+                bootGame();
+                passes(3);
+            } catch (const ExitRequested& e) {
+                stopped = e.what();
+                EXPECT_EQ(e.status, 1);
+            }
+        }));
+        EXPECT_EQ(stopped.rfind("data/dynamic/cadBury.txt: ", 0), 0u) << "stopped with \"" << stopped << "\"";
+        EXPECT_NE(stopped.find(c.said), std::string::npos) << stopped;
+        EXPECT_EQ(stopped.find('\n'), std::string::npos) << "one line";
+        detachGame();
+        attachGameTestDoubles(&clock, &kit, home.root());
+    }
+    setCardFolder(ZELQORIN_SAMPLE_CARD);
+}
+
 TEST_F(PlaythroughTest, ACardPulledInPlayShowsTheCardScreenAndTheGameGoesOnInItsMenuOnceItIsBack) {
     // A card of the test's own, so that pulling it leaves the other tests' card alone.
     TempCard card{false};
@@ -520,6 +594,77 @@ TEST_F(PlaythroughTest, AFirstRunThatCannotWriteItsSaveOffersToPlayOnWithoutOne)
     EXPECT_FALSE(fs::exists(saveFilePath()));
     expectOnStartMarker("the first level without a save");
     expectAvatarWalks("the first level without a save");
+}
+
+// The account the unreadable-save test plays as: permissions mean nothing to root.
+constexpr uid_t kPlayerId = 65534;
+
+// Whether this process may become kPlayerId (tried in a child, which ends straight away).
+bool canBecomePlayer() {
+    if (::geteuid() != 0) return false;
+    const pid_t child = ::fork();
+    if (child == 0) _exit(::setgid(kPlayerId) == 0 && ::setuid(kPlayerId) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<uint8_t> bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(PlaythroughTest, ASaveThePlayerCannotReadIsKeptByteForByteAndTheGamePlaysOnWithoutWritingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child that plays is a fresh run of this test: it finds the folder by the test process's id.
+    const bool inChild = testing::internal::InDeathTestChild();
+    const fs::path folder =
+        fs::temp_directory_path() / ("zelqorin-unreadable-save-" + std::to_string(inChild ? ::getppid() : ::getpid()));
+    setSaveFolderForTests(folder);
+    SaveData progress;
+    progress.highestLevel = 6;
+    progress.currentLevel = 4;
+    progress.language = 3;
+    const auto saved = encodeSaveFile(progress);
+    if (!inChild) {
+        if (!canBecomePlayer()) GTEST_SKIP() << "this test needs root, to play as the ordinary user " << kPlayerId;
+        // The player's own folder and save, with progress in it, that the player cannot read.
+        fs::remove_all(folder);
+        createSaveFolder();
+        std::ofstream(saveFilePath(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
+        ASSERT_EQ(::chown(folder.c_str(), kPlayerId, kPlayerId), 0);
+        ASSERT_EQ(::chown(saveFilePath().c_str(), kPlayerId, kPlayerId), 0);
+        ASSERT_EQ(::chmod(saveFilePath().c_str(), 0), 0);
+    }
+
+    // The child plays; what goes wrong it says on standard error and in its exit status.
+    const auto play = [this] {
+        std::string problems;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kPlayerId) != 0 || ::setuid(kPlayerId) != 0) _exit(2);
+        if (::access(saveFilePath().c_str(), R_OK) == 0) problems += "the player can read the save; ";
+        bootGame();
+        passes(1);
+        if (gUIState != UIStateLanguageSelect) problems += "no language choice; ";
+        press(hostkey::Return);
+        if (gUIState != UIStateSaveFailed) problems += "the choice was taken as saved; ";
+        press(hostkey::Down);
+        press(hostkey::Return);
+        press(hostkey::Return);
+        press(hostkey::Return);
+        if (gUIState != UIStatePlay || std::strcmp(gCurrentMapPath, gLevelTable[0].path) != 0)
+            problems += "no play on the first level; ";
+        std::fprintf(stderr, "%s\n", problems.c_str());
+        std::fflush(stderr);
+        _exit(problems.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(play(), testing::ExitedWithCode(0), "save file cannot be read: Permission denied");
+
+    EXPECT_EQ(bytesOf(saveFilePath()), std::vector<uint8_t>(saved.begin(), saved.end())) << "the progress is gone";
+    struct stat st {};
+    ASSERT_EQ(::stat(saveFilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0u);
+    EXPECT_FALSE(fs::exists(saveFilePath().string() + ".tmp"));
+    fs::remove_all(folder);
 }
 
 }  // namespace

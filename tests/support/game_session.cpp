@@ -15,8 +15,30 @@
 #include "platform/user_files.h"
 #include "platform/window.h"
 #include "tests/support/gl_fixture.h"
+#include "engine/overlay.h"
 #include "ui/menu_pages.h"
+#include "ui/ui_screens.h"
 #include "ui/ui_state.h"
+#include "world/world.h"
+
+namespace {
+
+// What the program makes once and keeps to its end. A test that starts the game again (a later run
+// of the program) or ends its session gives them back; the next start makes them anew.
+void releaseProgramKeeps() {
+    if (gMusicPlayer) {
+        gMusicPlayer->stop();
+        gMusicPlayer->close();
+        delete gMusicPlayer;
+        gMusicPlayer = nullptr;
+    }
+    delete gTextRenderer;
+    gTextRenderer = nullptr;
+    delete gWorld;
+    gWorld = nullptr;
+}
+
+}  // namespace
 
 void attachGameTestDoubles(Clock* clock, SoundKit* kit, const std::filesystem::path& home) {
     setClockSource(clock);
@@ -30,6 +52,7 @@ void attachGameTestDoubles(Clock* clock, SoundKit* kit, const std::filesystem::p
 void resetAndBindGame() {
     // Each test starts the game afresh (ctest runs them one per process; a plain run does not).
     removeAllCritters();
+    releaseProgramKeeps();
     resetFrameState();
     resetGameGlobals();
     resetInputState();
@@ -52,6 +75,7 @@ void connectKeysAndStartGame() {
 
 void detachGame() {
     endGameSessionForTests();
+    releaseProgramKeeps();
     closeSound();
     WindowLayer& w = windowLayer();
     w.setKeyboardFunc(nullptr);
