@@ -3,7 +3,6 @@
 // Stand-ins: each goes away when the part that owns the global defines it.
 uint8_t gCheckpointActive = 0;
 int32_t gEditorLayer = 0;
-int32_t gPrecachedWorld = 0;
 
 namespace {
 WorldServices gNullWorldServices;

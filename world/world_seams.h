@@ -17,7 +17,6 @@ struct StaticObjectSlot;
 // Owned by the camera, the checkpoint kind, the editor overlay and the level loader.
 extern uint8_t gCheckpointActive;
 extern int32_t gEditorLayer;      // 9 in play
-extern int32_t gPrecachedWorld;   // 1..5, 0 before the first level
 
 inline constexpr int32_t kEditorLayerPlay = 9;
 

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/frame.h"
+#include "game/frame.h"
 #include "world/spawn_generator.h"
 #include "world/trigger_fire.h"
 #include "world/trigger_kinds.h"
