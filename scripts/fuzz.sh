@@ -18,6 +18,10 @@ for src in fuzz/*_fuzz.cpp; do
   for seeds in "fuzz/seeds/$t" "build-fuzz/seeds/$t"; do
     [ -d "$seeds" ] && cp -n "$seeds"/* "build-fuzz/corpus/$t/" 2>/dev/null || true
   done
+  # SDL's WAV reader allocates whatever size a data chunk claims (up to 4 GB) before it finds the
+  # file shorter: nothing is touched and the load fails, so that target may ask for that much.
+  opts=()
+  [ "$t" = wav_sound ] && opts+=(-malloc_limit_mb=4400)
   echo "fuzzing $t for ${seconds}s"
-  "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 "build-fuzz/corpus/$t" 2>&1 | tail -n 3
+  "build-fuzz/fuzz/fuzz_$t" -max_total_time="$seconds" -rss_limit_mb=2048 "${opts[@]}" "build-fuzz/corpus/$t" 2>&1 | tail -n 3
 done
