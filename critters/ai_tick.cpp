@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "critters/ai_seams.h"
+#include "critters/start_conversation.h"
 #include "critters/animation.h"
 #include "critters/attack_behaviours.h"
 #include "critters/behaviour_maths.h"
-#include "critters/behaviour_stubs.h"
+#include "critters/boss_behaviours.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/doors.h"
@@ -19,7 +19,9 @@ namespace {
 
 // Closer than this (|dx| + |dy|) the critter has arrived and stands.
 constexpr Fixed kArrivedDistance = 0.33_fx;
-constexpr int32_t kIdlePriority = 10;
+// A critter that stands still rests in "idle" below every action: monsters', named monsters' and
+// bosses' actions start at priority 10, and one equal to the rest would be refused by it.
+constexpr int32_t kIdlePriority = 9;
 
 // Mana a casting player loses per thinking critter per frame: 0.005 at difficulty 2, 0.0025 more
 // or less for each step above or below.

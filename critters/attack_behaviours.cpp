@@ -4,16 +4,15 @@
 #include "critters/animation.h"
 #include "critters/behaviour_maths.h"
 #include "critters/critter_draw.h"
-#include "critters/critter_seams.h"
+#include "critters/damage.h"
+#include "critters/projectiles.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/movement_behaviours.h"
-#include "critters/movement_seams.h"
 #include "engine/lighting.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "game/frame.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/world.h"
 #include "world/world_queries.h"
 
@@ -477,7 +476,7 @@ void ai_charge(Critter* c, int32_t step) {
     faceThePlayer(c);
     const Fixed sx = signOf(c->moveTarget.x - c->myPos.x);
     const Fixed sy = signOf(c->moveTarget.y - c->myPos.y);
-    const bool free = !gWorld || isMoveFree(*gWorld, c->myPos.x, c->myPos.y, sx, sy);
+    const bool free = !gWorld || isMoveFree(*gWorld, c->myPos.x, c->myPos.y, sx, sy, c);
     advanceTimer(c, step);
     if (!gPlayer) return;
     const Vec3 player = gPlayer->myPos;

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "critters/ai_seams.h"
+#include "critters/start_conversation.h"
 #include "critters/ai_tick.h"
 #include "critters/animation.h"
 #include "critters/behaviour_maths.h"
@@ -81,7 +81,7 @@ void restOnSpawnSpot(Critter* c) {
 }
 
 bool isCritterDying(const Critter* c) {
-    return c->lifeTimer == kLifeExpireNext || (c->hitpoints == 10000_fx && c->moveAi == kAiNoMove &&
+    return c->bDying || c->lifeTimer == kLifeExpireNext || (c->hitpoints == 10000_fx && c->moveAi == kAiNoMove &&
                                                c->closeAttackAi == kAiNoAttack && c->rangeAttackAi == kAiNoAttack);
 }
 

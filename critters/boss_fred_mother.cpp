@@ -2,7 +2,7 @@
 
 #include "critters/animation.h"
 #include "critters/behaviour_maths.h"
-#include "critters/behaviour_stubs.h"
+#include "critters/boss_behaviours.h"
 #include "critters/boss_common.h"
 #include "critters/critter.h"
 #include "critters/critter_draw.h"
@@ -11,7 +11,7 @@
 #include "critters/movement_behaviours.h"
 #include "engine/lighting.h"
 #include "engine/random.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 namespace {
 
@@ -44,7 +44,9 @@ void fredAction(Critter* c, int32_t step, int stateByte, const char* animation, 
     if (c->attackTimer > c->def->reloadtime && inReach && c->aiState[stateByte] == 0) {
         startBossAction(c, animation, 10, callback);
         playLowerAnimation(c, animation, false, 10);
-        c->bActing = 1;
+        // The lock holds while the body plays the action; the body's reset at its end lifts it. A
+        // lock without the body's animation would never be lifted and Fred would stand for good.
+        c->bActing = c->lowerAnim && c->lowerAnim == findSpriteDef(c->def, animation) ? 1 : 0;
         c->moveSpeed = fixedZero;
         c->aiState[stateByte] = 1;
         if (withSound) playBossSound(c, c->def->shootSound);

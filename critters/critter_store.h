@@ -24,8 +24,8 @@ extern int32_t gLiveCritterCount;  // records handed out and not released
 extern int32_t gPooledCritterCount;
 extern CritterMap gLiveCritterMap;
 extern Critter* gPlayer;  // the avatar; null while there is none
-// gCastRingEffect and gFramePassesAborted are declared in world/level_services.h; the store
-// defines them.
+// gCastRingEffect is declared in world/level_services.h; the store defines it.
+extern uint8_t gFramePassesAborted;  // the frame's critter passes stop once set; cleared every frame, ResetWorld sets it
 
 inline constexpr const char* kAutoKeyFile = "data/static/600 - autokey.txt";
 inline constexpr uint16_t kGiveKeyMarkerKind = 985;  // "Give Key to Monster"
@@ -82,8 +82,12 @@ void runCritterReleasePass();
 // Every critter out of play and back to the pool (a level load): the list and the map end empty,
 // timed events forget them, gPlayer is null.
 void removeAllCritters();
-// A live, non-moveable critter whose spawn tile is (tileX, tileY).
-bool isImmovableCritterOn(int tileX, int tileY);
+// A live, non-moveable critter other than `mover` (which may be null) whose spawn tile is
+// (tileX, tileY). Constant time: the store keeps a count per tile.
+bool isImmovableCritterOn(int tileX, int tileY, const Critter* mover = nullptr);
+// Sets bNonMoveable and keeps the per-tile count in step; every change of the flag on a listed
+// critter goes through here.
+void setCritterNonMoveable(Critter* cr, bool nonMoveable);
 
 // Checks every invariant of the list, the map and the pool; a broken one stops the program.
 void checkCritterStore();

@@ -8,7 +8,7 @@
 #include "engine/critter_def.h"
 #include "engine/globals.h"
 #include "engine/lighting.h"
-#include "engine/sound_seams.h"  // gGameClock
+#include "engine/sound_listener.h"  // gGameClock
 #include "engine/sprite_def.h"
 #include "engine/vertex_array.h"
 
@@ -42,6 +42,16 @@ void alphaTestAboveZero() {
 }
 
 void drawGeometry(const SpriteDef* def, uint32_t colour) {
+    if (isBillboardTriangle(def->vertexArray, def->vertexCount, def->indexCount)) {
+        static VertexArray quad = [] {
+            VertexArray va;
+            initVertexArray(va, kBillboardQuadVertices, false, true);
+            return va;
+        }();
+        fillBillboardQuad(*def->vertexArray, 0, quad, 0);
+        drawVertexArray(&quad, 0, kBillboardQuadIndices, 6, 0, kBillboardQuadVertices, colour);
+        return;
+    }
     drawVertexArray(def->vertexArray, 0, def->indices, def->indexCount, 0, def->vertexCount, colour);
 }
 

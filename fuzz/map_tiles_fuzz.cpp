@@ -13,7 +13,7 @@
 #include <cstring>
 #include <memory>
 
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "fuzz/fuzz_card.h"
 #include "world/map_file.h"
 #include "world/tile_sets.h"

@@ -1,5 +1,7 @@
+#include "engine/globals.h"
 #include "game/game_bindings.h"
 
+#include "engine/card_notice.h"
 #include "engine/card_screen_painter.h"
 #include "engine/card_screens.h"
 #include "engine/definition_registry.h"
@@ -18,6 +20,7 @@
 #include "ui/ui_state.h"
 #include "world/level_services.h"
 #include "world/tile_sets.h"
+#include "world/trigger_fire.h"
 
 namespace {
 // A level load's loading screens and autosave: the user interface's own.
@@ -42,6 +45,7 @@ void bindGameServices() {
     s.createTextRenderer = [] { return ::createTextRenderer(); };
     s.findDataRoot = [](const char*, const char* marker) {
         findDataRoot(cardFolder(), marker);
+        reportCardProblem();
         // The card screens must be drawable once the card is gone, so their pictures are held now.
         preloadCardScreenTextures();
     };
@@ -52,6 +56,9 @@ void bindGameServices() {
     // Characters come from the key table, not from the desktop's text input.
     setTextInputEnabled(false);
     installDeviceShell();
+    setAppButtonKeys(specialCallback, specialUpCallback);
+    // The timed event queue's due re-fires fire the world's triggers.
+    installTimedTriggerRefires();
     // Tile sets and static objects from the card.
     setWorldServices(&gameWorldServices());
     // A level load draws the loading screens and writes the autosave.

@@ -1,6 +1,9 @@
 #include "game/main_loop.h"
 
+#include "engine/device_shell.h"
 #include "engine/file_layer.h"
+#include "engine/globals.h"
+#include "engine/overlay.h"
 #include "platform/card_folder.h"
 #include "platform/clock.h"
 #include "platform/exit_hook.h"
@@ -11,17 +14,7 @@
 #include <cstring>
 #include <new>
 
-int32_t gCardRemoved = 0;
-int32_t gBatteryLowPending = 0;
-int32_t gBatteryCriticalPending = 0;
-int32_t gSmsPending = 0;
-uint8_t gSmsNotice = 0;
-int32_t gHeartbeat = 1;
-int32_t gQuitRequested = 0;
-TextRenderer* gTextRenderer = nullptr;
-
 namespace {
-long gPassLimit = 0;
 
 void keyIgnored(unsigned char, int, int) {}
 void specialIgnored(int, int, int) {}
@@ -54,8 +47,6 @@ MainLoopServices& services() {
 
 MainLoopServices& mainLoopServices() { return services(); }
 void resetMainLoopServices() { services() = standInServices(); }
-void setMainLoopPassLimit(long passes) { gPassLimit = passes > 0 ? passes : 0; }
-
 void initGame() {
     MainLoopServices& s = services();
     s.clearDefinitionRegistry();
@@ -69,12 +60,6 @@ void initGame() {
     } catch (const std::bad_alloc&) {
         fatalError("out of memory creating the text renderer");
     }
-}
-
-void presentFrame() {
-    gHeartbeat = 1;
-    glFlush();
-    windowLayer().swapBuffers();
 }
 
 void mainLoopPass() {
@@ -119,8 +104,8 @@ void runMainLoop() {
     w.setSpecialUpFunc(s.specialUp);
     w.ignoreKeyRepeat(1);
     initGame();
-    for (long pass = 1;; ++pass) {
+    for (;;) {
         mainLoopPass();
-        if (gPassLimit != 0 && pass >= gPassLimit) exitGame(0);
+        countFrameTowardLimit();
     }
 }

@@ -8,7 +8,6 @@
 #include "engine/fixed.h"
 #include "engine/overlay.h"
 #include "engine/texture_cache.h"
-#include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
 #include "ui/localised_texts.h"
@@ -16,7 +15,6 @@
 #include "ui/ui_screens.h"
 #include "ui/ui_state.h"
 
-uint8_t gLoadingInProgress = 0;
 uint8_t gStartScreenLogoLoaded = 0;
 
 namespace {
@@ -41,7 +39,7 @@ void showFullScreenPicture(const char* name) {
     begin2D();
     if (gLogoTexture == 0) gLogoTexture = loadTexture(name, false);
     drawScreenQuad(gLogoTexture, 0_fx, 0_fx, 320_fx, 240_fx, kOpaqueWhite, false);
-    presentFrame();
+    presentFrameUnpaced();
     releaseTexture(&gLogoTexture);
     end2D();
 }
@@ -86,7 +84,7 @@ void showEulaScreen() {
     uint32_t right = loadTexture("data/Textures/UI/eula2", false);
     drawScreenQuad(left, 0_fx, 0_fx, 256_fx, 240_fx, kOpaqueWhite, false);
     drawScreenQuad(right, 256_fx, 0_fx, 64_fx, 240_fx, kOpaqueWhite, false);
-    presentFrame();
+    presentFrameUnpaced();
     releaseTexture(&left);
     releaseTexture(&right);
     end2D();
@@ -136,7 +134,7 @@ void showStartupScreens() {
     preCacheAll(kPickups, std::size(kPickups));
     showEulaScreen();
     preCacheAll(kWhileEula, std::size(kWhileEula));
-    presentFrame();
+    presentFrameUnpaced();
     glEnable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
 }
@@ -189,7 +187,7 @@ void drawLoadingProgress(int percent, bool force) {
     gLoading.lastPercent = percent;
     drawLoadingFrame(percent);
     end2D();
-    presentFrame();
+    presentFrameUnpaced();
 }
 
 void endLoadingScreen() {

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "critters/critter_store.h"
-#include "engine/camera_seams.h"
 #include "engine/device_shell.h"
 #include "engine/file_layer.h"
 #include "engine/globals.h"
@@ -14,8 +13,8 @@
 #include "engine/sound.h"
 #include "engine/texture_cache.h"
 #include "engine/ui_seam.h"
-#include "game/main_loop.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 #include "ui/localised_texts.h"
 #include "ui/menu_cache.h"
 #include "ui/menu_pages.h"
@@ -354,6 +353,7 @@ void initUI() {
     gMusicVolume = 13;
     gEffectsVolume = 13;
     gBacklightLevel = getBacklightLevel();
+    setShownBacklight(gBacklightLevel);
     gMusicPlayer = createMusicPlayer();
     if (gMusicPlayer) gMusicPlayer->setVolume(gMusicVolume * 4);
 }

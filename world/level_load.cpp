@@ -12,8 +12,14 @@
 #include "platform/clock.h"
 #include "world/level_settings.h"
 #include "world/tile_sets.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/world.h"
+#include "critters/boss_santa.h"
+#include "critters/boss_noggin.h"
+#include "critters/movement_behaviours.h"
+#include "critters/critter_store.h"
+#include "critters/movement.h"
+#include "engine/camera.h"
 
 int32_t gPrecachedSubLevel = 0;
 uint32_t gMinimapTexture = 0;
@@ -310,7 +316,7 @@ MapReadResult loadLevelMap(World& world, const char* path) {
     if (result.ok()) {
         prepareAllTiles(world, 1);
     } else {
-        std::fprintf(stderr, "zelqorin: map %s\n", result.message.c_str());
+        std::fprintf(stderr, "zelqorin: %s\n", result.message.c_str());  // "<file>: <why>"
     }
     services.endLoadingScreen();
     return result;

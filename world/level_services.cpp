@@ -1,12 +1,12 @@
 #include "world/level_services.h"
 
-#include "critters/critter_seams.h"
+#include "critters/movement.h"
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
 #include "engine/definition_registry.h"
 #include "world/spawn_generator.h"
 #include "world/world.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 void LevelServices::precacheWorld1Critters() { gPrecachedWorld = 1; }
 
@@ -30,7 +30,9 @@ struct GameLevelServices : LevelServices {
         else
             placeCritter(gPlayer, at);
     }
-    bool isImmovableCritterOn(int tileX, int tileY) override { return ::isImmovableCritterOn(tileX, tileY); }
+    bool isImmovableCritterOn(int tileX, int tileY, const Critter* mover) override {
+        return ::isImmovableCritterOn(tileX, tileY, mover);
+    }
 
     void preCacheCritterDef(const char* path, int pin) override { ::preCacheCritterDef(path, pin != 0); }
     void precacheCritterDefTree(CritterDef* def, int skipLoaded, int setPin) override {

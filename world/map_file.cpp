@@ -106,7 +106,7 @@ MapReadResult readMapFile(World& world, const char* path) {
 bool loadMapFile(World& world, const char* path) {
     const MapReadResult result = readMapFile(world, path);
     if (!result.ok()) {
-        std::fprintf(stderr, "zelqorin: map %s\n", result.message.c_str());
+        std::fprintf(stderr, "zelqorin: %s\n", result.message.c_str());  // "<file>: <why>"
         return false;
     }
     prepareAllTiles(world, 1);

@@ -8,7 +8,7 @@
 #include "engine/texture_cache.h"
 #include "platform/path_resolver.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/world.h"
 
 // Constructed empty before anything runs: every member has its initialiser.
@@ -92,7 +92,9 @@ public:
         ::scheduleCallback(cb, object, arg1, arg2, delayMs);
     }
     void drawLoadingProgress(int percent) override { levelServices().drawLoadingProgress(percent, 0); }
-    bool isImmovableCritterOn(int tileX, int tileY) override { return levelServices().isImmovableCritterOn(tileX, tileY); }
+    bool isImmovableCritterOn(int tileX, int tileY, const Critter* mover) override {
+        return levelServices().isImmovableCritterOn(tileX, tileY, mover);
+    }
 };
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_F(Mesh3dsFileTest, BadOrMissingFileLeavesABillboard) {
     testing::internal::CaptureStderr();
     load("data/meshes/bad.3ds");
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "data/meshes/bad.3ds: 3DS mesh not used: a face names a vertex past the vertex list.\n");
+              "zelqorin: data/meshes/bad.3ds: 3DS mesh not used: a face names a vertex past the vertex list\n");
     EXPECT_EQ(vertexCount, 0u);
     EXPECT_EQ(va.positions, nullptr);
 

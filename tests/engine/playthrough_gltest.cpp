@@ -14,6 +14,8 @@
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/ui_seam.h"
+#include "engine/device_shell.h"
+#include "engine/overlay.h"
 #include "game/frame.h"
 #include "game/game_bindings.h"
 #include "game/main_loop.h"
@@ -39,7 +41,7 @@
 #include "world/level_load.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,7 +82,7 @@ struct LoadWatch : LevelServices {
     void removeAllCritters() override { real->removeAllCritters(); }
     void createAvatar(const char* p) override { real->createAvatar(p); }
     void placeAvatar(const Vec3& at) override { real->placeAvatar(at); }
-    bool isImmovableCritterOn(int x, int y) override { return real->isImmovableCritterOn(x, y); }
+    bool isImmovableCritterOn(int x, int y, const Critter* m) override { return real->isImmovableCritterOn(x, y, m); }
     void preCacheCritterDef(const char* p, int pin) override { real->preCacheCritterDef(p, pin); }
     void precacheCritterDefTree(CritterDef* d, int s, int p) override { real->precacheCritterDefTree(d, s, p); }
     void precacheWorld1Critters() override { real->precacheWorld1Critters(); }
@@ -586,19 +588,20 @@ TEST_F(PlaythroughTest, TheMenuOverTheIntroRestartsItAndTheWorldMapGivesPlayBack
     expectOnStartMarker("after the intro");
     EXPECT_EQ(gMenuFromSlideshow, 0);
 
-    // The menu in play is the in-game one again: its tabs lead to the options.
-    press(hostkey::F1);
-    ASSERT_EQ(gUIState, UIStateGameMenu);
+    // The menu in play is the in-game one again, and Esc pauses with it, as on any desktop game:
+    // its tabs lead to the options.
     press(hostkey::Escape);
-    EXPECT_EQ(gUIState, UIStateOptions) << "the right shoulder slides to the options in play";
-    press(hostkey::F1);
+    ASSERT_EQ(gUIState, UIStateGameMenu) << "Esc pauses";
+    press('m');
+    EXPECT_EQ(gUIState, UIStateOptions) << "the right shoulder (M) slides to the options in play";
+    press(hostkey::Escape);
     ASSERT_EQ(gUIState, UIStatePlay) << "the menu button on the options goes back to play";
 
     passes(10);
-    key(HostKeyEvent::Kind::Down, hostkey::Escape);
+    key(HostKeyEvent::Kind::Down, 'm');
     passes(5);
-    EXPECT_EQ(gUIState, UIStateWorldMap);
-    key(HostKeyEvent::Kind::Up, hostkey::Escape);
+    EXPECT_EQ(gUIState, UIStateWorldMap) << "M held shows the world map";
+    key(HostKeyEvent::Kind::Up, 'm');
     passes(2);
     EXPECT_EQ(gUIState, UIStatePlay);
     expectAvatarWalks("after the world map");

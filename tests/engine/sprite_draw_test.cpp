@@ -10,7 +10,7 @@
 #include "critters/critter.h"
 #include "engine/critter_def.h"
 #include "engine/globals.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "engine/sprite_def.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/globals.h"
 #include "game/frame.h"
 #include "world/spawn_generator.h"
 #include "world/trigger_fire.h"

@@ -1,6 +1,6 @@
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
-// Stand-ins: each goes away when the part that owns the global defines it.
+// The checkpoint flag and the editor layer have no other owner: the world keeps them.
 uint8_t gCheckpointActive = 0;
 int32_t gEditorLayer = 0;
 

@@ -1,8 +1,8 @@
 // What the tile world needs from other parts of the game: the camera's globals, the checkpoint,
 // the editor layer, the loaded world's number, and the services behind tile preparation (tile
 // sets, static objects, precaching, the timed queue, the loading bar, immovable critters).
-// world_seams.cpp holds stand-ins for the globals until their owners define them, and a null
-// service that loads nothing; tests install a recording one.
+// Until the game binds its own (gameWorldServices), the service loads nothing; tests install a
+// recording one.
 #pragma once
 
 #include "engine/globals.h"  // the camera focus, view offset, roof fade and checkpoint
@@ -11,6 +11,7 @@
 
 #include "engine/vec.h"
 
+struct Critter;
 struct CritterDef;
 struct StaticObjectSlot;
 
@@ -40,8 +41,9 @@ struct WorldServices {
     virtual void scheduleCallback(WorldTimedCallback, void* /*object*/, uint32_t /*arg1*/, uint32_t /*arg2*/,
                                   int32_t /*delayMs*/) {}
     virtual void drawLoadingProgress(int /*percent*/) {}
-    // A live critter with bNonMoveable whose spawn tile is (tileX, tileY): it blocks moves there.
-    virtual bool isImmovableCritterOn(int /*tileX*/, int /*tileY*/) { return false; }
+    // A live critter with bNonMoveable, other than the mover (null: no mover), whose spawn tile
+    // is (tileX, tileY): it blocks moves there.
+    virtual bool isImmovableCritterOn(int /*tileX*/, int /*tileY*/, const Critter* /*mover*/) { return false; }
 };
 
 WorldServices& worldServices();
