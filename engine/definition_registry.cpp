@@ -37,7 +37,8 @@ constexpr int kMaxLinkDepth = 8;
 constexpr uint32_t kLoadingBarColour = 0xFF4040FF;
 constexpr int kWorld1Step = 8;  // loading bar percent per file
 
-// The sprite module does the precaching; the loading screen stays a stand-in until it is bound.
+// The sprite module does the precaching. The loading screen belongs to the UI, which this layer
+// cannot reach: the game binds it (bindGameServices); until then the precache runs unseen.
 DefinitionRegistryServices standInServices() {
     DefinitionRegistryServices s;
     s.precacheSprite = precacheSprite;

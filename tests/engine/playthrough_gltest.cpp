@@ -35,6 +35,7 @@
 #include "ui/localised_texts.h"
 #include "ui/menu_pages.h"
 #include "ui/save_file.h"
+#include "ui/startup_screens.h"
 #include "ui/ui_state.h"
 #include "world/level_load.h"
 #include "world/trigger_fire.h"
@@ -641,6 +642,77 @@ TEST_F(PlaythroughTest, QuittingFromTheTitleMenuSavesAndEndsTheProgram) {
     const SaveData save = readSave();
     EXPECT_EQ(save.currentLevel, 1);
     EXPECT_EQ(save.highestLevel, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A loading screen seen from the clock: endLoadingScreen holds its last picture, the bar full, for
+// 50 ms before it lets go. What the window showed then is kept.
+struct FinishedLoadingScreens {
+    int count = 0;
+    int pictured = 0;  // of those, how many showed a picture above a bar in the bar colour
+    uint32_t lastSlept = 0;
+
+    void onSleep(uint32_t slept) {
+        const uint32_t ms = slept - lastSlept;
+        lastSlept = slept;
+        if (ms != 50 || !gLoadingInProgress || lastLoadingPercent() != 100) return;
+        ++count;
+        const WindowPicture pic = lastPresentedPicture();
+        if (!pic.rgba) return;
+        const int scale = pic.width / 320;
+        auto at = [&](int x, int y) {  // screen pixels, y down
+            return pic.rgba + (static_cast<size_t>(239 - y) * scale * pic.width + x * scale) * 4;
+        };
+        int lit = 0;
+        for (int y = 0; y < 200; y += 10)
+            for (int x = 5; x < 320; x += 10) lit += at(x, y)[0] + at(x, y)[1] + at(x, y)[2] > 60;
+        // The bar is tinted with 0xFF4040FF: red well above green and blue.
+        const uint8_t* bar = at(160, 224);
+        if (lit > 32 * 20 * 3 / 4 && bar[0] > bar[1] + 60 && bar[0] > bar[2] + 60) ++pictured;
+    }
+};
+
+// The first world's definitions are precached behind that world's loading screen, with its bar
+// and the presses swallowed after it, whenever the game needs them: on a new game, and on the way
+// back into world 1 from another world, where the level's own loading screen follows.
+TEST_F(PlaythroughTest, TheFirstWorldsPrecacheRunsBehindItsLoadingScreen) {
+    bootWithSave();
+    setPresentCapture(true);
+    FinishedLoadingScreens screens;
+    clock.onSleep = [&](uint32_t slept) { screens.onSleep(slept); };
+    passes(1);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    screens = FinishedLoadingScreens{};
+    screens.lastSlept = clock.slept;
+    const uint32_t pressedAt = clock.now;
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSlideshow);
+    EXPECT_EQ(screens.count, 1) << "a new game";
+    EXPECT_EQ(screens.pictured, 1) << "a new game";
+    EXPECT_GT(gInputLockUntil, pressedAt) << "the presses after the precache are swallowed";
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+
+    // Into world 5, then back into world 1 through a level exit.
+    for (uint16_t exitKind : {816, 800}) {
+        passes(10);
+        screens = FinishedLoadingScreens{};
+        screens.lastSlept = clock.slept;
+        const int tx = tileOf(gPlayer->myPos.x);
+        const int ty = tileOf(gPlayer->myPos.y);
+        gWorld->rows[tx][ty].triggerId = exitKind;
+        fireTriggerAt(tx, ty, gPlayer, 1);
+        passes(1);
+    }
+    ASSERT_STREQ(gCurrentMapPath, gLevelTable[0].path);
+    EXPECT_EQ(screens.count, 2) << "the precache's and the level's";
+    EXPECT_EQ(screens.pictured, 2);
+    clock.onSleep = nullptr;
+    setPresentCapture(false);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/game_session.h"
 
 #include "critters/critter_store.h"
+#include "engine/definition_registry.h"
 #include "engine/frame.h"
 #include "engine/game_bindings.h"
 #include "engine/globals.h"
@@ -17,6 +18,7 @@
 #include "tests/support/gl_fixture.h"
 #include "ui/menu_pages.h"
 #include "ui/ui_state.h"
+#include "world/world_seams.h"
 
 void attachGameTestDoubles(Clock* clock, SoundKit* kit, const std::filesystem::path& home) {
     setClockSource(clock);
@@ -35,6 +37,7 @@ void resetAndBindGame() {
     resetInputState();
     resetUIStateForTests();
     resetMenuPagesForTests();
+    gPrecachedWorld = 0;
     bindGameServices();
 }
 
@@ -62,6 +65,7 @@ void detachGame() {
     setClockSource(nullptr);
     setPowerSource(nullptr);
     resetUiSeam();
+    resetDefinitionRegistryServices();
     setSaveFolderForTests({});
     setSettingsFolderForTests({});
 }
