@@ -134,8 +134,26 @@ public:
                 case SDL_QUIT:
                 case SDL_WINDOWEVENT: handleWindowEvent(e); break;
                 case SDL_KEYDOWN: key = hostKeyDeviceKey(e.key.keysym.sym); break;
-                case SDL_CONTROLLERBUTTONDOWN: key = padButtonDeviceKey(e.cbutton.button); break;
-                default: break;  // releases, text and stick motion mean nothing to a card screen
+                case SDL_KEYUP: {
+                    // A key held when the card went and let go during the wait must not stay
+                    // held in the game.
+                    HostKeyEvent k;
+                    k.kind = HostKeyEvent::Kind::Up;
+                    k.keycode = e.key.keysym.sym;
+                    k.scancode = e.key.keysym.scancode;
+                    k.modifiers = e.key.keysym.mod;
+                    deliver(k);
+                    break;
+                }
+                case SDL_CONTROLLERBUTTONDOWN:
+                    key = padButtonDeviceKey(e.cbutton.button);
+                    handleControllerReleases(e, myCallbacks);
+                    break;
+                case SDL_CONTROLLERDEVICEADDED:
+                case SDL_CONTROLLERDEVICEREMOVED:
+                case SDL_CONTROLLERBUTTONUP:
+                case SDL_CONTROLLERAXISMOTION: handleControllerReleases(e, myCallbacks); break;
+                default: break;  // text means nothing to a card screen
             }
             switch (key) {
                 case DeviceKey::Play: keys.push_back(13); break;

@@ -716,3 +716,52 @@ TEST_F(PlaythroughTest, TheFirstWorldsPrecacheRunsBehindItsLoadingScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys held when the card is pulled and let go while the card screen waits are let go in the game
+// too: back in play the avatar neither walks nor shoots on its own.
+TEST_F(PlaythroughTest, KeysLetGoDuringTheCardWaitAreNotHeldAfterIt) {
+    TempCard card{false};
+    fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
+    setCardFolder(card.root());
+    bootWithSave();
+    newGameFromStartScreen();
+    playFor(500);
+    gPlayer->bInvulnerable = 1;
+    passes(8);
+    key(HostKeyEvent::Kind::Down, hostkey::Right);
+    key(HostKeyEvent::Kind::Down, hostkey::LeftCtrl);
+    passes(5);
+    ASSERT_NE(gMoveAxes.x, fixedZero);
+    ASSERT_EQ(gShootUp, 1);
+
+    const fs::path pulled = card.root().string() + ".pulled";
+    fs::rename(card.root(), pulled);
+    clock.slept = 0;
+    bool letGo = false;
+    clock.onSleep = [&](uint32_t slept) {
+        if (slept >= 1000 && !letGo) {
+            letGo = true;
+            key(HostKeyEvent::Kind::Up, hostkey::Right);
+            key(HostKeyEvent::Kind::Up, hostkey::LeftCtrl);
+        }
+        if (slept >= 2000 && fs::exists(pulled)) fs::rename(pulled, card.root());
+    };
+    passes(20);
+    clock.onSleep = nullptr;
+    ASSERT_TRUE(letGo);
+    ASSERT_TRUE(fs::exists(card.root()));
+    ASSERT_EQ(gUIState, UIStateGameMenu);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+    const Vec3 at = gPlayer->myPos;
+    playFor(600);
+    EXPECT_EQ(gMoveAxes.x, fixedZero);
+    EXPECT_EQ(gShootUp, 0);
+    EXPECT_LT(fixedAbs(gPlayer->myPos.x - at.x), 0.1_fx) << "from " << fixedToFloat(at.x) << " to "
+                                                         << fixedToFloat(gPlayer->myPos.x);
+    setCardFolder(ZELQORIN_SAMPLE_CARD);
+}
+
+}  // namespace
