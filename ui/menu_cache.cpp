@@ -107,6 +107,13 @@ int findMenuPage(const MenuPageCache& cache, int page) {
 
 bool isMenuPageCached(const MenuPageCache& cache, int page) { return slotOf(cache, page) >= 0; }
 
+void closeMenuPage(MenuPageCache& cache, int page) {
+    for (int s = slotOf(cache, page); s >= 0; s = slotOf(cache, page)) {
+        cache.pageId[s] = -1;
+        for (uint32_t& tex : cache.itemTex[s]) releaseTexture(&tex);
+    }
+}
+
 void setMenuPageText(MenuPageCache& cache, int page, int item, const char* text) {
     if (!validItem(item)) return;
     std::snprintf(cache.text[findMenuPage(cache, page)][item], kMenuPageTextSize, "%s", text ? text : "");

@@ -54,6 +54,8 @@ void initMenuPageCache(MenuPageCache& cache);
 void openMenuPage(MenuPageCache& cache, int page);
 int findMenuPage(const MenuPageCache& cache, int page);  // slot, or 0 when not cached
 bool isMenuPageCached(const MenuPageCache& cache, int page);
+// Drops page's entry and its textures, so that its next draw builds it afresh.
+void closeMenuPage(MenuPageCache& cache, int page);
 void setMenuPageText(MenuPageCache& cache, int page, int item, const char* text);
 const char* getMenuPageText(const MenuPageCache& cache, int page, int item);
 void setMenuPageTexture(MenuPageCache& cache, int page, int item, const char* name);

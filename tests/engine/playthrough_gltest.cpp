@@ -33,6 +33,7 @@
 #include "ui/conversations.h"
 #include "ui/level_table.h"
 #include "ui/localised_texts.h"
+#include "ui/menu_cache.h"
 #include "ui/menu_pages.h"
 #include "ui/save_file.h"
 #include "ui/startup_screens.h"
@@ -762,6 +763,53 @@ TEST_F(PlaythroughTest, KeysLetGoDuringTheCardWaitAreNotHeldAfterIt) {
     EXPECT_LT(fixedAbs(gPlayer->myPos.x - at.x), 0.1_fx) << "from " << fixedToFloat(at.x) << " to "
                                                          << fixedToFloat(gPlayer->myPos.x);
     setCardFolder(ZELQORIN_SAMPLE_CARD);
+}
+
+}  // namespace
+
+namespace {
+
+// The options page opened in play is a tab page, with its slide arrows and the in-game frame
+// effect, whichever way the game menu was reached: straight from play, or back from the question
+// whether to leave the game.
+TEST_F(PlaythroughTest, TheOptionsTabInPlayIsTheSamePageOnEveryRouteToIt) {
+    struct Route {
+        const char* name;
+        std::vector<int32_t> keys;  // pressed in play, one after the other
+    };
+    const std::vector<Route> routes = {
+        {"menu, right shoulder", {hostkey::F1, hostkey::Escape}},
+        {"menu, leave the game, no, right shoulder", {hostkey::F1, hostkey::Down, hostkey::Return, hostkey::Return,
+                                                      hostkey::Escape}},
+        {"menu, left shoulder to the spell book, left shoulder", {hostkey::F1, hostkey::Tab, hostkey::Tab}},
+    };
+    bootWithSave();
+    newGameFromStartScreen();
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(gUIState, UIStatePlay);
+        for (int32_t k : r.keys) press(k);
+        passes(30);  // the slide runs its course
+        ASSERT_EQ(gUIState, UIStateOptions);
+        EXPECT_NE(getMenuPageTexture(gMenuPageCache, UIStateOptions, 4), 0u) << "the slide arrow";
+        EXPECT_NE(getMenuPageTexture(gMenuPageCache, UIStateOptions, 5), 0u) << "the slide arrow's flash";
+        EXPECT_EQ(gMenuPageCache.effectId, 2) << "the in-game frame effect";
+        press(hostkey::F1);
+        ASSERT_EQ(gUIState, UIStatePlay) << "the menu button on the options goes back to play";
+    }
+    // From the title the same page has no tabs: the cached in-play page is not shown there.
+    press(hostkey::F1);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    for (int i = 0; i < 3; ++i) press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateOptions);
+    passes(5);
+    EXPECT_EQ(getMenuPageTexture(gMenuPageCache, UIStateOptions, 4), 0u);
+    EXPECT_EQ(gMenuPageCache.effectId, 1);
 }
 
 }  // namespace
