@@ -813,3 +813,34 @@ TEST_F(PlaythroughTest, TheOptionsTabInPlayIsTheSamePageOnEveryRouteToIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Played on without a save, a level exit cannot write the save: nothing is recorded as reached, so
+// the level select offers no more than the disk would give back.
+TEST_F(PlaythroughTest, ALevelExitWhoseSaveCannotBeWrittenRecordsNoLevelReached) {
+    const fs::path blocker = home.root() / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    setSaveFolderForTests(blocker / "save");
+    bootGame();
+    passes(1);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSaveFailed);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    press(hostkey::Return);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+    passes(10);
+    const int tx = tileOf(gPlayer->myPos.x);
+    const int ty = tileOf(gPlayer->myPos.y);
+    gWorld->rows[tx][ty].triggerId = kExitTo1_2;
+    fireTriggerAt(tx, ty, gPlayer, 1);
+    passes(1);
+    ASSERT_STREQ(gCurrentMapPath, gLevelTable[1].path);
+    EXPECT_EQ(gHighestLevel, 0);
+    EXPECT_EQ(gCurrentLevel, 0);
+    EXPECT_FALSE(fs::exists(saveFilePath()));
+}
+
+}  // namespace
