@@ -16,6 +16,9 @@ MenuPageCache gMenuPageCache;
 
 namespace {
 
+// The one cache is ready before anything runs: static initialisation, after its definition above.
+const bool kMenuPageCacheReady = (initMenuPageCache(gMenuPageCache), true);
+
 struct EffectTextures {
     const char* names[kMenuFrameEmitters];
 };
@@ -147,14 +150,6 @@ void releaseMenuPages(MenuPageCache& cache) {
 }
 
 void releaseMenuPages() { releaseMenuPages(gMenuPageCache); }
-
-void drawMenuPageText(const MenuPageCache& cache, int page, int item, Fixed, Fixed y) {
-    drawCentredText(gTextRenderer, 0, fixedToInt(y), getMenuPageText(cache, page, item), kTextStylePlain);
-}
-
-void drawMenuPageTextSelected(const MenuPageCache& cache, int page, int item, Fixed, Fixed y) {
-    drawCentredText(gTextRenderer, 0, fixedToInt(y), getMenuPageText(cache, page, item), kTextStyleHighlight);
-}
 
 void stepMenuPageClock(uint32_t now) {
     gMenuPageCache.frameDelta = static_cast<int32_t>(now - gMenuPageCache.frameTick);

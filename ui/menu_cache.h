@@ -49,6 +49,7 @@ struct MenuPageCache {
 
 extern MenuPageCache gMenuPageCache;
 
+// The emitters zeroed; run on gMenuPageCache before the program starts.
 void initMenuPageCache(MenuPageCache& cache);
 // Takes the next ring slot for page and releases the textures of the page it held.
 void openMenuPage(MenuPageCache& cache, int page);
@@ -63,9 +64,6 @@ uint32_t getMenuPageTexture(const MenuPageCache& cache, int page, int item);
 // Everything released once; a second call before anything is opened or set does nothing.
 void releaseMenuPages(MenuPageCache& cache);
 void releaseMenuPages();  // of gMenuPageCache
-// Item text centred on x 160 at y, style 0 / 1.
-void drawMenuPageText(const MenuPageCache& cache, int page, int item, Fixed x, Fixed y);
-void drawMenuPageTextSelected(const MenuPageCache& cache, int page, int item, Fixed x, Fixed y);
 // The UI frame's clock: frameTick = now, frameDelta = now - previous frameTick.
 void stepMenuPageClock(uint32_t now);
 
