@@ -307,12 +307,7 @@ void renderScene(FrameServices& s, int32_t dt) {
     }
     gSceneCentre = gSceneBase;
 
-    forEachLiveCritter(s, [&](Critter* c) {
-        if (s.isOnScreen(c)) s.drawCritterShadow(c, gSceneCentre);
-    });
-    forEachLiveCritter(s, [&](Critter* c) {
-        if (s.isOnScreen(c)) s.placeCritterSprites(c);
-    });
+    drawCritterPasses();
 
     s.updateLightFlashes(dtFixed);
     s.drawWater(gWorld, gSceneCentre, rebuild);
@@ -328,6 +323,16 @@ void drawOverlay(FrameServices& s) {
 }
 
 }  // namespace
+
+void drawCritterPasses() {
+    FrameServices& s = frameServices();
+    forEachLiveCritter(s, [&](Critter* c) {
+        if (s.isOnScreen(c)) s.drawCritterShadow(c, gSceneCentre);
+    });
+    forEachLiveCritter(s, [&](Critter* c) {
+        if (s.isOnScreen(c)) s.placeCritterSprites(c);
+    });
+}
 
 void runFrame() {
     FrameServices& s = frameServices();

@@ -17,6 +17,7 @@
 #include "tests/critters/critter_draw_gl_state.h"
 #include "engine/camera.h"
 #include "engine/file_layer.h"
+#include "engine/frame.h"
 #include "engine/globals.h"
 #include "platform/path_resolver.h"
 #include "world/ceilings_water.h"
@@ -121,8 +122,7 @@ inline int spawnItemsInView(World& world) {
 // The critters over whatever was drawn, then water and ceilings, in the frame's order.
 inline void drawCritters(World& world, bool rebuild) {
     gSceneCentre = gPlayer ? gPlayer->myPos : gSceneCentre;
-    drawCritterShadows(&gSceneCentre);
-    drawCritterSprites();
+    drawCritterPasses();
     drawWater(world, &gSceneCentre, rebuild);
     drawCeilings(world, &gSceneCentre, rebuild);
 }
