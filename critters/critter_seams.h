@@ -1,5 +1,5 @@
-// Calls the critter store and animation control make into parts of the game built beside them.
-// Each has a stand-in in critter_seams_stub.cpp until its owner defines the real one.
+// Calls the critter store and animation control make into parts of the game built beside them:
+// movement, damage and death, and the others below. Each is defined by the part that owns it.
 #pragma once
 
 #include <cstdint>

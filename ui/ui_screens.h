@@ -1,7 +1,6 @@
 // The screens the state machine dispatches to but does not draw itself: the HUD, the world map,
 // conversations and the slideshow; the save file, the start-up, logo, start and loading screens,
-// the device settings, the one-time load and the music player. Each is defined by its own unit;
-// ui_screens_stub.cpp holds weak stand-ins until that unit exists.
+// the device settings, the one-time load and the music player. Each is defined by its own unit.
 #pragma once
 
 #include <cstdint>

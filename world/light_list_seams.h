@@ -16,5 +16,5 @@ struct LightListServices {
 };
 
 LightListServices& lightListServices();
-// nullptr restores the stand-in.
+// nullptr restores the game's own.
 void setLightListServices(LightListServices* services);

@@ -1,5 +1,5 @@
-// What the world renderer needs from parts of the world not built yet: spawning the static items
-// that come into view, and the editor labels of the trigger kinds.
+// What the world renderer needs from other parts of the world: spawning the static items that come
+// into view (item_spawning.cpp), and the editor labels of the trigger kinds (the kind table).
 #pragma once
 
 #include <cstdint>

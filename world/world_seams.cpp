@@ -1,6 +1,6 @@
 #include "world/world_seams.h"
 
-// Stand-ins: each goes away when the part that owns the global defines it.
+// Read and written by the checkpoint kind, the editor overlay and the level loader.
 uint8_t gCheckpointActive = 0;
 int32_t gEditorLayer = 0;
 int32_t gPrecachedWorld = 0;
