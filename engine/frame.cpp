@@ -342,17 +342,11 @@ void runFrame() {
         firstFrameSetUp(s);
     }
 
-    if (!gLatches.resourcesLoaded) {
-        if (s.uiState() != kUIStateLanguageChoice) {
-            gLatches.resourcesLoaded = true;
-            s.loadGameResources();
-            return;
-        }
-        // The language choice comes before the load: it must still be drawn, or the player
-        // chooses blind over whatever the back buffer held.
-        s.clearFrame();
-        s.cameraLookAt(gCameraFocus, 0);
-        s.drawUI();
+    // The language choice comes before the load; its frames run whole, and as a full-screen page
+    // it is drawn over a cleared frame.
+    if (!gLatches.resourcesLoaded && s.uiState() != kUIStateLanguageChoice) {
+        gLatches.resourcesLoaded = true;
+        s.loadGameResources();
         return;
     }
 
