@@ -104,3 +104,4 @@ void applyCommandLine(int argc, const char* const* argv) {
 
 const GameOptions& gameOptions() { return gOptions; }
 bool verboseEnabled() { return gOptions.verbose; }
+void setVerboseForTests(bool on) { gOptions.verbose = on; }

@@ -24,4 +24,7 @@ bool parseOptions(int argc, const char* const* argv, GameOptions& out, std::stri
 void applyCommandLine(int argc, const char* const* argv);
 
 const GameOptions& gameOptions();  // as applied
+// --verbose: the files that failed and what was wrong with them go to standard error; without it
+// only a stop of the program and the image decoder's own lines are printed.
 bool verboseEnabled();
+void setVerboseForTests(bool on);

@@ -7,6 +7,7 @@
 
 #include "ui/screen_services.h"
 #include "ui/slideshow.h"
+#include "platform/options.h"
 
 ConvNode gConvNodes[kConvNodeCount];
 uint32_t gNpcPortraitTexture = 0;
@@ -355,7 +356,7 @@ void startConversation(const char* file) {
     ui.stopAllSounds();
     if (file == nullptr) return;
     if (!isSafeDataName(file)) {
-        std::fprintf(stderr, "conversation \"%s\": not a name inside the data folder\n", file);
+        if (verboseEnabled()) std::fprintf(stderr, "conversation \"%s\": not a name inside the data folder\n", file);
         return;
     }
     char path[128];
@@ -366,7 +367,7 @@ void startConversation(const char* file) {
     ui.stopAllSounds();
     clearConversationNodes();
     parseConversationText(gConvFileBuffer);
-    if (!gConvProblems.empty()) std::fprintf(stderr, "conversation %s: %s\n", path, gConvProblems.c_str());
+    if (!gConvProblems.empty() && verboseEnabled()) std::fprintf(stderr, "conversation %s: %s\n", path, gConvProblems.c_str());
 
     gConvTypeChar = 0;
     gConvTypeLine = 0;

@@ -8,6 +8,7 @@
 #include "engine/card_screens.h"
 #include "engine/file_layer.h"
 #include "ui/menu_cache.h"
+#include "platform/options.h"
 
 int32_t gLanguage = 0;
 char gMenuText[kMenuTextCount][kTextEntrySize] = {};
@@ -36,7 +37,8 @@ constexpr size_t kQuitLimit = 1024;
 bool readTextFile(const char* name, size_t limit, std::vector<char>& out) {
     FileHandle* h = openFile(name, "rt", true);
     if (!h) {
-        std::fprintf(stderr, "zelqorin: the text file %s does not open; its texts stay as they were\n", name);
+        if (verboseEnabled())
+            std::fprintf(stderr, "zelqorin: the text file %s does not open; its texts stay as they were\n", name);
         return false;
     }
     out.assign(limit + 1, '\0');

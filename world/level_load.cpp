@@ -13,6 +13,7 @@
 #include "world/level_settings.h"
 #include "world/tile_sets.h"
 #include "world/world.h"
+#include "platform/options.h"
 
 int32_t gPrecachedSubLevel = 0;
 uint32_t gMinimapTexture = 0;
@@ -308,7 +309,7 @@ MapReadResult loadMapFile(World& world, const char* path) {
     MapReadResult result = readMapFile(world, path);
     if (result.ok()) {
         prepareAllTiles(world, 1);
-    } else {
+    } else if (verboseEnabled()) {
         std::fprintf(stderr, "zelqorin: map %s\n", result.message.c_str());
     }
     services.endLoadingScreen();

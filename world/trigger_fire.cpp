@@ -7,6 +7,7 @@
 #include "engine/timed_events.h"
 #include "world/trigger_registry.h"
 #include "world/world.h"
+#include "platform/options.h"
 
 FireTriggerGroupHook gFireTriggerGroupHook = nullptr;
 FireTriggerAtHook gFireTriggerAtHook = nullptr;
@@ -38,7 +39,7 @@ public:
             ++gFiringDepth;
         } else {
             static bool warned = false;
-            if (!warned) std::fprintf(stderr, "warning: trigger firing nested too deep; the map's groups fire each other\n");
+            if (!warned && verboseEnabled()) std::fprintf(stderr, "warning: trigger firing nested too deep; the map's groups fire each other\n");
             warned = true;
         }
     }
