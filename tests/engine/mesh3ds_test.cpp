@@ -7,9 +7,9 @@
 #include <string>
 
 #include "platform/exit_hook.h"
+#include "platform/options.h"
 #include "tests/support/card_root.h"
 #include "tools/writers/mesh3ds_writer.h"
-#include "platform/options.h"
 
 namespace {
 
