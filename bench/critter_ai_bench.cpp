@@ -13,11 +13,11 @@
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
 #include "engine/file_layer.h"
-#include "engine/frame.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/timed_events.h"
+#include "game/frame.h"
 #include "world/map_file.h"
+#include "world/timed_events.h"
 #include "world/world.h"
 #include "world/world_seams.h"
 

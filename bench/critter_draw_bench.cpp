@@ -17,6 +17,7 @@
 #include "platform/window.h"
 #include "tests/critters/critter_draw_scene.h"
 #include "world/decals.h"
+#include "world/tile_sets.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ struct Scene {
         bindGameFrame();
 
         resetGameGlobals();
+        resetTileSets();
         gEditorLayer = kEditorLayerPlay;
         constructWorld(*world);
         initWorld(*world);

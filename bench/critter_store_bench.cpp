@@ -9,7 +9,7 @@
 #include "critters/critter_seams.h"
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
-#include "engine/timed_events.h"
+#include "world/timed_events.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "engine/vertex_array.h"
 #include "tests/support/world_fixture.h"
 #include "world/light_list.h"
+#include "world/tile_sets.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ BENCHMARK(BM_LightFloorVertices)->Arg(1)->Arg(10)->Arg(50);
 
 void BM_BuildLightList(benchmark::State& state) {
     resetGameGlobals();
+    resetTileSets();
     TestWorld world;
     gCameraFocus = {20.0_fx, 20.0_fx, 0_fx};
     const bool rebuild = state.range(0) != 0;
@@ -55,6 +57,7 @@ BENCHMARK(BM_BuildLightList)->Arg(0)->Arg(1);
 
 void BM_ComputeLightGrid(benchmark::State& state) {
     resetGameGlobals();
+    resetTileSets();
     TestWorld world;
     for (int x = 10; x < 35; ++x) world.tile(x, 19).wallHeight = 20;
     gCameraFocus = {20.0_fx, 20.0_fx, 0_fx};

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/timed_events.h"
+#include "world/timed_events.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <cstdlib>
 
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 #include "platform/window.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "engine/globals.h"
 #include "engine/lighting.h"
 #include "engine/sound_seams.h"
+#include "game/camera_update.h"
 #include "platform/gl_frame.h"
 #include "platform/path_resolver.h"
 #include "platform/window.h"
@@ -57,6 +58,7 @@ World& sampleLevel() {
     std::snprintf(gDataRoot, sizeof gDataRoot, "%s", kDataRoot.c_str());
     dropPathCache();
     resetGameGlobals();
+    resetTileSets();
     world = std::make_unique<World>();
     constructWorld(*world);
     gWorld = world.get();

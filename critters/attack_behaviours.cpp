@@ -9,11 +9,11 @@
 #include "critters/movement.h"
 #include "critters/movement_behaviours.h"
 #include "critters/movement_seams.h"
-#include "engine/frame.h"
 #include "engine/lighting.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "engine/timed_events.h"
+#include "game/frame.h"
+#include "world/timed_events.h"
 #include "world/world.h"
 #include "world/world_queries.h"
 

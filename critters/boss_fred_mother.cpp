@@ -11,7 +11,7 @@
 #include "critters/movement_behaviours.h"
 #include "engine/lighting.h"
 #include "engine/random.h"
-#include "engine/timed_events.h"
+#include "world/timed_events.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "critters/movement.h"
 #include "critters/movement_behaviours.h"
 #include "engine/random.h"
-#include "engine/timed_events.h"
+#include "world/timed_events.h"
 
 int32_t gPervisStage = 0;
 

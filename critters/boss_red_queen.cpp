@@ -12,7 +12,7 @@
 #include "critters/movement_behaviours.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/timed_events.h"
+#include "world/timed_events.h"
 
 namespace {
 

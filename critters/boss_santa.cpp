@@ -8,7 +8,7 @@
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "engine/random.h"
-#include "engine/timed_events.h"
+#include "world/timed_events.h"
 
 Vec3 gSanta1DashTarget{};
 Vec3 gSanta2DashTarget{};

@@ -8,6 +8,7 @@
 #include "engine/critter_def.h"
 #include "engine/fixed.h"
 #include "engine/sprite_def.h"
+#include "engine/sprite_draw.h"
 #include "engine/vec.h"
 
 inline constexpr int kCritterSpellTimerCount = 42;  // one per spell-table row
@@ -17,18 +18,8 @@ inline constexpr int kCritterWeaponCount = 5;       // the player's five weapons
 // Run once at the cue frame of a layer's animation, then cleared.
 using AnimEventCallback = void (*)(Critter* critter);
 
-// What sprite drawing needs of one layer. resetSpriteLayer keeps the position.
-struct SpriteLayer {
-    Vec3 position;
-    Vec3 scale;      // (1, 1, 1) after a reset
-    Fixed heading;   // radians: the drawn facing on the lower layer, the drawn aim on the upper
-    Fixed animTime;  // ms since the layer's animation started; see critters/animation.h for loops
-    Fixed tint;      // 1.0 after a reset
-    Fixed tiltY;
-    Fixed tiltX;
-    Fixed alpha;  // 0..1; 0 is not drawn
-};
-
+// The layer back to its start state: scale, tint and alpha 1.0, nothing turned, time 0; the position
+// is kept.
 void resetSpriteLayer(SpriteLayer& layer);
 
 // Fields in declaration order. Angles are radians; times are game milliseconds.

@@ -12,8 +12,8 @@
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sound_seams.h"
-#include "engine/timed_events.h"
 #include "world/level_services.h"
+#include "world/timed_events.h"
 #include "world/world.h"
 
 Critter* gLiveCritterList = nullptr;

@@ -20,12 +20,12 @@
 #include "engine/random.h"
 #include "engine/sound.h"
 #include "engine/sound_seams.h"
-#include "engine/timed_events.h"
 #include "engine/ui_seam.h"
 #include "platform/exit_hook.h"
+#include "world/spawn_generator.h"
+#include "world/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
-#include "world/spawn_generator.h"
 #include "world/world_queries.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "critters/spell_table.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/timed_events.h"
+#include "world/timed_events.h"
 
 namespace {
 
@@ -234,3 +234,48 @@ void spell_cry_havoc_deathHandler(Critter*, int32_t) { learnFromScroll(22, "Spel
 bool keepsLiveCount(void (*handler)(Critter* critter, int32_t code)) {
     return handler == grubDeath || handler == generatorChildDeath;
 }
+
+// The names a definition's "deathhandler" value may give; the definition parser reads them.
+const DeathHandlerRow DeathHandlerTable[41] = {
+    {"caterpillarDeath", caterpillarDeath},
+    {"pervisDeath", pervisDeath},
+    {"motherDeath", motherDeath},
+    {"fredDeath", fredDeath},
+    {"santaDeath", santaDeath},
+    {"redQueenDeath", redQueenDeath},
+    {"shubnogginsplitterDeath", shubnogginsplitterDeath},
+    {"santaStage1Death", santaStage1Death},
+    {"santaStage2Death", santaStage2Death},
+    {"redQueen_cardClubs_deathHandler", redQueen_cardClubs_deathHandler},
+    {"redQueen_cardDiamonds_deathHandler", redQueen_cardDiamonds_deathHandler},
+    {"redQueen_cardHearts_deathHandler", redQueen_cardHearts_deathHandler},
+    {"redQueen_cardSpades_deathHandler", redQueen_cardSpades_deathHandler},
+    {"cheshire_deathHandler", cheshire_deathHandler},
+    {"alienEgg_deathHandler", alienEgg_deathHandler},
+    {"nogginEgg_deathHandler", nogginEgg_deathHandler},
+    {"nogginBolt_deathHandler", nogginBolt_deathHandler},
+    {"BMGenDeathHandler", BMGenDeathHandler},
+    {"box_darkElf02_deathHandler", box_darkElf02_deathHandler},
+    {"box_darkElf03_deathHandler", box_darkElf03_deathHandler},
+    {"box_toy_deathHandler", box_toy_deathHandler},
+    {"box_pickup_deathHandler", box_pickup_deathHandler},
+    {"toySoldier_static_deathHandler", toySoldier_static_deathHandler},
+    {"toySoldier_staticBoss_deathHandler", toySoldier_staticBoss_deathHandler},
+    {"spell_flame_aspect_deathHandler", spell_flame_aspect_deathHandler},
+    {"spell_frost_aspect_deathHandler", spell_frost_aspect_deathHandler},
+    {"spell_water_aspect_deathHandler", spell_water_aspect_deathHandler},
+    {"spell_lightning_aspect_deathHandler", spell_lightning_aspect_deathHandler},
+    {"spell_metal_aspect_deathHandler", spell_metal_aspect_deathHandler},
+    {"spell_flame_shield_deathHandler", spell_flame_shield_deathHandler},
+    {"spell_cold_snap_deathHandler", spell_cold_snap_deathHandler},
+    {"spell_tornado_deathHandler", spell_tornado_deathHandler},
+    {"spell_lightning_storm_deathHandler", spell_lightning_storm_deathHandler},
+    {"spell_time_slow_deathHandler", spell_time_slow_deathHandler},
+    {"spell_time_fast_deathHandler", spell_time_fast_deathHandler},
+    {"spell_invulnerability_deathHandler", spell_invulnerability_deathHandler},
+    {"spell_nova_deathHandler", spell_nova_deathHandler},
+    {"spell_healing_wind_deathHandler", spell_healing_wind_deathHandler},
+    {"spell_berserk_deathHandler", spell_berserk_deathHandler},
+    {"spell_cry_havoc_deathHandler", spell_cry_havoc_deathHandler},
+    {"", nullptr},
+};

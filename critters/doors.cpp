@@ -5,8 +5,8 @@
 #include "critters/behaviour_maths.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
-#include "engine/frame.h"
 #include "engine/globals.h"
+#include "game/frame.h"
 #include "world/map_tile.h"
 #include "world/world.h"
 

@@ -9,12 +9,12 @@
 #include "critters/critter_seams.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
-#include "engine/frame.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "engine/timed_events.h"
+#include "game/frame.h"
 #include "world/level_services.h"
+#include "world/timed_events.h"
 
 namespace {
 

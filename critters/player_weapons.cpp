@@ -9,14 +9,14 @@
 #include "critters/movement.h"
 #include "critters/spell_effects.h"
 #include "critters/spell_table.h"
-#include "engine/frame.h"
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "engine/timed_events.h"
+#include "game/frame.h"
 #include "platform/host_keys.h"
 #include "platform/keyboard_state.h"
+#include "world/timed_events.h"
 
 int32_t gRapidBoltColour = 0;
 

@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "critters/animation.h"
-#include "critters/spell_table.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/damage.h"
 #include "critters/movement.h"
+#include "critters/spell_table.h"
 #include "critters/status_effects.h"
 #include "engine/lighting.h"
 #include "engine/random.h"
-#include "engine/timed_events.h"
+#include "world/timed_events.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "engine/critter_def.h"
 #include "engine/globals.h"
 #include "engine/lighting.h"
-#include "engine/timed_events.h"
+#include "world/timed_events.h"
 
 // ---- The combat calls ----
 

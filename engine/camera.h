@@ -1,6 +1,5 @@
 // The camera: the game's constant perspective, the eye placed above and behind the focus, and the
-// per-frame update (scripted pull, look-ahead while shooting, tilt near walls, the indoor blend that
-// fades the roofs and mixes the frame's ambient and diffuse light).
+// state of the per-frame update that follows the player (game/camera_update.h).
 // Its other state (focus, eye, tilt, roll, roof fade, indoor blend, the frame's colours) starts in
 // engine/globals.h.
 #pragma once
@@ -41,7 +40,3 @@ inline void cameraLookAt(const Vec3& focus, bool tilt) { cameraLookAt(focus.x, f
 
 // The eye position cameraLookAt gives for a focus, without touching GL or gCameraEye.
 Vec3 cameraEyeFor(const Vec3& focus, bool tilt);
-
-// Once a frame, dt in game ms, after the critter life passes and before drawing. Ends with
-// cameraLookAt(gCameraFocus, tilt).
-void updateCamera(int32_t dtMs);

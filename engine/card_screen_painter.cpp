@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "engine/card_screens.h"
-#include "engine/main_loop.h"
 #include "engine/overlay.h"
 #include "engine/texture_cache.h"
+#include "game/main_loop.h"
 
 namespace {
 

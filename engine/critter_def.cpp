@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "critters/death_handlers.h"
 #include "engine/keyword_text.h"
 #include "platform/exit_hook.h"
 
@@ -36,50 +35,6 @@ const AiName AiNameTable[98] = {
     {"ai_red_queen_move_shrink", 42}, {"ai_tentacle_1_move", 43}, {"ai_tentacle_2_move", 44},
     {"ai_tentacle_3_move", 45}, {"ai_tentacle_4_move", 46}, {"ai_tentacle_5_move", 47}, {"ai_tentacle_6_move", 48},
     {"ai_tentacle_7_move", 49}, {"ai_alien_egg", 50}, {"ai_noggin_move", 51},
-};
-
-const DeathHandlerRow DeathHandlerTable[41] = {
-    {"caterpillarDeath", caterpillarDeath},
-    {"pervisDeath", pervisDeath},
-    {"motherDeath", motherDeath},
-    {"fredDeath", fredDeath},
-    {"santaDeath", santaDeath},
-    {"redQueenDeath", redQueenDeath},
-    {"shubnogginsplitterDeath", shubnogginsplitterDeath},
-    {"santaStage1Death", santaStage1Death},
-    {"santaStage2Death", santaStage2Death},
-    {"redQueen_cardClubs_deathHandler", redQueen_cardClubs_deathHandler},
-    {"redQueen_cardDiamonds_deathHandler", redQueen_cardDiamonds_deathHandler},
-    {"redQueen_cardHearts_deathHandler", redQueen_cardHearts_deathHandler},
-    {"redQueen_cardSpades_deathHandler", redQueen_cardSpades_deathHandler},
-    {"cheshire_deathHandler", cheshire_deathHandler},
-    {"alienEgg_deathHandler", alienEgg_deathHandler},
-    {"nogginEgg_deathHandler", nogginEgg_deathHandler},
-    {"nogginBolt_deathHandler", nogginBolt_deathHandler},
-    {"BMGenDeathHandler", BMGenDeathHandler},
-    {"box_darkElf02_deathHandler", box_darkElf02_deathHandler},
-    {"box_darkElf03_deathHandler", box_darkElf03_deathHandler},
-    {"box_toy_deathHandler", box_toy_deathHandler},
-    {"box_pickup_deathHandler", box_pickup_deathHandler},
-    {"toySoldier_static_deathHandler", toySoldier_static_deathHandler},
-    {"toySoldier_staticBoss_deathHandler", toySoldier_staticBoss_deathHandler},
-    {"spell_flame_aspect_deathHandler", spell_flame_aspect_deathHandler},
-    {"spell_frost_aspect_deathHandler", spell_frost_aspect_deathHandler},
-    {"spell_water_aspect_deathHandler", spell_water_aspect_deathHandler},
-    {"spell_lightning_aspect_deathHandler", spell_lightning_aspect_deathHandler},
-    {"spell_metal_aspect_deathHandler", spell_metal_aspect_deathHandler},
-    {"spell_flame_shield_deathHandler", spell_flame_shield_deathHandler},
-    {"spell_cold_snap_deathHandler", spell_cold_snap_deathHandler},
-    {"spell_tornado_deathHandler", spell_tornado_deathHandler},
-    {"spell_lightning_storm_deathHandler", spell_lightning_storm_deathHandler},
-    {"spell_time_slow_deathHandler", spell_time_slow_deathHandler},
-    {"spell_time_fast_deathHandler", spell_time_fast_deathHandler},
-    {"spell_invulnerability_deathHandler", spell_invulnerability_deathHandler},
-    {"spell_nova_deathHandler", spell_nova_deathHandler},
-    {"spell_healing_wind_deathHandler", spell_healing_wind_deathHandler},
-    {"spell_berserk_deathHandler", spell_berserk_deathHandler},
-    {"spell_cry_havoc_deathHandler", spell_cry_havoc_deathHandler},
-    {"", nullptr},
 };
 
 namespace {

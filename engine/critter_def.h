@@ -30,7 +30,8 @@ struct DeathHandlerRow {
     char name[64];
     DeathHandler handler;
 };
-// 40 rows and an empty one that ends the table.
+// 40 rows and an empty one that ends the table; defined beside the handlers
+// (critters/death_handlers.cpp).
 extern const DeathHandlerRow DeathHandlerTable[41];
 
 inline constexpr int kSpriteBucketCount = 16;

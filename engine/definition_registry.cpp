@@ -10,9 +10,9 @@
 #include "engine/sound.h"
 #include "engine/string_arena.h"
 #include "platform/exit_hook.h"
-#include "world/world.h"
 
 CritterDef* gDefinitionRegistry[kDefinitionBucketCount] = {};
+int32_t gPrecachedWorld = 0;
 DefinitionAlias* gDefinitionAliases = nullptr;
 
 const char* const kWorld1PrecacheFiles[12] = {
@@ -234,8 +234,6 @@ void deleteSpriteSet(CritterDef* def) {
 }
 
 void AnimationCleanup() {
-    if (gWorld)
-        for (int i = 1; i < kStaticObjectCount; ++i) gWorld->staticObjects[i].bPrecached = 0;
     auto& release = services().releaseSpriteTextures;
     // First what play has not touched, then the rest; pinned definitions keep theirs either way.
     for (bool onlyUnused : {true, false})

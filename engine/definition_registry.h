@@ -60,9 +60,12 @@ void precacheSpriteSet(CritterDef* def);
 // Frees every sprite of def and empties its hash; def itself is the caller's.
 void deleteSpriteSet(CritterDef* def);
 
-// At a change of level: the static objects precache again, and every sprite texture of every
-// definition that is not pinned is released.
+// Every sprite texture of every definition that is not pinned is released. A change of level goes
+// through levelAnimationCleanup (world/world.h), which also has the static objects precache again.
 void AnimationCleanup();
+// The world whose definitions are precached: 1..5, 0 before the first level; for world 4 the
+// sub-level 1..4 whose list is precached. The level loader keeps it.
+extern int32_t gPrecachedWorld;
 // The world-1 definitions behind their loading screen; nothing when world 1 is already in memory.
 void precacheWorld1Critters();
 // The twelve files of that precache, in order.

@@ -7,7 +7,6 @@
 
 #include "engine/file_layer.h"
 #include "engine/lighting.h"
-#include "world/tile_sets.h"
 
 namespace {
 constexpr Vec3 kOrigin{};
@@ -83,7 +82,6 @@ void resetGameGlobals() {
     gDetailFade = 0.0_fx;
     gDetailFadeTarget = 0.0_fx;
     gWaterZ = waterZForLevel(kStartWaterLevel);
-    resetTileSets();
     std::fill(std::begin(gLights), std::end(gLights), Light{});
     gSlowMotionBlend = 0.0_fx;
     setColour(gAmbientColour, 0.0_fx);

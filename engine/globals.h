@@ -66,5 +66,5 @@ extern int32_t gPlayerWeaponDelay[kPlayerWeaponCount];   // ms between shots
 extern int32_t gPlayerBulletSpeed[kPlayerWeaponCount];
 
 // Back to the start values, including the card flags of the file layer, so a test can begin
-// from a clean game.
+// from a clean game. The tile sets are the world's: resetTileSets (world/tile_sets.h) clears them.
 void resetGameGlobals();

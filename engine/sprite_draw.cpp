@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "critters/critter.h"
 #include "engine/critter_def.h"
 #include "engine/globals.h"
 #include "engine/lighting.h"

@@ -9,7 +9,18 @@
 #include "engine/vec.h"
 
 struct SpriteDef;
-struct SpriteLayer;
+
+// What sprite drawing needs of one layer. resetSpriteLayer keeps the position.
+struct SpriteLayer {
+    Vec3 position;
+    Vec3 scale;      // (1, 1, 1) after a reset
+    Fixed heading;   // radians: the drawn facing on the lower layer, the drawn aim on the upper
+    Fixed animTime;  // ms since the layer's animation started; see critters/animation.h for loops
+    Fixed tint;      // 1.0 after a reset
+    Fixed tiltY;
+    Fixed tiltX;
+    Fixed alpha;  // 0..1; 0 is not drawn
+};
 
 // Sprites draw this much nearer than their depth (raw GLfixed units, about -228.9), so a sprite
 // standing against a wall is not cut by it; tuned for the 16-bit depth buffer.

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/main_loop.h"
 #include "engine/overlay.h"
 #include "engine/random.h"
 #include "engine/texture_cache.h"
+#include "game/main_loop.h"
 
 MenuPageCache gMenuPageCache;
 

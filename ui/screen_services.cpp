@@ -9,26 +9,26 @@
 #include "critters/spell_table.h"
 #include "engine/definition_registry.h"
 #include "engine/file_layer.h"
-#include "engine/frame.h"
 #include "engine/globals.h"
-#include "engine/main_loop.h"
 #include "engine/overlay.h"
 #include "engine/sound.h"
 #include "engine/sound_seams.h"
 #include "engine/texture_cache.h"
-#include "engine/timed_events.h"
 #include "engine/ui_seam.h"
+#include "game/frame.h"
+#include "game/main_loop.h"
 #include "platform/clock.h"
-#include "world/level_load.h"
-#include "world/level_settings.h"
-#include "world/map_file.h"
-#include "world/trigger_fire.h"
-#include "world/world.h"
 #include "ui/localised_texts.h"
 #include "ui/menu_cache.h"
 #include "ui/menu_pages.h"
 #include "ui/ui_screens.h"
 #include "ui/ui_state.h"
+#include "world/level_load.h"
+#include "world/level_settings.h"
+#include "world/map_file.h"
+#include "world/timed_events.h"
+#include "world/trigger_fire.h"
+#include "world/world.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ void UiScreenServices::fireTriggerGroup(uint8_t group, Critter* critter) {
     fireTriggerGroupAndConsume(0, group, critter, 4);
 }
 void UiScreenServices::resetWorld() { ResetWorld(); }
-void UiScreenServices::animationCleanup() { AnimationCleanup(); }
+void UiScreenServices::animationCleanup() { levelAnimationCleanup(); }
 void UiScreenServices::precacheWorld1Critters() { ::precacheWorld1Critters(); }
 void UiScreenServices::requestQuit() {
     gQuitRequested = 1;

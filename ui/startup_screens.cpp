@@ -6,9 +6,9 @@
 
 #include "engine/definition_registry.h"
 #include "engine/fixed.h"
-#include "engine/main_loop.h"
 #include "engine/overlay.h"
 #include "engine/texture_cache.h"
+#include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
 #include "ui/localised_texts.h"

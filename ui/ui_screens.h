@@ -41,8 +41,7 @@ void releaseSlideshow();                   // images released, script position a
 // ---- Save file ----
 #include "ui/save_file.h"
 
-// ---- Start-up, logo, start and loading screens; the one-time load ----
-#include "engine/one_time_load.h"
+// ---- Start-up, logo, start and loading screens ----
 #include "ui/startup_screens.h"
 
 // ---- Device settings ----

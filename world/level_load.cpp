@@ -5,13 +5,14 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/definition_registry.h"
 #include "engine/file_layer.h"
 #include "engine/globals.h"
 #include "engine/texture_cache.h"
-#include "engine/timed_events.h"
 #include "platform/clock.h"
 #include "world/level_settings.h"
 #include "world/tile_sets.h"
+#include "world/timed_events.h"
 #include "world/world.h"
 #include "platform/options.h"
 

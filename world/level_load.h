@@ -18,7 +18,7 @@ inline constexpr size_t kMinimapNameSize = 64;  // the whole texture name, termi
 // The world-4 sub-level stored on entering world 4, before any sub-level's list is precached.
 inline constexpr int32_t kSubLevelEnteringWorld4 = 9;
 
-// gPrecachedWorld (world_seams.h) goes with it: the world-4 sub-level 1..4 whose list is precached.
+// gPrecachedWorld (engine/definition_registry.h) goes with it: the world-4 sub-level 1..4 whose list is precached.
 extern int32_t gPrecachedSubLevel;
 extern uint32_t gMinimapTexture;
 extern uint32_t gLevelStartTick;  // platform ms at the end of the last loadLevel

@@ -4,9 +4,8 @@
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
 #include "engine/definition_registry.h"
-#include "ui/save_file.h"
-#include "ui/startup_screens.h"
 #include "world/spawn_generator.h"
+#include "world/world.h"
 #include "world/world_seams.h"
 
 void LevelServices::precacheWorld1Critters() { gPrecachedWorld = 1; }
@@ -14,8 +13,11 @@ void LevelServices::precacheWorld1Critters() { gPrecachedWorld = 1; }
 CritterDef* LevelServices::loadCritterDef(const char* path) { return loadCritterDefFile(path); }
 
 namespace {
-// The game's own services: the critter store, the definition registry, the spawn generator, the
-// loading screens and the save file.
+LevelScreens gNoLevelScreens;
+LevelScreens* gLevelScreens = &gNoLevelScreens;
+
+// The game's own services: the critter store, the definition registry, the spawn generator, and
+// the loading screens and the save file through the screens the game binds.
 struct GameLevelServices : LevelServices {
     bool avatarExists() override { return gPlayer != nullptr; }
     void removeAllCritters() override { ::removeAllCritters(); }
@@ -36,15 +38,15 @@ struct GameLevelServices : LevelServices {
     }
     void precacheWorld1Critters() override { ::precacheWorld1Critters(); }
     CritterDef* loadCritterDef(const char* path) override { return ::loadCritterDef(path, true); }
-    void releaseSpriteTextures() override { AnimationCleanup(); }
+    void releaseSpriteTextures() override { levelAnimationCleanup(); }
 
-    void beginLoadingScreen(const LoadingScreenArt& art) override {
-        ::beginLoadingScreen(art.imageBase, art.barBackground, art.bar, art.barColour);
+    void beginLoadingScreen(const LoadingScreenArt& art) override { gLevelScreens->beginLoadingScreen(art); }
+    void drawLoadingProgress(int percent, int force) override {
+        gLevelScreens->drawLoadingProgress(percent, force != 0);
     }
-    void drawLoadingProgress(int percent, int force) override { ::drawLoadingProgress(percent, force != 0); }
-    void endLoadingScreen() override { ::endLoadingScreen(); }
+    void endLoadingScreen() override { gLevelScreens->endLoadingScreen(); }
 
-    void writeSaveFile() override { autosaveAfterLevelLoad(); }
+    void writeSaveFile() override { gLevelScreens->writeSaveFile(); }
     void clearSpawnGenerator() override { ::clearSpawnGenerator(); }
 };
 
@@ -55,3 +57,5 @@ LevelServices* gLevelServices = &gGameLevelServices;
 LevelServices& levelServices() { return *gLevelServices; }
 
 void setLevelServices(LevelServices* services) { gLevelServices = services ? services : &gGameLevelServices; }
+
+void setLevelScreens(LevelScreens* screens) { gLevelScreens = screens ? screens : &gNoLevelScreens; }

@@ -58,6 +58,20 @@ LevelServices& levelServices();
 // nullptr restores the game's own.
 void setLevelServices(LevelServices* services);
 
+// What the game's own level services show and write through, drawn by the user interface above
+// the world: the game layer binds them at start-up. Until then a load shows nothing and saves
+// nothing.
+struct LevelScreens {
+    virtual ~LevelScreens() = default;
+    virtual void beginLoadingScreen(const LoadingScreenArt&) {}
+    virtual void drawLoadingProgress(int /*percent*/, bool /*force*/) {}
+    virtual void endLoadingScreen() {}
+    // The autosave after a level load.
+    virtual void writeSaveFile() {}
+};
+// nullptr: none again.
+void setLevelScreens(LevelScreens* screens);
+
 // Level-scoped state of other subsystems, cleared by ResetWorld.
 extern uint8_t gFramePassesAborted;    // the frame's critter passes stop once set
 extern uint8_t gWorldRebuildRequest;   // the frame rebuilds the drawn window once set

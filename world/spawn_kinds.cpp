@@ -6,7 +6,7 @@
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
 #include "engine/random.h"
-#include "engine/timed_events.h"
+#include "world/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/trigger_registry.h"
 

@@ -6,9 +6,9 @@
 
 #include "engine/file_layer.h"
 #include "engine/texture_cache.h"
-#include "engine/timed_events.h"
 #include "platform/path_resolver.h"
 #include "world/level_services.h"
+#include "world/timed_events.h"
 #include "world/world.h"
 
 // Constructed empty before anything runs: every member has its initialiser.

@@ -49,7 +49,7 @@ extern int32_t gWallTileSetCount;
 
 void initTileSet(TileSet& set);
 // Every set of both tables back to its freshly constructed state, the counts to 1. Textures are
-// not released (resetGameGlobals uses it; the texture cache is reset on its own).
+// not released (the texture cache is reset on its own).
 void resetTileSets();
 
 // "data/tiles/floor/07". Numbers from 100 on are written in full ("data/tiles/floor/123").

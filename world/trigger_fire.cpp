@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "engine/timed_events.h"
+#include "world/timed_events.h"
 #include "world/trigger_registry.h"
 #include "world/world.h"
 #include "platform/options.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/definition_registry.h"
 #include "platform/random.h"
 #include "world/world_renderer.h"
 
@@ -181,3 +182,9 @@ void regrowCrater(void*, uint32_t px, uint32_t py) {
 }
 
 void onCritterTerrainContact(World&, const Vec3&, uint8_t, Critter*) {}
+
+void levelAnimationCleanup() {
+    if (gWorld)
+        for (int i = 1; i < kStaticObjectCount; ++i) gWorld->staticObjects[i].bPrecached = 0;
+    AnimationCleanup();
+}

@@ -57,6 +57,9 @@ extern uint8_t gWallHeightCopy[kMapTileCount];   // displayed wall heights
 void constructWorld(World& world);
 void initWorld(World& world);
 void loadWorldCommonAssets();
+// At a change of level: the static objects of gWorld precache again, then AnimationCleanup releases
+// every sprite texture that is not pinned.
+void levelAnimationCleanup();
 
 // The tile at (x, y), or a shared read-only solid wall at floor height 0 for any point outside the
 // grid (and for every point while the world has no tiles).

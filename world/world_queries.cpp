@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/definition_registry.h"
+
 namespace {
 
 constexpr Fixed kProbeOffset = 0.3_fx;  // half a critter's width, in tiles

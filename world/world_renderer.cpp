@@ -11,9 +11,9 @@
 
 #include "engine/globals.h"
 #include "engine/lighting.h"
-#include "engine/main_loop.h"
 #include "engine/overlay.h"
 #include "engine/vertex_array.h"
+#include "game/main_loop.h"
 #include "world/tile_sets.h"
 #include "world/wall_renderer.h"
 #include "world/world.h"

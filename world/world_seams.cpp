@@ -3,7 +3,6 @@
 // Read and written by the checkpoint kind, the editor overlay and the level loader.
 uint8_t gCheckpointActive = 0;
 int32_t gEditorLayer = 0;
-int32_t gPrecachedWorld = 0;
 
 namespace {
 WorldServices gNullWorldServices;

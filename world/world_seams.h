@@ -1,8 +1,8 @@
 // What the tile world needs from other parts of the game: the camera's globals, the checkpoint,
-// the editor layer, the loaded world's number, and the services behind tile preparation (tile
-// sets, static objects, precaching, the timed queue, the loading bar, immovable critters).
-// world_seams.cpp defines the three globals below, and a null service that loads nothing; the game
-// installs its own (gameWorldServices) and tests a recording one.
+// the editor layer, and the services behind tile preparation (tile sets, static objects,
+// precaching, the timed queue, the loading bar, immovable critters). world_seams.cpp defines the
+// two globals below, and a null service that loads nothing; the game installs its own
+// (gameWorldServices) and tests a recording one.
 #pragma once
 
 #include "engine/globals.h"  // the camera focus, view offset, roof fade and checkpoint
@@ -14,10 +14,9 @@
 struct CritterDef;
 struct StaticObjectSlot;
 
-// Owned by the camera, the checkpoint kind, the editor overlay and the level loader.
+// Owned by the checkpoint kind and the editor overlay.
 extern uint8_t gCheckpointActive;
 extern int32_t gEditorLayer;      // 9 in play
-extern int32_t gPrecachedWorld;   // 1..5, 0 before the first level
 
 inline constexpr int32_t kEditorLayerPlay = 9;
 

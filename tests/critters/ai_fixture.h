@@ -15,16 +15,16 @@
 #include "critters/movement.h"
 #include "critters/movement_behaviours.h"
 #include "engine/critter_def.h"
-#include "engine/frame.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/sprite_def.h"
-#include "engine/timed_events.h"
-#include "tests/support/critter_helpers.h"
+#include "game/frame.h"
 #include "tests/support/card_root.h"
+#include "tests/support/critter_helpers.h"
 #include "tests/support/world_fixture.h"
 #include "ui/screen_services.h"
 #include "world/level_services.h"
+#include "world/timed_events.h"
 
 inline float toFloat(Fixed f) { return fixedToFloat(f); }
 

@@ -22,9 +22,9 @@
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/sprite_def.h"
-#include "engine/timed_events.h"
 #include "tests/critters/critter_store_fixture.h"
 #include "tests/support/critter_helpers.h"
+#include "world/timed_events.h"
 
 struct BossShot {
     Critter* owner;

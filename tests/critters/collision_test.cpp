@@ -11,11 +11,11 @@
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "engine/critter_def.h"
-#include "engine/timed_events.h"
 #include "platform/exit_hook.h"
 #include "tests/support/critter_helpers.h"
 #include "tests/support/world_fixture.h"
 #include "world/level_services.h"
+#include "world/timed_events.h"
 #include "world/trigger_fire.h"
 
 namespace {

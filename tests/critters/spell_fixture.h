@@ -17,14 +17,14 @@
 #include "critters/spell_table.h"
 #include "engine/critter_def.h"
 #include "engine/definition_registry.h"
-#include "engine/frame.h"
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/lighting.h"
 #include "engine/random.h"
-#include "engine/timed_events.h"
+#include "game/frame.h"
 #include "platform/keyboard_state.h"
 #include "tests/critters/critter_store_fixture.h"
+#include "world/timed_events.h"
 
 struct BlastCall {
     Critter* at;

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "engine/frame_seams.h"
+#include "game/frame_seams.h"
 #include "tests/critters/spell_fixture.h"
 
 namespace {

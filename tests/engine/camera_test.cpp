@@ -13,6 +13,7 @@
 #include "engine/camera_seams.h"
 #include "engine/globals.h"
 #include "engine/input.h"
+#include "game/camera_update.h"
 #include "tests/support/world_fixture.h"
 #include "world/world_queries.h"
 

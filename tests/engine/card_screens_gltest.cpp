@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/card_screens.h"
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 #include "platform/clock.h"
 #include "tests/support/game_session.h"
 #include "tests/support/gl_fixture.h"

@@ -286,7 +286,7 @@ TEST_F(RegistryTest, AnimationCleanupReleasesEverySpriteTwiceAndRearmsStaticObje
     gWorld = world.get();
     for (StaticObjectSlot& slot : world->staticObjects) slot.bPrecached = 1;
 
-    AnimationCleanup();
+    levelAnimationCleanup();
     gWorld = savedWorld;
     ASSERT_EQ(released.size(), 6u);
     for (size_t i = 0; i < released.size(); ++i) EXPECT_EQ(released[i].second, i < 3) << i;

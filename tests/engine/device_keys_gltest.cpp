@@ -3,7 +3,7 @@
 #include "engine/device_shell.h"
 #include "engine/globals.h"
 #include "engine/input.h"
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 #include "platform/host_keys.h"
 #include "platform/shell_notices.h"
 #include "platform/window.h"

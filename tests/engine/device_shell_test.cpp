@@ -1,6 +1,6 @@
 #include "engine/device_shell.h"
 
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
 #include "tests/support/recording_window.h"

@@ -1,7 +1,7 @@
 #include "platform/shell_notices.h"
 
 #include "engine/device_shell.h"
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 #include "platform/card_folder.h"
 #include "platform/card_state.h"
 #include "platform/clock.h"

@@ -2,13 +2,13 @@
 
 #include "critters/critter_store.h"
 #include "engine/definition_registry.h"
-#include "engine/frame.h"
-#include "engine/game_bindings.h"
 #include "engine/globals.h"
 #include "engine/input.h"
-#include "engine/main_loop.h"
 #include "engine/sound.h"
 #include "engine/ui_seam.h"
+#include "game/frame.h"
+#include "game/game_bindings.h"
+#include "game/main_loop.h"
 #include "platform/card_folder.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
@@ -18,7 +18,6 @@
 #include "tests/support/gl_fixture.h"
 #include "ui/menu_pages.h"
 #include "ui/ui_state.h"
-#include "world/world_seams.h"
 
 void attachGameTestDoubles(Clock* clock, SoundKit* kit, const std::filesystem::path& home) {
     setClockSource(clock);

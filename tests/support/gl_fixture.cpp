@@ -3,18 +3,18 @@
 #include "critters/critter_store.h"
 #include "engine/camera.h"
 #include "engine/definition_registry.h"
-#include "engine/frame.h"
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/lighting.h"
-#include "engine/main_loop.h"
 #include "engine/texture_cache.h"
-#include "engine/timed_events.h"
-#include "world/world_seams.h"
+#include "game/frame.h"
+#include "game/main_loop.h"
 #include "platform/gl_frame.h"
+#include "platform/window.h"
 #include "world/level_services.h"
 #include "world/tile_sets.h"
-#include "platform/window.h"
+#include "world/timed_events.h"
+#include "world/world_seams.h"
 
 #include <GLES/gl.h>
 

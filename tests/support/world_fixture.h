@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/definition_registry.h"
 #include "engine/file_layer.h"
 #include "tools/writers/map_writer.h"
 #include "world/world.h"

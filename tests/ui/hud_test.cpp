@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/timed_events.h"
 #include "tests/ui/screen_services_recorder.h"
 #include "ui/conversations.h"
 #include "ui/hud.h"
 #include "ui/spell_input.h"
 #include "ui/world_map.h"
 #include "world/level_services.h"
+#include "world/timed_events.h"
 
 namespace {
 

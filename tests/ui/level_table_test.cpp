@@ -4,8 +4,8 @@
 #include <set>
 #include <string>
 
+#include "game/frame_seams.h"
 #include "ui/level_table.h"
-#include "engine/frame_seams.h"
 #include "world/level_load.h"
 
 TEST(LevelTableTest, SeventeenLevelsInFiveWorldsInOrder) {

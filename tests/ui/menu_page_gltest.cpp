@@ -8,9 +8,9 @@
 
 #include "critters/critter.h"
 #include "critters/critter_store.h"
-#include "engine/main_loop.h"
 #include "engine/overlay.h"
 #include "engine/texture_cache.h"
+#include "game/main_loop.h"
 #include "tests/support/card_root.h"
 #include "tests/support/fake_text_rasterizer.h"
 #include "tests/support/gl_fixture.h"

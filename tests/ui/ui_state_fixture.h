@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/camera_seams.h"
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/sound_kit.h"
 #include "tests/support/card_root.h"

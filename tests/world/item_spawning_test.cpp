@@ -14,7 +14,6 @@
 #include "critters/movement.h"
 #include "engine/critter_def.h"
 #include "engine/definition_registry.h"
-#include "engine/timed_events.h"
 #include "platform/exit_hook.h"
 #include "tests/support/card_root.h"
 #include "tests/support/critter_helpers.h"
@@ -23,6 +22,7 @@
 #include "world/item_spawning.h"
 #include "world/level_services.h"
 #include "world/map_file.h"
+#include "world/timed_events.h"
 #include "world/trigger_fire.h"
 
 namespace {

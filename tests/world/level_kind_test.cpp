@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/world/trigger_kind_fixture.h"
+#include "world/tile_sets.h"
 #include "world/trap_kinds.h"
 #include "world/trigger_kinds.h"
 
@@ -22,6 +23,7 @@ protected:
     }
     void TearDown() override {
         resetGameGlobals();
+        resetTileSets();
         TriggerKindTest::TearDown();
     }
     void fire(int x, int y, Critter* who = nullptr, int event = kTriggerGroupFired) {

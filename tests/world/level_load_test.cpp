@@ -9,16 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/definition_registry.h"
 #include "engine/globals.h"
 #include "engine/texture_cache.h"
 #include "platform/path_resolver.h"
-#include "engine/timed_events.h"
 #include "tests/support/card_root.h"
 #include "tests/support/recording_uploader.h"
 #include "tests/support/world_fixture.h"
 #include "tools/writers/level_source.h"
 #include "world/level_settings.h"
 #include "world/tile_sets.h"
+#include "world/timed_events.h"
 #include "world/world_queries.h"
 
 namespace fs = std::filesystem;

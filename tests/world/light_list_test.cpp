@@ -15,6 +15,7 @@
 #include "tests/support/world_fixture.h"
 #include "world/light_list.h"
 #include "world/light_list_seams.h"
+#include "world/tile_sets.h"
 #include "world/world_queries.h"
 
 namespace {
@@ -48,6 +49,7 @@ protected:
 
     void SetUp() override {
         resetGameGlobals();
+        resetTileSets();
         world = std::make_unique<TestWorld>();
         // Window origin (17, 17): the light block is x 13..28, y 13..27.
         gCameraFocus = {20.0_fx, 20.0_fx, 0_fx};
@@ -67,6 +69,7 @@ protected:
         gPlayer = nullptr;
         gLiveCritterList = nullptr;
         resetGameGlobals();
+        resetTileSets();
     }
 
     Fixed ground() { return getGroundHeight(world->world(), nullptr, 20.0_fx, 20.0_fx); }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "critters/damage.h"
-#include "engine/frame.h"
+#include "game/frame.h"
 #include "world/spawn_generator.h"
 #include "world/trigger_fire.h"
 #include "world/trigger_kinds.h"

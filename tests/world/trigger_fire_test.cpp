@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/timed_events.h"
 #include "tests/support/world_fixture.h"
+#include "world/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/trigger_registry.h"
 

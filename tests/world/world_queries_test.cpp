@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/definition_registry.h"
 #include "tests/support/world_fixture.h"
 #include "world/world_queries.h"
 

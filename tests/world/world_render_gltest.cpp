@@ -23,17 +23,18 @@
 #include "engine/sound_seams.h"
 #include "engine/texture_cache.h"
 #include "engine/vertex_array.h"
+#include "game/camera_update.h"
 #include "platform/path_resolver.h"
 #include "tests/support/card_root.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/world_fixture.h"
+#include "tools/writers/dds_writer.h"
 #include "world/ceilings_water.h"
 #include "world/level_load.h"
 #include "world/light_list.h"
 #include "world/tile_sets.h"
 #include "world/world_queries.h"
 #include "world/world_renderer.h"
-#include "tools/writers/dds_writer.h"
 
 namespace fs = std::filesystem;
 
@@ -216,6 +217,7 @@ protected:
         gIndoorReflectionTexture = gOutdoorReflectionTexture = 0;
         setWorldServices(nullptr);
         resetGameGlobals();
+        resetTileSets();
         resetCameraState();  // the camera's smoothed aim and tilt too
         gGameClock = 0;
         gLightCount = 0;

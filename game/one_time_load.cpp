@@ -1,4 +1,4 @@
-#include "engine/one_time_load.h"
+#include "game/one_time_load.h"
 
 #include <iterator>
 #include <string>

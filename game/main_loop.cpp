@@ -1,4 +1,4 @@
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 
 #include "engine/file_layer.h"
 #include "platform/card_folder.h"

@@ -1,13 +1,13 @@
-#include "engine/frame.h"
+#include "game/frame.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/frame_seams.h"
 #include "engine/globals.h"
 #include "engine/input.h"
-#include "engine/main_loop.h"
+#include "game/frame_seams.h"
+#include "game/main_loop.h"
 #include "world/level_load.h"
 #include "world/world.h"
 #include "world/world_seams.h"

@@ -1,5 +1,5 @@
 // The frame's bindings to the game's subsystems.
-#include "engine/frame_seams.h"
+#include "game/frame_seams.h"
 
 #include <GLES/gl.h>
 
@@ -9,8 +9,8 @@
 #include "critters/animation.h"
 #include "critters/critter.h"
 #include "critters/critter_draw.h"
-#include "critters/critter_seams.h"
 #include "critters/critter_draw.h"
+#include "critters/critter_seams.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/player_weapons.h"
@@ -21,11 +21,12 @@
 #include "engine/file_layer.h"
 #include "engine/input.h"
 #include "engine/lighting.h"
-#include "engine/main_loop.h"
 #include "engine/overlay.h"
 #include "engine/sound.h"
-#include "engine/timed_events.h"
 #include "engine/ui_seam.h"
+#include "game/camera_update.h"
+#include "game/main_loop.h"
+#include "game/one_time_load.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
 #include "ui/conversations.h"
@@ -35,6 +36,7 @@
 #include "world/editor_text.h"
 #include "world/level_load.h"
 #include "world/light_list.h"
+#include "world/timed_events.h"
 #include "world/trigger_kinds.h"
 #include "world/world.h"
 #include "world/world_queries.h"

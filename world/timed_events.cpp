@@ -1,4 +1,4 @@
-#include "engine/timed_events.h"
+#include "world/timed_events.h"
 
 #include <algorithm>
 #include <new>

@@ -1,21 +1,36 @@
-#include "engine/game_bindings.h"
+#include "game/game_bindings.h"
 
 #include "engine/card_screen_painter.h"
 #include "engine/card_screens.h"
 #include "engine/definition_registry.h"
 #include "engine/device_shell.h"
 #include "engine/file_layer.h"
-#include "engine/frame.h"
 #include "engine/input.h"
-#include "engine/main_loop.h"
 #include "engine/overlay.h"
 #include "engine/texture_cache.h"
 #include "engine/ui_seam.h"
+#include "game/frame.h"
+#include "game/main_loop.h"
 #include "platform/card_folder.h"
 #include "ui/data_root.h"
+#include "ui/save_file.h"
 #include "ui/startup_screens.h"
 #include "ui/ui_state.h"
+#include "world/level_services.h"
 #include "world/tile_sets.h"
+
+namespace {
+// A level load's loading screens and autosave: the user interface's own.
+struct UiLevelScreens : LevelScreens {
+    void beginLoadingScreen(const LoadingScreenArt& art) override {
+        ::beginLoadingScreen(art.imageBase, art.barBackground, art.bar, art.barColour);
+    }
+    void drawLoadingProgress(int percent, bool force) override { ::drawLoadingProgress(percent, force); }
+    void endLoadingScreen() override { ::endLoadingScreen(); }
+    void writeSaveFile() override { autosaveAfterLevelLoad(); }
+};
+UiLevelScreens gUiLevelScreens;
+}  // namespace
 
 void bindGameServices() {
     MainLoopServices& s = mainLoopServices();
@@ -44,6 +59,8 @@ void bindGameServices() {
     installDeviceShell();
     // Tile sets and static objects from the card.
     setWorldServices(&gameWorldServices());
+    // A level load draws the loading screens and writes the autosave.
+    setLevelScreens(&gUiLevelScreens);
     // The card screens' animation runs on the game clock, which the frame advances.
     uiSeam().gameClock = [] { return gGameClock; };
     // The battery warnings go to whatever UI state machine the seam holds at the time.

@@ -1,10 +1,10 @@
 // The per-frame function against a recording double of everything it calls: the order of one
 // frame, the time base, the avatar's control and the scene centre.
-#include "engine/frame.h"
+#include "game/frame.h"
 
-#include "engine/frame_seams.h"
 #include "engine/globals.h"
 #include "engine/input.h"
+#include "game/frame_seams.h"
 #include "world/level_load.h"
 #include "world/world.h"
 #include "world/world_seams.h"

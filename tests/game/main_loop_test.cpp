@@ -1,5 +1,5 @@
 #include "engine/file_layer.h"
-#include "engine/main_loop.h"
+#include "game/main_loop.h"
 #include "platform/card_folder.h"
 #include "platform/clock.h"
 #include "platform/exit_hook.h"

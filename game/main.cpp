@@ -1,6 +1,6 @@
 // The program's entry: the command line, one game at a time, then the loop, which never returns.
-#include "engine/game_bindings.h"
-#include "engine/main_loop.h"
+#include "game/game_bindings.h"
+#include "game/main_loop.h"
 #include "platform/instance_lock.h"
 #include "platform/options.h"
 

@@ -2,7 +2,7 @@
 // average frame time, frame rate, time scale, game clock), timed events and spell timers, the
 // avatar's control, the critter life passes, the camera, the world and critter passes with their
 // drawing, and the UI overlay, always in that order. It reaches the rest of the game only through
-// frameServices() (engine/frame_seams.h).
+// frameServices() (game/frame_seams.h).
 #pragma once
 
 #include <cstdint>
