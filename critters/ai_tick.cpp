@@ -19,7 +19,9 @@ namespace {
 
 // Closer than this (|dx| + |dy|) the critter has arrived and stands.
 constexpr Fixed kArrivedDistance = 0.33_fx;
-constexpr int32_t kIdlePriority = 10;
+// A critter that stands still rests in "idle" below every action: monsters', named monsters' and
+// bosses' actions start at priority 10, and one equal to the rest would be refused by it.
+constexpr int32_t kIdlePriority = 9;
 
 // Mana a casting player loses per thinking critter per frame: 0.005 at difficulty 2, 0.0025 more
 // or less for each step above or below.

@@ -81,7 +81,7 @@ void restOnSpawnSpot(Critter* c) {
 }
 
 bool isCritterDying(const Critter* c) {
-    return c->lifeTimer == kLifeExpireNext || (c->hitpoints == 10000_fx && c->moveAi == kAiNoMove &&
+    return c->bDying || c->lifeTimer == kLifeExpireNext || (c->hitpoints == 10000_fx && c->moveAi == kAiNoMove &&
                                                c->closeAttackAi == kAiNoAttack && c->rangeAttackAi == kAiNoAttack);
 }
 

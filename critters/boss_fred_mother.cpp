@@ -44,7 +44,9 @@ void fredAction(Critter* c, int32_t step, int stateByte, const char* animation, 
     if (c->attackTimer > c->def->reloadtime && inReach && c->aiState[stateByte] == 0) {
         startBossAction(c, animation, 10, callback);
         playLowerAnimation(c, animation, false, 10);
-        c->bActing = 1;
+        // The lock holds while the body plays the action; the body's reset at its end lifts it. A
+        // lock without the body's animation would never be lifted and Fred would stand for good.
+        c->bActing = c->lowerAnim && c->lowerAnim == findSpriteDef(c->def, animation) ? 1 : 0;
         c->moveSpeed = fixedZero;
         c->aiState[stateByte] = 1;
         if (withSound) playBossSound(c, c->def->shootSound);

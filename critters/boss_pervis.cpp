@@ -1,5 +1,6 @@
 #include "critters/boss_pervis.h"
 
+#include "critters/animation.h"
 #include "critters/behaviour_maths.h"
 #include "critters/behaviour_stubs.h"
 #include "critters/boss_common.h"
@@ -123,7 +124,15 @@ void pervisRegen(Critter* c, Fixed fraction) {
         scheduleCallback(regenLater, c, fixedArg(fraction), 0, kRegenStepMs);
 }
 
-void pervisSpawnIn(Critter* c) { startBossAction(c, "spawn", 10, pervisReappear); }
+void pervisSpawnIn(Critter* c) {
+    if (!c || isCritterDying(c)) return;
+    // He is parked out of sight: whatever is left of his "tele" is not seen, and it must not hold
+    // back "spawn" (a tele that outlasts the wait would keep him hidden for good). Without a
+    // "spawn" to play he is back at once.
+    resetUpperAnimation(c);
+    resetLowerAnimation(c);
+    if (!startBossAction(c, "spawn", 10, pervisReappear)) pervisReappear(c);
+}
 
 void pervisReappear(Critter* c) {
     const int k = gameRand() % 8;

@@ -116,6 +116,10 @@ struct Critter {
     uint32_t bBossEventDone;
     int32_t attackCycleCount;
     uint32_t lastChatterTime;
+    // Set by killCritter once the death is staged: a death happens once, whatever asks for it again
+    // (a kill during the "die" animation, the off-screen despawn, an animation that deletes its
+    // critter), while lifeTimer may hold the die animation's or the fade's length.
+    uint8_t bDying;
 };
 
 // lifeTimer codes.

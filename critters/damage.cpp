@@ -419,7 +419,8 @@ void killCritter(Critter* victim, Critter* killer) {
         victim->bBossEventDone = 1;
         return;
     }
-    if (victim->lifeTimer == kLifeExpireNext) return;  // already dying
+    if (victim->bDying || victim->lifeTimer == kLifeExpireNext) return;  // already dying
+    victim->bDying = 1;
 
     makeDeathCraters(victim, killer);
     makeDeathSplat(victim, killer);

@@ -72,14 +72,17 @@ void leapingCharger(Critter* c, int32_t step, AiId id, AnimEventCallback leap, T
         c->moveSpeed = fixedZero;
         const Vec3 u = unitVectorXY(player.x - c->myPos.x, player.y - c->myPos.y);
         c->storedPoint = {player.x + kLeapBeyondPlayer * u.x, player.y + kLeapBeyondPlayer * u.y, fixedZero};
-        playAnimationWithCallback(c, leap, "fire", false, 10);
         state = kLeapWindingUp;
         c->attackTimer = 0;
+        // The leap goes off at the wind-up's cue; without a wind-up to play it goes off now, or
+        // the critter would wait for a cue that never comes.
+        if (!playAnimationWithCallback(c, leap, "fire", false, 10)) leap(c);
     } else if (state == kLeapInTheAir && distance2XY(c->myPos, c->storedPoint) < wide(kLandedReach2)) {
         resetLowerAnimation(c);
         c->moveSpeed = c->def->movespeed;
         state = kLeapLanded;
-    } else if (state == kLeapLanded) {
+        // One reset a landing: a reset asked for again at every decision while it waits would
+        // arrive in the middle of the next leap and leave the critter winding up for good.
         scheduleCallback(reset, c, 0, 0, kLeapResetMs);
     }
     if (state == kLeapLeaping && d2 < wide(kJumpReach2)) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/card_notice.h"
 #include "engine/card_screens.h"
 #include "engine/overlay.h"
 #include "engine/texture_cache.h"
@@ -35,14 +36,20 @@ struct OverlayCardPainter : CardPainter {
         return 0;
     }
 
-    void begin2D() override { ::begin2D(); }
+    void begin2D() override {
+        ::begin2D();
+        drawCardProblem();
+    }
     void quad(const char* name, int x, int y, int w, int h) override {
         drawScreenQuad(texture(name), fixedFromInt(x), fixedFromInt(y), fixedFromInt(w), fixedFromInt(h),
                        kOpaqueWhite, false);
     }
     void text(int x, int y, const std::string& s, int style) override { drawText(gTextRenderer, x, y, s.c_str(), style); }
     int measureTextWidth(const std::string& s) override { return ::measureTextWidth(gTextRenderer, s.c_str()); }
-    void present() override { presentFrame(); }
+    void present() override {
+        presentFrame();
+        countFrameTowardLimit();  // --frames ends a run waiting for its card too
+    }
     void end2D() override { ::end2D(); }
 };
 

@@ -8,6 +8,7 @@
 
 #include "engine/file_layer.h"
 #include "platform/exit_hook.h"
+#include "platform/report.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ constexpr uint32_t kMaxUploadSize = 256;
 bool hasDdsMagic(const uint8_t* bytes, size_t size) { return size >= 4 && std::memcmp(bytes, "DDS ", 4) == 0; }
 
 void report(DdsStatus status, const char* name) {
-    if (name && status != DdsStatus::Ok) std::fprintf(stderr, ddsStatusMessage(status), name);
+    if (name && status != DdsStatus::Ok) reportFileProblem(name, ddsStatusMessage(status));
 }
 
 uint8_t expand5(uint32_t v) { return static_cast<uint8_t>((v << 3) | (v >> 2)); }
@@ -95,14 +96,14 @@ uint32_t ddsLevel0Size(const DdsImage& image) {
 const char* ddsStatusMessage(DdsStatus status) {
     switch (status) {
         case DdsStatus::Ok: return "";
-        case DdsStatus::NotDds: return "%s not a DDS file.\n";
-        case DdsStatus::UnsupportedFourcc: return "Unsupported FOURCC code in %s.\n";
-        case DdsStatus::NotSupportedImage: return "%s is not a supported image.\n";
-        case DdsStatus::UnsupportedBitdepth: return "Unsupported bitdepth in %s.\n";
-        case DdsStatus::BadSize: return "%s: DDS width or height is 0 or above 4096.\n";
-        case DdsStatus::Truncated: return "%s: DDS file is shorter than its header says.\n";
+        case DdsStatus::NotDds: return "not a DDS file";
+        case DdsStatus::UnsupportedFourcc: return "Unsupported FOURCC code";
+        case DdsStatus::NotSupportedImage: return "not a supported image";
+        case DdsStatus::UnsupportedBitdepth: return "Unsupported bitdepth";
+        case DdsStatus::BadSize: return "DDS width or height is 0 or above 4096";
+        case DdsStatus::Truncated: return "DDS file is shorter than its header says";
     }
-    return "%s: unreadable DDS file.\n";
+    return "unreadable DDS file";
 }
 
 DdsStatus parseDdsHeader(const uint8_t* bytes, size_t size, DdsImage& image) {

@@ -10,6 +10,7 @@
 #include "platform/card_state.h"
 #include "platform/clock.h"
 #include "platform/path_resolver.h"
+#include "platform/report.h"
 
 FileHandle* gOpenFiles = nullptr;
 char gDataRoot[256] = {};
@@ -43,9 +44,15 @@ std::FILE* openUnderRoot(const char* name, const std::string& mode, bool* outsid
     const ResolvedPath resolved = resolveContentPath(gDataRoot, name ? name : "", !reading);
     if (resolved.status == ResolveStatus::Outside) {
         *outside = true;
+        reportVerbose(name ? name : "", "refused: the name leads out of the data root " + std::string(gDataRoot));
         return nullptr;
     }
-    if (resolved.path.empty() || (reading && resolved.status != ResolveStatus::Found)) return nullptr;
+    if (resolved.path.empty() || (reading && resolved.status != ResolveStatus::Found)) {
+        // Misses are part of the game's own searches (the first of several frame names, say), so
+        // only --verbose tells of them.
+        reportVerbose(name ? name : "", "not found under " + std::string(gDataRoot));
+        return nullptr;
+    }
     std::FILE* f = std::fopen(resolved.path.c_str(), mode.c_str());
     // Linux opens a folder for reading without complaint; the card never did.
     if (f && !isRegularFile(f)) {

@@ -6,7 +6,7 @@
 
 #include "engine/file_layer.h"
 #include "platform/exit_hook.h"
-#include "platform/options.h"
+#include "platform/report.h"
 
 namespace {
 
@@ -159,7 +159,8 @@ void load3dsMesh(Fixed scaleX, Fixed scaleY, Fixed scaleZ, const char* path, uin
     if (status == MeshStatus::MultipleObjects) fatalError("%s: Multiple objects in 3DS file!", path);
     if (status != MeshStatus::Ok) {
         // A broken mesh becomes a billboard instead of a draw past the end of its arrays.
-        if (status != MeshStatus::Empty && verboseEnabled()) std::fprintf(stderr, "%s: 3DS mesh not used: %s.\n", path, meshStatusText(status));
+        if (status != MeshStatus::Empty)
+            reportFileProblem(path, std::string("3DS mesh not used: ") + meshStatusText(status));
         return;
     }
 

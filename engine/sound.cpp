@@ -11,6 +11,7 @@
 #include "engine/globals.h"
 #include "engine/sound_seams.h"
 #include "platform/random.h"
+#include "platform/registry_file.h"
 
 SoundSlot gSoundSlots[kSoundSlotCount];
 SoundVariantSet* gSoundVariants = nullptr;
@@ -27,6 +28,21 @@ constexpr int32_t kEffectsLevelMax = 13;
 constexpr Fixed kAudibleAxisLimit = 8.0_fx;
 
 PlayerPositionSource gPlayerPositionSource = nullptr;
+
+// The device kept its wave-out level itself, across runs of any program; here the registry file
+// keeps it, beside the backlight, as the whole two-channel word.
+constexpr const char* kVolumeKey = "ControlPanel\\Volume";
+constexpr const char* kVolumeValue = "Volume";
+bool gKeptVolumeTaken = false;
+
+// The first look at the device's volume in a run takes the kept one into the kit: the UI reads
+// it before the kit even opens.
+void takeKeptVolume() {
+    if (gKeptVolumeTaken) return;
+    gKeptVolumeTaken = true;
+    uint32_t word = 0;
+    if (readRegistryDword(kVolumeKey, kVolumeValue, word)) soundKit().setMasterVolumeWord(word);
+}
 
 bool playerPosition(Vec3& out) {
     return gPlayerPositionSource ? gPlayerPositionSource(out) : soundPlayerPosition(out);
@@ -78,6 +94,7 @@ int32_t drawVariant(int32_t count) { return gameRand() % count + 1; }
 
 void initSound() {
     // The device reset its wave-out level when the kit opened; the player's level is put back.
+    takeKeptVolume();
     SoundKit& kit = soundKit();
     const uint32_t saved = kit.masterVolumeWord();
     kit.setMasterVolumeWord(0xFFFFFFFFu);
@@ -97,6 +114,7 @@ void closeSound() {
         clearSlot(slot);
     }
     kit.close();
+    gKeptVolumeTaken = false;  // a later start reads the device's volume afresh
 }
 
 bool compareSoundNames(const char* a, const char* b) { return std::strcmp(a ? a : "", b ? b : "") == 0; }
@@ -192,11 +210,17 @@ void registerSoundVariants(const char* base) {
 
 void stopAllSounds() { soundKit().stopAll(); }
 
-uint32_t getMasterVolume() { return soundKit().masterVolumeWord() & 0xFFFFu; }
+uint32_t getMasterVolume() {
+    takeKeptVolume();
+    return soundKit().masterVolumeWord() & 0xFFFFu;
+}
 
 void setMasterVolume(uint32_t level) {
     const uint32_t v = std::min(level, 0xFFFFu);
-    soundKit().setMasterVolumeWord(v | (v << 16));
+    const uint32_t word = v | (v << 16);
+    gKeptVolumeTaken = true;  // this one is kept now
+    soundKit().setMasterVolumeWord(word);
+    writeRegistryDword(kVolumeKey, kVolumeValue, word);
 }
 
 void setPlayerPositionSource(PlayerPositionSource source) { gPlayerPositionSource = source; }

@@ -1,5 +1,6 @@
 #include "game/game_bindings.h"
 
+#include "engine/card_notice.h"
 #include "engine/card_screen_painter.h"
 #include "engine/card_screens.h"
 #include "engine/definition_registry.h"
@@ -47,6 +48,7 @@ void bindGameServices() {
     s.createTextRenderer = [] { return ::createTextRenderer(); };
     s.findDataRoot = [](const char*, const char* marker) {
         findDataRoot(cardFolder(), marker);
+        reportCardProblem();
         // The card screens must be drawable once the card is gone, so their pictures are held now.
         preloadCardScreenTextures();
     };

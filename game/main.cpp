@@ -3,8 +3,10 @@
 #include "game/main_loop.h"
 #include "platform/instance_lock.h"
 #include "platform/options.h"
+#include "platform/stop_signals.h"
 
 int main(int argc, char** argv) {
+    installStopSignals();
     applyCommandLine(argc, argv);
     ensureSingleInstance();
     setMainLoopPassLimit(gameOptions().frames);

@@ -22,6 +22,7 @@ TextRenderer* gTextRenderer = nullptr;
 
 namespace {
 long gPassLimit = 0;
+long gFramesCounted = 0;
 
 void keyIgnored(unsigned char, int, int) {}
 void specialIgnored(int, int, int) {}
@@ -54,7 +55,14 @@ MainLoopServices& services() {
 
 MainLoopServices& mainLoopServices() { return services(); }
 void resetMainLoopServices() { services() = standInServices(); }
-void setMainLoopPassLimit(long passes) { gPassLimit = passes > 0 ? passes : 0; }
+void setMainLoopPassLimit(long passes) {
+    gPassLimit = passes > 0 ? passes : 0;
+    gFramesCounted = 0;
+}
+
+void countFrameTowardLimit() {
+    if (gPassLimit != 0 && ++gFramesCounted >= gPassLimit) exitGame(0);
+}
 
 void initGame() {
     MainLoopServices& s = services();
@@ -119,8 +127,8 @@ void runMainLoop() {
     w.setSpecialUpFunc(s.specialUp);
     w.ignoreKeyRepeat(1);
     initGame();
-    for (long pass = 1;; ++pass) {
+    for (;;) {
         mainLoopPass();
-        if (gPassLimit != 0 && pass >= gPassLimit) exitGame(0);
+        countFrameTowardLimit();
     }
 }

@@ -50,5 +50,7 @@ void initGame();
 void mainLoopPass();   // one pass of the loop, in its fixed order
 void presentFrame();   // for screens drawn outside the frame function too
 
-// --frames N: after N passes the program ends with status 0. 0 runs on.
+// --frames N: after N frames the program ends with status 0. 0 runs on. A frame is a pass of
+// the loop or a frame of the card screens, so a run waiting for its card ends too.
 void setMainLoopPassLimit(long passes);
+void countFrameTowardLimit();

@@ -32,7 +32,7 @@ void fatalError(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (!gExitThrows) std::fprintf(stderr, "fatal: %s\n", buffer);
+    if (!gExitThrows) std::fprintf(stderr, "zelqorin: %s\n", buffer);
     finish(1, buffer);
 }
 

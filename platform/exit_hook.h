@@ -6,8 +6,9 @@
 #include <string>
 
 [[noreturn]] void exitGame(int status);
-// Prints "fatal: <message>" on standard error and ends with status 1. Content files that break
-// a rule name themselves first: fatalError("%s: Zero mass is NOT valid.", path).
+// Prints "zelqorin: <message>" on standard error and ends with status 1. Content files that break
+// a rule name themselves first, as every message about a file does: fatalError("%s: Zero mass is
+// NOT valid.", path).
 [[noreturn]] void fatalError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 struct ExitRequested : std::runtime_error {

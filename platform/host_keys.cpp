@@ -17,7 +17,8 @@ static_assert(hostkey::Left == SDLK_LEFT && hostkey::Right == SDLK_RIGHT && host
 static_assert(hostkey::LeftCtrl == SDLK_LCTRL && hostkey::RightCtrl == SDLK_RCTRL && hostkey::LeftShift == SDLK_LSHIFT &&
               hostkey::RightShift == SDLK_RSHIFT && hostkey::LeftAlt == SDLK_LALT && hostkey::RightAlt == SDLK_RALT);
 static_assert(hostkey::ModLeftShift == KMOD_LSHIFT && hostkey::ModRightShift == KMOD_RSHIFT &&
-              hostkey::ModLeftCtrl == KMOD_LCTRL && hostkey::ModRightCtrl == KMOD_RCTRL && hostkey::ModCaps == KMOD_CAPS);
+              hostkey::ModLeftCtrl == KMOD_LCTRL && hostkey::ModRightCtrl == KMOD_RCTRL && hostkey::ModCaps == KMOD_CAPS &&
+              hostkey::ModLeftAlt == KMOD_LALT && hostkey::ModRightAlt == KMOD_RALT);
 static_assert(static_cast<int>(PadButton::A) == SDL_CONTROLLER_BUTTON_A &&
               static_cast<int>(PadButton::Y) == SDL_CONTROLLER_BUTTON_Y &&
               static_cast<int>(PadButton::Start) == SDL_CONTROLLER_BUTTON_START &&
@@ -83,7 +84,10 @@ DeviceKey hostKeyDeviceKey(int32_t keycode) {
         case Space: return DeviceKey::FastForward;
         case Tab:
         case functionKey(9): return DeviceKey::ShoulderLeft;
-        case Escape: return DeviceKey::ShoulderRight;
+        // M sits beside the game's own E. The device's Esc code is its right shoulder, but a
+        // desktop player's Esc means "pause": it is the first application button, the game menu.
+        case 'm': return DeviceKey::ShoulderRight;
+        case Escape:
         case functionKey(1): return DeviceKey::App1;
         case functionKey(2): return DeviceKey::App2;
         case functionKey(3): return DeviceKey::App3;
@@ -93,9 +97,15 @@ DeviceKey hostKeyDeviceKey(int32_t keycode) {
     }
 }
 
+bool isWindowKey(const HostKeyEvent& e) {
+    using namespace hostkey;
+    return e.kind != HostKeyEvent::Kind::Text && (e.keycode == Return || e.keycode == KeypadEnter) &&
+           (e.modifiers & (ModLeftAlt | ModRightAlt)) != 0;
+}
+
 KeyCalls translateHostKey(const HostKeyEvent& e) {
     using namespace hostkey;
-    if (e.kind == HostKeyEvent::Kind::Text) return {};
+    if (e.kind == HostKeyEvent::Kind::Text || isWindowKey(e)) return {};
     const bool down = e.kind == HostKeyEvent::Kind::Down;
     const int32_t k = e.keycode;
 
@@ -326,4 +336,45 @@ void postPadAxis(int controller, int axis, int value) {
     e.caxis.axis = static_cast<Uint8>(axis);
     e.caxis.value = static_cast<Sint16>(value);
     SDL_PushEvent(&e);
+}
+
+namespace {
+SDL_Joystick* gVirtualJoystick = nullptr;
+int gVirtualIndex = -1;
+constexpr int kVirtualAxes = 6;     // both sticks and both triggers
+constexpr int kVirtualButtons = 15; // SDL's controller buttons A .. d-pad right
+}  // namespace
+
+bool attachVirtualController() {
+    if (gVirtualJoystick) return true;
+    // SDL drops controller input while no window of the program has the keyboard focus, and a
+    // headless window never gets it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    initControllers();
+    gVirtualIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, kVirtualAxes, kVirtualButtons, 0);
+    if (gVirtualIndex < 0) return false;
+    gVirtualJoystick = SDL_JoystickOpen(gVirtualIndex);
+    if (!gVirtualJoystick) {
+        SDL_JoystickDetachVirtual(gVirtualIndex);
+        gVirtualIndex = -1;
+        return false;
+    }
+    return true;
+}
+
+void setVirtualControllerButton(PadButton button, bool down) {
+    if (gVirtualJoystick) SDL_JoystickSetVirtualButton(gVirtualJoystick, static_cast<int>(button), down ? 1 : 0);
+}
+
+void setVirtualControllerAxis(PadAxis axis, int value) {
+    if (gVirtualJoystick)
+        SDL_JoystickSetVirtualAxis(gVirtualJoystick, static_cast<int>(axis), static_cast<Sint16>(value));
+}
+
+void detachVirtualController() {
+    if (!gVirtualJoystick) return;
+    SDL_JoystickClose(gVirtualJoystick);
+    gVirtualJoystick = nullptr;
+    SDL_JoystickDetachVirtual(gVirtualIndex);
+    gVirtualIndex = -1;
 }

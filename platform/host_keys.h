@@ -47,6 +47,7 @@ constexpr int32_t functionKey(int n) { return F1 + (n - 1); }  // n = 1..12
 
 inline constexpr uint16_t ModLeftShift = 0x0001, ModRightShift = 0x0002;
 inline constexpr uint16_t ModLeftCtrl = 0x0040, ModRightCtrl = 0x0080;
+inline constexpr uint16_t ModLeftAlt = 0x0100, ModRightAlt = 0x0200;
 inline constexpr uint16_t ModCaps = 0x2000;
 }  // namespace hostkey
 
@@ -56,8 +57,11 @@ KeyCalls deviceKeyCalls(DeviceKey key, bool down);
 DeviceKey hostKeyDeviceKey(int32_t keycode);
 // The whole sequence one host key event produces: the device keys' own sequences, letters and
 // digits as typed on press and as the upper-case code on release, other keys by their character.
-// Auto-repeated presses give the same sequence as a first press. Text events produce nothing.
+// Auto-repeated presses give the same sequence as a first press. Text events produce nothing, and
+// neither does Alt+Enter, which belongs to the window (isWindowKey).
 KeyCalls translateHostKey(const HostKeyEvent& event);
+// Alt with either Enter: the window's fullscreen toggle, never a key of the game.
+bool isWindowKey(const HostKeyEvent& event);
 
 void runKeyCalls(const KeyCalls& calls, const KeyCallbacks& callbacks);
 // The translator the window layer uses: translateHostKey, then the calls.
@@ -111,3 +115,11 @@ void initControllers();  // starts SDL's controller support; a failure leaves th
 // For tests of the real event pass: queue controller events as if a controller sent them.
 void postPadButton(int controller, int button, bool down);
 void postPadAxis(int controller, int axis, int value);
+
+// For tests of the whole game: one virtual game controller (SDL's virtual joystick with the
+// standard controller layout) plugged in, driven and pulled out. Its events come through the
+// event pass exactly as a real controller's do, from its arrival on.
+bool attachVirtualController();
+void setVirtualControllerButton(PadButton button, bool down);
+void setVirtualControllerAxis(PadAxis axis, int value);
+void detachVirtualController();

@@ -10,8 +10,65 @@
 #include <cstring>
 #include <string_view>
 
+#ifndef ZELQORIN_VERSION
+#define ZELQORIN_VERSION "unknown"
+#endif
+
 const char* const kUsageLine =
-    "usage: zelqorin [--card DIR] [--scale N] [--frames N] [--save-dir DIR] [--verbose] [--help]";
+    "usage: zelqorin [--card DIR] [--scale N] [--frames N] [--save-dir DIR]\n"
+    "                [--verbose] [--help] [--version]";
+
+const char* const kVersionText = "zelqorin " ZELQORIN_VERSION;
+
+// The same as the manual page and the README's "how to play": keep the three in step.
+const char* const kHelpText = R"(A top-down action game with spells, for the Linux desktop.
+
+Options:
+  --card DIR      the folder that stands for the storage card (else $ZELQORIN_CARD, else the
+                  sample card built with the game); the game finds its data folder inside it
+  --scale N       show the 320x240 picture N times its size, 1 to 16 (default: the largest
+                  whole factor up to 3 that fits the desktop; a larger N is cut to what fits)
+  --frames N      end after N frames with status 0, also while waiting for a card
+  --save-dir DIR  keep the save file in DIR (default $XDG_DATA_HOME/zelqorin)
+  --verbose       also print the card folder, the folders searched and the files not found
+                  (content that fails to load is always named: "zelqorin: <file>: <why>")
+  -h, --help      print this help and end
+  -V, --version   print the version and end
+
+Keys (device button: desktop key / controller button: in play; in menus):
+  direction pad   arrows, W A S D / d-pad, left stick: walk (tap twice to dash); move the cursor
+  play            Enter / A (bottom): shoot down; select
+  stop            Ctrl / Y (top): shoot up; back, or "keep waiting" on the card screen
+  rewind          Shift / X (left): shoot left
+  fast forward    Space / B (right): shoot right
+  left shoulder   Tab, F9, Q / left shoulder: hold to cast, then press three of play, stop,
+                  rewind, fast forward for a spell's glyphs (the spell book lists them);
+                  the page to the left
+  right shoulder  M, E / right shoulder: hold to see the world map; the page to the right
+  menu            Esc, F1, Z / Start: pause with the game menu; back to play
+  volume          F2 / Back: a tap opens the options on the volume, a hold (half a second)
+                  mutes or unmutes
+  options         F3: the options page
+  power           F11: hand over to the shell (returns at once: there is none)
+  fullscreen      Alt+Enter: fullscreen on and off (the window can also be resized)
+
+Files:
+  card            DIR/QLVR583716/data/QLVR583716.txt marks the data folder (searched for
+                  anywhere in the card folder when it is not there)
+  save            $XDG_DATA_HOME/zelqorin/QLVR583716.txt (~/.local/share/zelqorin/), or --save-dir
+  registry        $XDG_CONFIG_HOME/zelqorin/registry.txt (~/.config/zelqorin/): the backlight
+                  and the master volume
+
+Environment:
+  ZELQORIN_CARD     the card folder when --card is not given
+  XDG_DATA_HOME     where the save file's folder is
+  XDG_CONFIG_HOME   where the registry file's folder is
+  XDG_RUNTIME_DIR   where the lock file that keeps to one game at a time is
+  ZELQORIN_NO_LOCK  set to 1: no lock file, several games may run
+  SDL_VIDEODRIVER   offscreen runs without a display; SDL_AUDIODRIVER=dummy without sound
+
+SIGINT or SIGTERM ends the game as closing its window does.
+)";
 
 namespace {
 GameOptions gOptions;
@@ -76,6 +133,8 @@ bool parseOptions(int argc, const char* const* argv, GameOptions& out, std::stri
             o.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version" || arg == "-V") {
+            o.version = true;
         } else {
             error = "unknown option \"" + std::string(argv[i]) + "\"";
             return false;
@@ -93,7 +152,11 @@ void applyCommandLine(int argc, const char* const* argv) {
         exitGame(2);
     }
     if (o.help) {
-        std::printf("%s\n", kUsageLine);
+        std::printf("%s\n%s", kUsageLine, kHelpText);
+        exitGame(0);
+    }
+    if (o.version) {
+        std::printf("%s\n", kVersionText);
         exitGame(0);
     }
     gOptions = o;
@@ -104,4 +167,3 @@ void applyCommandLine(int argc, const char* const* argv) {
 
 const GameOptions& gameOptions() { return gOptions; }
 bool verboseEnabled() { return gOptions.verbose; }
-void setVerboseForTests(bool on) { gOptions.verbose = on; }

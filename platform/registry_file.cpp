@@ -13,6 +13,16 @@ namespace {
 
 std::filesystem::path registryFile() { return settingsFolder() / "registry.txt"; }
 
+// What a device's registry held before anyone changed it. A first run on a desktop starts from
+// these, so the picture is not shown at the dimmest backlight until the player finds the option.
+struct FactoryValue {
+    const char* entry;
+    uint32_t value;
+};
+constexpr FactoryValue kFactoryValues[] = {
+    {"ControlPanel\\Backlight\\OnLevel", 31},
+};
+
 std::string entryName(const char* key, const char* name) { return std::string(key) + "\\" + name; }
 
 std::vector<std::string> readLines() {
@@ -41,6 +51,12 @@ bool readRegistryDword(const char* key, const char* name, uint32_t& value) {
     const std::string entry = entryName(key, name);
     for (const std::string& line : readLines())
         if (valueOf(line, entry, value)) return true;
+    for (const FactoryValue& f : kFactoryValues) {
+        if (entry == f.entry) {
+            value = f.value;
+            return true;
+        }
+    }
     return false;
 }
 

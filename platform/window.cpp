@@ -5,18 +5,41 @@
 #include "platform/gl_frame.h"
 #include "platform/host_keys.h"
 #include "platform/shell_notices.h"
+#include "platform/stop_signals.h"
 
 #include <GLES/gl.h>
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
-int gScale = 3;
+int gScale = 0;
 constexpr int kMaxScale = 16;
+int gBacklight = 3;
+FrameBlit gLastBlit;
+
+// Multiplies the picture just drawn into the blit rectangle by brightness, in the present's own
+// context, and leaves that context as the frame's draw found it.
+void dimShownPicture(float brightness) {
+    static const GLfloat corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
+    glColor4f(0.0f, 0.0f, 0.0f, brightness);
+    glVertexPointer(2, GL_FLOAT, 0, corners);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisable(GL_BLEND);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
 unsigned gRateHz = kDefaultFrameRateHz;
 HostKeyTranslator gTranslator;
 bool gTextInput = true;
@@ -36,6 +59,9 @@ public:
         if (myInitialised) return;
         // Through EGL on X11 too, as on Wayland and the offscreen driver: one context path everywhere.
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        // SIGINT and SIGTERM are the game's own (stop_signals.h): SDL's handlers would only queue
+        // a quit event that nobody reads while the game waits outside its event pass.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fatalError("SDL could not start: %s", SDL_GetError());
         myInitialised = true;
         initControllers();
@@ -57,10 +83,17 @@ public:
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
 
-        const int scale = gScale;
+        SDL_Rect usable{};
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{};
+        bool cut = false;
+        const int scale = startingWindowScale(gScale, usable.w, usable.h, cut);
+        if (cut)
+            std::fprintf(stderr, "zelqorin: --scale %d does not fit the desktop's usable %dx%d; using %d\n", gScale,
+                         usable.w, usable.h, scale);
         myWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, myWidth * scale,
-                                    myHeight * scale, SDL_WINDOW_OPENGL);
+                                    myHeight * scale, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
         if (!myWindow) fatalError("the game window could not be opened: %s", SDL_GetError());
+        SDL_SetWindowMinimumSize(myWindow, kFrameWidth, kFrameHeight);
         myGameContext = SDL_GL_CreateContext(myWindow);
         if (!myGameContext) fatalError("no OpenGL ES 1.1 context: %s", SDL_GetError());
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -87,6 +120,7 @@ public:
     void ignoreKeyRepeat(int ignore) override { myIgnoreRepeatAsked = ignore != 0; }
 
     void processEvents() override {
+        endIfStopSignalled();
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -101,13 +135,8 @@ public:
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
-                    HostKeyEvent k;
-                    k.kind = e.type == SDL_KEYDOWN ? HostKeyEvent::Kind::Down : HostKeyEvent::Kind::Up;
-                    k.keycode = e.key.keysym.sym;
-                    k.scancode = e.key.keysym.scancode;
-                    k.modifiers = e.key.keysym.mod;
-                    k.repeat = e.key.repeat != 0;  // still delivered, see ignoreKeyRepeat
-                    deliver(k);
+                    const HostKeyEvent k = hostKeyEvent(e);
+                    if (!takeWindowKey(k)) deliver(k);
                     break;
                 }
                 case SDL_TEXTINPUT: {
@@ -126,6 +155,7 @@ public:
     }
 
     std::vector<int> drainDeviceKeyDowns() override {
+        endIfStopSignalled();
         std::vector<int> keys;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
@@ -133,22 +163,22 @@ public:
             switch (e.type) {
                 case SDL_QUIT:
                 case SDL_WINDOWEVENT: handleWindowEvent(e); break;
-                case SDL_KEYDOWN: key = hostKeyDeviceKey(e.key.keysym.sym); break;
+                case SDL_KEYDOWN:
+                    if (!takeWindowKey(hostKeyEvent(e))) key = hostKeyDeviceKey(e.key.keysym.sym);
+                    break;
                 case SDL_KEYUP: {
                     // A key held when the card went and let go during the wait must not stay
                     // held in the game.
-                    HostKeyEvent k;
-                    k.kind = HostKeyEvent::Kind::Up;
-                    k.keycode = e.key.keysym.sym;
-                    k.scancode = e.key.keysym.scancode;
-                    k.modifiers = e.key.keysym.mod;
-                    deliver(k);
+                    const HostKeyEvent k = hostKeyEvent(e);
+                    if (!takeWindowKey(k)) deliver(k);
                     break;
                 }
                 case SDL_CONTROLLERBUTTONDOWN:
                     key = padButtonDeviceKey(e.cbutton.button);
                     handleControllerReleases(e, myCallbacks);
                     break;
+                // A controller plugged in or pulled out while a card screen waits is still noticed;
+                // what its pad lets go of reaches the game.
                 case SDL_CONTROLLERDEVICEADDED:
                 case SDL_CONTROLLERDEVICEREMOVED:
                 case SDL_CONTROLLERBUTTONUP:
@@ -174,7 +204,10 @@ public:
         makeCurrent(myPresentContext);
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(myWindow, &w, &h);
-        drawGameFrameScaled(w, h, gScale);
+        // The frame keeps its shape in any window: a whole factor, centred on black.
+        gLastBlit = frameBlitFor(w, h);
+        drawGameFrameScaled(w, h, gLastBlit.width / kFrameWidth);
+        if (gBacklight < 3) dimShownPicture(backlightBrightness(gBacklight));
         if (gCapture) {
             gPicture.resize(static_cast<size_t>(w) * h * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -200,6 +233,32 @@ public:
         }
         if (myInitialised) SDL_Quit();
         myInitialised = false;
+    }
+
+    void toggleFullscreen() {
+        if (!myWindow) return;
+        const bool on = (SDL_GetWindowFlags(myWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        if (!on) SDL_GetWindowSize(myWindow, &myWindowedWidth, &myWindowedHeight);
+        if (SDL_SetWindowFullscreen(myWindow, on ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            std::fprintf(stderr, "zelqorin: fullscreen: %s\n", SDL_GetError());
+            return;
+        }
+        // Back to the window it was; not every video driver puts the size back by itself.
+        if (on && myWindowedWidth > 0) SDL_SetWindowSize(myWindow, myWindowedWidth, myWindowedHeight);
+    }
+
+    void resize(int width, int height) {
+        if (myWindow) SDL_SetWindowSize(myWindow, width, height);
+    }
+
+    WindowGeometry geometry() const {
+        WindowGeometry g;
+        if (!myWindow) return g;
+        SDL_GetWindowSize(myWindow, &g.windowWidth, &g.windowHeight);
+        SDL_GL_GetDrawableSize(myWindow, &g.drawableWidth, &g.drawableHeight);
+        g.fullscreen = (SDL_GetWindowFlags(myWindow) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+        g.lastBlit = gLastBlit;
+        return g;
     }
 
     static SdlWindowLayer& instance() {
@@ -237,6 +296,31 @@ private:
         }
     }
 
+    static HostKeyEvent hostKeyEvent(const SDL_Event& e) {
+        HostKeyEvent k;
+        k.kind = e.type == SDL_KEYDOWN ? HostKeyEvent::Kind::Down : HostKeyEvent::Kind::Up;
+        k.keycode = e.key.keysym.sym;
+        k.scancode = e.key.keysym.scancode;
+        k.modifiers = e.key.keysym.mod;
+        k.repeat = e.key.repeat != 0;  // still delivered, see ignoreKeyRepeat
+        return k;
+    }
+
+    // Alt+Enter toggles fullscreen. Its Enter is the window's until released, whichever key is let
+    // go first, so the game never sees half of it.
+    bool takeWindowKey(const HostKeyEvent& k) {
+        if (k.kind == HostKeyEvent::Kind::Down && isWindowKey(k)) {
+            if (!k.repeat) toggleFullscreen();
+            myWindowKeyHeld = k.keycode;
+            return true;
+        }
+        if (k.kind == HostKeyEvent::Kind::Up && myWindowKeyHeld != 0 && k.keycode == myWindowKeyHeld) {
+            myWindowKeyHeld = 0;
+            return true;
+        }
+        return false;
+    }
+
     void deliver(const HostKeyEvent& k) {
         if (gTranslator) gTranslator(k, myCallbacks);
         else hostKeyTranslator(k, myCallbacks);
@@ -270,6 +354,8 @@ private:
     KeyCallbacks myCallbacks;
     FramePacer myPacer;
     bool myPacedBySleep = true;
+    int32_t myWindowKeyHeld = 0;
+    int myWindowedWidth = 0, myWindowedHeight = 0;
 };
 
 WindowLayer* gLayer = nullptr;
@@ -278,8 +364,40 @@ WindowLayer* gLayer = nullptr;
 WindowLayer& windowLayer() { return gLayer ? *gLayer : SdlWindowLayer::instance(); }
 void setWindowLayer(WindowLayer* layer) { gLayer = layer; }
 
-void setWindowScale(int scale) { gScale = scale < 1 ? 1 : scale > kMaxScale ? kMaxScale : scale; }
+void setWindowScale(int scale) { gScale = std::clamp(scale, 0, kMaxScale); }
 int windowScale() { return gScale; }
+
+int wholeFrameFactor(int width, int height) { return std::max(1, std::min(width / kFrameWidth, height / kFrameHeight)); }
+
+int startingWindowScale(int asked, int usableWidth, int usableHeight, bool& cut) {
+    cut = false;
+    const bool known = usableWidth > 0 && usableHeight > 0;
+    const int fits = known ? wholeFrameFactor(usableWidth, usableHeight) : kMaxScale;
+    if (asked <= 0) return known ? std::min(fits, kDefaultScaleCap) : kDefaultScaleCap;
+    if (asked > fits) {
+        cut = true;
+        return fits;
+    }
+    return asked;
+}
+
+FrameBlit frameBlitFor(int drawableWidth, int drawableHeight) {
+    const int factor = wholeFrameFactor(drawableWidth, drawableHeight);
+    FrameBlit b;
+    b.width = kFrameWidth * factor;
+    b.height = kFrameHeight * factor;
+    b.x = (drawableWidth - b.width) / 2;
+    b.y = (drawableHeight - b.height) / 2;
+    return b;
+}
+
+WindowGeometry windowGeometry() { return SdlWindowLayer::instance().geometry(); }
+void toggleFullscreen() { SdlWindowLayer::instance().toggleFullscreen(); }
+void resizeWindow(int width, int height) { SdlWindowLayer::instance().resize(width, height); }
+
+void setShownBacklight(int level) { gBacklight = std::clamp(level, 0, 3); }
+// Level 0 still shows a readable picture, as the device's dimmest backlight did.
+float backlightBrightness(int level) { return 0.4f + 0.2f * static_cast<float>(std::clamp(level, 0, 3)); }
 void setFrameRateHz(unsigned rateHz) { gRateHz = rateHz; }
 
 void setHostKeyTranslator(HostKeyTranslator translator) { gTranslator = std::move(translator); }

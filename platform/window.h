@@ -51,9 +51,46 @@ WindowLayer& windowLayer();                // the one in use: SDL2 in the game, 
 void setWindowLayer(WindowLayer* layer);   // nullptr restores the SDL2 layer
 
 // ---- Settings of the SDL2 layer, made before createWindow ----
-void setWindowScale(int scale);   // whole-number scale of the 320 x 240 frame; default 3
-int windowScale();
+// The window's first size: scale x the 320 x 240 frame. 0 (the default) picks the largest whole
+// factor whose window fits the desktop's usable area, at most kDefaultScaleCap; a scale asked for
+// that does not fit is cut to what fits, with one line on standard error.
+inline constexpr int kDefaultScaleCap = 3;
+void setWindowScale(int scale);
+int windowScale();   // as asked for; 0 = automatic
 void setFrameRateHz(unsigned rateHz);  // present pacing; default 60, 0 = unpaced
+
+// The largest whole factor (at least 1) by which a 320 x 240 frame fits in width x height.
+int wholeFrameFactor(int width, int height);
+// The first window's scale for a desktop whose usable area is usableWidth x usableHeight (0 x 0
+// when unknown): asked 0 gives wholeFrameFactor capped at kDefaultScaleCap, any other is cut to
+// the fitting factor. cut tells whether an asked scale had to be made smaller.
+int startingWindowScale(int asked, int usableWidth, int usableHeight, bool& cut);
+
+// Where the present puts the frame in a drawable: the frame at wholeFrameFactor, centred, black
+// around it. x and y count from the bottom-left, as GL does.
+struct FrameBlit {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const FrameBlit&, const FrameBlit&) = default;
+};
+FrameBlit frameBlitFor(int drawableWidth, int drawableHeight);
+
+// The window as it stands: its size, its drawable, whether it is fullscreen, and the frame's
+// rectangle at the last present.
+struct WindowGeometry {
+    int windowWidth = 0, windowHeight = 0;
+    int drawableWidth = 0, drawableHeight = 0;
+    bool fullscreen = false;
+    FrameBlit lastBlit;
+};
+WindowGeometry windowGeometry();
+// What Alt+Enter does: desktop fullscreen on, or back to the window it was.
+void toggleFullscreen();
+void resizeWindow(int width, int height);  // as the desktop's resize does
+
+// The device's backlight, 0 (dimmest) to 3 (brightest, the picture as drawn): the present dims the
+// shown picture by it, as the device's screen did. The frame itself is never touched.
+void setShownBacklight(int level);
+float backlightBrightness(int level);  // the factor the picture is shown at
 
 // ---- The seam for turning host keys into the device's key sequences ----
 // One keyboard event of the host as the event pass saw it. keycode, scancode and modifiers are

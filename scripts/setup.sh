@@ -6,7 +6,8 @@ packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libmpg1
           libfreetype-dev libegl-dev libgles-dev libgl1-mesa-dri fonts-liberation2
           libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-play}" = test ]; then
-  packages+=(clang libclang-rt-14-dev)
+  # man-db renders the manual page for its test.
+  packages+=(clang libclang-rt-14-dev man-db)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -7,7 +7,7 @@
 
 #include "ui/screen_services.h"
 #include "ui/slideshow.h"
-#include "platform/options.h"
+#include "platform/report.h"
 
 ConvNode gConvNodes[kConvNodeCount];
 uint32_t gNpcPortraitTexture = 0;
@@ -356,7 +356,7 @@ void startConversation(const char* file) {
     ui.stopAllSounds();
     if (file == nullptr) return;
     if (!isSafeDataName(file)) {
-        if (verboseEnabled()) std::fprintf(stderr, "conversation \"%s\": not a name inside the data folder\n", file);
+        reportFileProblem(file, "a conversation that is not a name inside the data folder");
         return;
     }
     char path[128];
@@ -367,7 +367,7 @@ void startConversation(const char* file) {
     ui.stopAllSounds();
     clearConversationNodes();
     parseConversationText(gConvFileBuffer);
-    if (!gConvProblems.empty() && verboseEnabled()) std::fprintf(stderr, "conversation %s: %s\n", path, gConvProblems.c_str());
+    if (!gConvProblems.empty()) reportFileProblem(path, gConvProblems);
 
     gConvTypeChar = 0;
     gConvTypeLine = 0;

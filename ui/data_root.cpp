@@ -5,6 +5,8 @@
 
 #include "engine/file_layer.h"
 #include "platform/path_resolver.h"
+#include "platform/report.h"
+#include "platform/stop_signals.h"
 
 namespace {
 
@@ -33,6 +35,9 @@ bool isDataFolderName(const std::string& name) {
 // "data" makes one: the game looks for data/<marker> under its root ever after, and a cut at the
 // first "data" anywhere in the path would take "Metadata/" or "MyData/" for it.
 bool searchFolder(const std::string& folder, const char* markerFile, int depth) {
+    // A search of a large card can take a while, and no event pass runs meanwhile.
+    endIfStopSignalled();
+    reportVerbose(folder, "searched for data/" + std::string(markerFile));
     const std::string leaf = std::filesystem::path(folder).filename().string();
     if (isDataFolderName(leaf) && isRegularFile(folder, markerFile) &&
         setRoot(std::filesystem::path(folder).parent_path().string())) {
@@ -53,6 +58,7 @@ void findDataRoot(const std::filesystem::path& folder, const char* markerFile) {
     const ResolvedPath usual = resolveContentPath(card, kDefaultRootName);
     const std::string usualRoot = usual.status == ResolveStatus::Found ? usual.path : card + "/" + kDefaultRootName;
     setRoot(usualRoot);
+    reportVerbose(usualRoot, "looked for data/" + std::string(markerFile));
     if (isRegularFile(usualRoot, std::string("data/") + markerFile)) return;
     if (!searchFolder(card, markerFile, 0)) setRoot(usualRoot);
 }

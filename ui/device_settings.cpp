@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/registry_file.h"
+#include "platform/window.h"
 
 int32_t gBacklightLevel = 0;
 int32_t gSystemVolume = 0;
@@ -16,8 +17,9 @@ constexpr const char* kBacklightValue = "OnLevel";
 
 void setBacklightLevel(int level) {
     // On the device a named event ("BackLightChangeEvent") then made the shell apply the value;
-    // a desktop has no backlight to drive, so the stored value is all there is.
+    // a desktop has no backlight to drive, so the window dims the picture it shows instead.
     writeRegistryDword(kBacklightKey, kBacklightValue, static_cast<uint32_t>(level * 10 + 1));
+    setShownBacklight(level);
 }
 
 int getBacklightLevel() {

@@ -13,7 +13,7 @@ extern int32_t gMusicVolume;      // 0..13; the music player's volume is level x
 extern int32_t gEffectsVolume;    // 0..13; the sound layer scales effects by it
 
 // Registry value "OnLevel" under "ControlPanel\Backlight" = level x 10 + 1, then the device is
-// told the backlight changed.
+// told the backlight changed: the window shows the picture at that level (setShownBacklight).
 void setBacklightLevel(int level);
 // (value - 1) / 10 of the stored value, 0 when there is none; a value no level would store reads
 // as the nearest level.

@@ -8,7 +8,7 @@
 #include "engine/card_screens.h"
 #include "engine/file_layer.h"
 #include "ui/menu_cache.h"
-#include "platform/options.h"
+#include "platform/report.h"
 
 int32_t gLanguage = 0;
 char gMenuText[kMenuTextCount][kTextEntrySize] = {};
@@ -37,8 +37,7 @@ constexpr size_t kQuitLimit = 1024;
 bool readTextFile(const char* name, size_t limit, std::vector<char>& out) {
     FileHandle* h = openFile(name, "rt", true);
     if (!h) {
-        if (verboseEnabled())
-            std::fprintf(stderr, "zelqorin: the text file %s does not open; its texts stay as they were\n", name);
+        reportFileProblem(name, "does not open; its texts stay as they were");
         return false;
     }
     out.assign(limit + 1, '\0');

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/globals.h"
+#include "platform/report.h"
 #include "platform/user_files.h"
 #include "ui/localised_texts.h"
 #include "ui/ui_screens.h"
@@ -147,8 +148,7 @@ bool readSaveFile() {
     SaveData data;
     const std::string problem = decodeSaveFile(bytes, size, data);
     if (!problem.empty()) {
-        std::fprintf(stderr, "zelqorin: save file %s refused: %s; the progress starts afresh.\n",
-                     saveFilePath().c_str(), problem.c_str());
+        reportFileProblem(saveFilePath().string(), "save file refused: " + problem + "; the progress starts afresh");
         resetSaveFile();
         loadLocalisedTexts();
         return false;

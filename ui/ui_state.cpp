@@ -16,6 +16,7 @@
 #include "engine/ui_seam.h"
 #include "game/main_loop.h"
 #include "platform/clock.h"
+#include "platform/window.h"
 #include "ui/localised_texts.h"
 #include "ui/menu_cache.h"
 #include "ui/menu_pages.h"
@@ -354,6 +355,7 @@ void initUI() {
     gMusicVolume = 13;
     gEffectsVolume = 13;
     gBacklightLevel = getBacklightLevel();
+    setShownBacklight(gBacklightLevel);
     gMusicPlayer = createMusicPlayer();
     if (gMusicPlayer) gMusicPlayer->setVolume(gMusicVolume * 4);
 }

@@ -14,7 +14,6 @@
 #include "world/tile_sets.h"
 #include "world/timed_events.h"
 #include "world/world.h"
-#include "platform/options.h"
 
 int32_t gPrecachedSubLevel = 0;
 uint32_t gMinimapTexture = 0;
@@ -310,8 +309,8 @@ MapReadResult loadMapFile(World& world, const char* path) {
     MapReadResult result = readMapFile(world, path);
     if (result.ok()) {
         prepareAllTiles(world, 1);
-    } else if (verboseEnabled()) {
-        std::fprintf(stderr, "zelqorin: map %s\n", result.message.c_str());
+    } else {
+        std::fprintf(stderr, "zelqorin: %s\n", result.message.c_str());  // "<file>: <why>"
     }
     services.endLoadingScreen();
     return result;

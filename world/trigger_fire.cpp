@@ -7,7 +7,6 @@
 #include "world/timed_events.h"
 #include "world/trigger_registry.h"
 #include "world/world.h"
-#include "platform/options.h"
 
 FireTriggerGroupHook gFireTriggerGroupHook = nullptr;
 FireTriggerAtHook gFireTriggerAtHook = nullptr;
@@ -39,7 +38,7 @@ public:
             ++gFiringDepth;
         } else {
             static bool warned = false;
-            if (!warned && verboseEnabled()) std::fprintf(stderr, "warning: trigger firing nested too deep; the map's groups fire each other\n");
+            if (!warned) std::fprintf(stderr, "warning: trigger firing nested too deep; the map's groups fire each other\n");
             warned = true;
         }
     }

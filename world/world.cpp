@@ -5,6 +5,7 @@
 
 #include "engine/definition_registry.h"
 #include "platform/random.h"
+#include "world/level_services.h"
 #include "world/world_renderer.h"
 
 World* gWorld = nullptr;
@@ -71,6 +72,9 @@ bool prepareTile(World& world, int x, int y) {
     MapTile& t = world.tiles[index];
     gFloorHeightCopy[index] = t.floorHeight;
     if (gEditorLayer != kEditorLayerPlay) gWallHeightCopy[index] = t.wallHeight;
+    // A tile is prepared again because it changed (a crater, a trap, a switch): the drawn window
+    // keeps the floor as it was last built, so the next frame builds it again.
+    gWorldRebuildRequest = 1;
 
     if (t.triggerId == kKindPlayerStart) gPlayerStart = {fixedFromInt(x) - 0.5_fx, fixedFromInt(y) - 0.5_fx, fixedZero};
     if (gCheckpointActive) gPlayerStart = gCheckpointPos;
@@ -174,9 +178,11 @@ void regrowCrater(void*, uint32_t px, uint32_t py) {
     const int y = fixedToInt(Fixed::fromRaw(static_cast<int32_t>(py)));
     if (!isInsideMap(x, y)) return;
     MapTile& t = gWorld->tiles[mapTileIndex(x, y)];
-    // The renderer reads floorHeight directly, so the tile is not prepared again.
+    // The renderer reads floorHeight directly, so the tile is not prepared again; the drawn window
+    // is built again for it all the same.
     if (t.floorHeight < gFloorHeightCopy[mapTileIndex(x, y)]) {
         ++t.floorHeight;
+        gWorldRebuildRequest = 1;
         worldServices().scheduleCallback(regrowCrater, nullptr, px, py, kCraterRegrowStepMs);
     }
 }

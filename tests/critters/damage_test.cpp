@@ -208,9 +208,11 @@ TEST_F(DamageTest, DeathPlaysDieFadesAndThrowsItsLootOnce) {
 
         // A dying critter is not killed twice: the die animation runs on, no more loot.
         const int before = gLiveCritterCount;
-        orc->lifeTimer = kLifeExpireNext;
+        setGameRandScript({0, 0, 0, 0, 0});  // every roll would drop again
         killCritter(orc, nullptr);
+        clearGameRandScript();
         EXPECT_EQ(gLiveCritterCount, before);
+        EXPECT_EQ(orc->lifeTimer, 500_fx);
     }
 }
 

@@ -102,24 +102,24 @@ TEST(DdsHeader, AcceptedFormatsAndRefusals) {
     const auto rgb565 = [](DdsHeaderFields& h) { h = ddsHeaderFor(DdsFormat::Rgb565, 8, 4); };
     const std::vector<Case> cases = {
         {"64 x 32 DXT1: 1024 bytes", dxt1, 1024, DdsStatus::Ok, ""},
-        {"DXT1 one byte short", dxt1, 1023, DdsStatus::Truncated, "t.dds: DDS file is shorter than its header says.\n"},
+        {"DXT1 one byte short", dxt1, 1023, DdsStatus::Truncated, "zelqorin: t.dds: DDS file is shorter than its header says\n"},
         {"DXT5", [&](DdsHeaderFields& h) { dxt1(h); h.fourCc = 0x35545844; }, 1024, DdsStatus::UnsupportedFourcc,
-         "Unsupported FOURCC code in t.dds.\n"},
+         "zelqorin: t.dds: Unsupported FOURCC code\n"},
         {"neither four-character code nor RGB",
          [&](DdsHeaderFields& h) { argb4444(h); h.pixelFlags = 0x1; }, 64, DdsStatus::NotSupportedImage,
-         "t.dds is not a supported image.\n"},
+         "zelqorin: t.dds: not a supported image\n"},
         {"24-bit RGB", [&](DdsHeaderFields& h) { rgb565(h); h.bitCount = 24; }, 96, DdsStatus::UnsupportedBitdepth,
-         "Unsupported bitdepth in t.dds.\n"},
+         "zelqorin: t.dds: Unsupported bitdepth\n"},
         {"16-bit 555 without alpha", [&](DdsHeaderFields& h) { rgb565(h); h.redMask = 0x7C00; h.greenMask = 0x03E0; },
-         64, DdsStatus::NotSupportedImage, "t.dds is not a supported image.\n"},
+         64, DdsStatus::NotSupportedImage, "zelqorin: t.dds: not a supported image\n"},
         {"565 masks with the alpha flag", [&](DdsHeaderFields& h) { rgb565(h); h.pixelFlags = 0x41; }, 64,
-         DdsStatus::NotSupportedImage, "t.dds is not a supported image.\n"},
+         DdsStatus::NotSupportedImage, "zelqorin: t.dds: not a supported image\n"},
         {"width 0", [&](DdsHeaderFields& h) { rgb565(h); h.width = 0; }, 64, DdsStatus::BadSize,
-         "t.dds: DDS width or height is 0 or above 4096.\n"},
+         "zelqorin: t.dds: DDS width or height is 0 or above 4096\n"},
         {"height beyond any texture", [&](DdsHeaderFields& h) { dxt1(h); h.height = 0x40000000; }, 1024,
-         DdsStatus::BadSize, "t.dds: DDS width or height is 0 or above 4096.\n"},
+         DdsStatus::BadSize, "zelqorin: t.dds: DDS width or height is 0 or above 4096\n"},
         {"16-bit pixels one byte short", argb4444, 63, DdsStatus::Truncated,
-         "t.dds: DDS file is shorter than its header says.\n"},
+         "zelqorin: t.dds: DDS file is shorter than its header says\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,7 +136,7 @@ TEST(DdsHeader, AcceptedFormatsAndRefusals) {
     const std::vector<uint8_t> notDds = {'D', 'D', 'S', '_', 0, 0, 0, 0};
     testing::internal::CaptureStderr();
     EXPECT_EQ(parse(notDds), nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "t.dds not a DDS file.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "zelqorin: t.dds: not a DDS file\n");
 }
 
 TEST(DdsHeader, RecordFieldsOfEachFormat) {
@@ -242,8 +242,8 @@ TEST_F(DdsFileTest, ReadsThroughTheFileLayer) {
     EXPECT_EQ(loadDdsImage("data/textures/short.dds"), nullptr);
     EXPECT_EQ(loadDdsImage("data/textures/tiny.dds"), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "data/textures/short.dds: DDS file is shorter than its header says.\n"
-              "data/textures/tiny.dds: DDS file is shorter than its header says.\n");
+              "zelqorin: data/textures/short.dds: DDS file is shorter than its header says\n"
+              "zelqorin: data/textures/tiny.dds: DDS file is shorter than its header says\n");
     EXPECT_EQ(gOpenFiles, nullptr);
 }
 

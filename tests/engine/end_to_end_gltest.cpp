@@ -7,6 +7,7 @@
 // screen of a player with a save, and a new game from the title menu reaches the first level.
 #include "critters/critter.h"
 #include "critters/critter_store.h"
+#include "critters/spell_table.h"
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/sound.h"
@@ -26,9 +27,11 @@
 #include "tests/support/recording_sound_kit.h"
 #include "tools/writers/card_writer.h"
 #include "ui/menu_pages.h"
+#include "ui/spell_input.h"
 #include "ui/save_file.h"
 #include "ui/ui_state.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -207,6 +210,102 @@ TEST_F(EndToEndTest, ADoubleTapOfAnArrowDashes) {
     key(Kind::Up, hostkey::Left);
     playFor(1000);
     EXPECT_EQ(gPlayer->bStance, 0) << "the dash ends with its animation";
+}
+
+}  // namespace
+
+namespace {
+
+int liveCritterCount() {
+    int n = 0;
+    for (Critter* c = gLiveCritterList; c; c = c->next) ++n;
+    return n;
+}
+
+// A game controller plugged in as the player would: SDL's virtual joystick with the standard
+// layout, its events through the real event pass into the game.
+TEST_F(EndToEndTest, AGameControllerWalksShootsAndPauses) {
+    ASSERT_TRUE(attachVirtualController());
+    startNewGame();
+    ASSERT_NE(gPlayer, nullptr);
+    gPlayer->bInvulnerable = 1;
+    playFor(1500);
+
+    // The d-pad walks the avatar.
+    const Vec3 start = gPlayer->myPos;
+    setVirtualControllerButton(PadButton::DpadRight, true);
+    playFor(1000);
+    EXPECT_GT(gPlayer->myPos.x, start.x + 0.2_fx) << "from " << fixedToFloat(start.x) << " to "
+                                                 << fixedToFloat(gPlayer->myPos.x);
+    EXPECT_STREQ(gPlayer->lowerAnim->name, "run");
+    setVirtualControllerButton(PadButton::DpadRight, false);
+    playFor(300);
+    EXPECT_STRNE(gPlayer->lowerAnim->name, "run") << "the d-pad's release stops the walk";
+
+    // A face button shoots toward its side: A, the bottom one, down.
+    // The bolt is a critter of its own, gone again once it hits something.
+    const int before = liveCritterCount();
+    int most = before;
+    setVirtualControllerButton(PadButton::A, true);
+    for (int i = 0; i < 20; ++i) {
+        passes(1);
+        most = std::max(most, liveCritterCount());
+    }
+    EXPECT_EQ(gShootDown, 1);
+    EXPECT_STREQ(lowerTexture(), "cad_shootstill");
+    EXPECT_GT(most, before) << "no shot left the avatar";
+    setVirtualControllerButton(PadButton::A, false);
+    playFor(200);
+    EXPECT_EQ(gShootDown, 0);
+
+    // Start opens the game menu.
+    setVirtualControllerButton(PadButton::Start, true);
+    passes(2);
+    setVirtualControllerButton(PadButton::Start, false);
+    passes(2);
+    EXPECT_EQ(gUIState, UIStateGameMenu);
+    detachVirtualController();
+    passes(1);
+}
+
+}  // namespace
+
+namespace {
+
+// The keys the help names for casting: Tab held, then three shoot keys for the spell's glyphs.
+TEST_F(EndToEndTest, HoldingTabAndPressingASpellsGlyphsCastsIt) {
+    using Kind = HostKeyEvent::Kind;
+    startNewGame();
+    ASSERT_NE(gPlayer, nullptr);
+    gPlayer->bInvulnerable = 1;
+    playFor(1500);
+    int row = -1;
+    for (int r = kFirstComboRow; r <= kLastComboRow && row < 0; ++r) {
+        const SpellDef& s = gSpellTable[r];
+        if ((s.learned & 0xFF) && std::strchr(s.combo, 'P') == nullptr && s.remainingMs <= 0 &&
+            fixedFromInt(static_cast<int32_t>(s.manaCost)) <= gPlayer->mana)
+            row = r;
+    }
+    ASSERT_GE(row, 0) << "a new game knows no spell it can pay for";
+    const int32_t shootKeys[] = {hostkey::Return, hostkey::LeftCtrl, hostkey::LeftShift, hostkey::Space};
+    const char* glyphs = "_^<>";
+
+    key(Kind::Down, hostkey::Tab);
+    passes(2);
+    EXPECT_EQ(gCasting, 1) << "Tab held is the casting mode";
+    for (const char* g = gSpellTable[row].combo; *g; ++g) {
+        const int32_t k = shootKeys[std::strchr(glyphs, *g) - glyphs];
+        key(Kind::Down, k);
+        passes(2);
+        key(Kind::Up, k);
+        passes(2);
+    }
+    EXPECT_GT(gSpellTable[row].remainingMs, 0) << gSpellTable[row].name << " (" << gSpellTable[row].combo
+                                               << ") was not cast";
+    EXPECT_EQ(gLastSpellCast, row);
+    key(Kind::Up, hostkey::Tab);
+    passes(2);
+    EXPECT_EQ(gCasting, 0);
 }
 
 }  // namespace

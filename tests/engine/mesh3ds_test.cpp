@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/exit_hook.h"
-#include "platform/options.h"
 #include "tests/support/card_root.h"
 #include "tools/writers/mesh3ds_writer.h"
 
@@ -160,16 +159,10 @@ TEST_F(Mesh3dsFileTest, BadOrMissingFileLeavesABillboard) {
     bad.faces = {{0, 1, 3}};
     root.card().writeBytes("data/meshes/bad.3ds", write3ds(bad));
 
-    // Told on standard error only with --verbose.
     testing::internal::CaptureStderr();
     load("data/meshes/bad.3ds");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-    setVerboseForTests(true);
-    testing::internal::CaptureStderr();
-    load("data/meshes/bad.3ds");
-    setVerboseForTests(false);
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "data/meshes/bad.3ds: 3DS mesh not used: a face names a vertex past the vertex list.\n");
+              "zelqorin: data/meshes/bad.3ds: 3DS mesh not used: a face names a vertex past the vertex list\n");
     EXPECT_EQ(vertexCount, 0u);
     EXPECT_EQ(va.positions, nullptr);
 

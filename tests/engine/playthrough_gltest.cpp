@@ -588,19 +588,20 @@ TEST_F(PlaythroughTest, TheMenuOverTheIntroRestartsItAndTheWorldMapGivesPlayBack
     expectOnStartMarker("after the intro");
     EXPECT_EQ(gMenuFromSlideshow, 0);
 
-    // The menu in play is the in-game one again: its tabs lead to the options.
-    press(hostkey::F1);
-    ASSERT_EQ(gUIState, UIStateGameMenu);
+    // The menu in play is the in-game one again, and Esc pauses with it, as on any desktop game:
+    // its tabs lead to the options.
     press(hostkey::Escape);
-    EXPECT_EQ(gUIState, UIStateOptions) << "the right shoulder slides to the options in play";
-    press(hostkey::F1);
+    ASSERT_EQ(gUIState, UIStateGameMenu) << "Esc pauses";
+    press('m');
+    EXPECT_EQ(gUIState, UIStateOptions) << "the right shoulder (M) slides to the options in play";
+    press(hostkey::Escape);
     ASSERT_EQ(gUIState, UIStatePlay) << "the menu button on the options goes back to play";
 
     passes(10);
-    key(HostKeyEvent::Kind::Down, hostkey::Escape);
+    key(HostKeyEvent::Kind::Down, 'm');
     passes(5);
-    EXPECT_EQ(gUIState, UIStateWorldMap);
-    key(HostKeyEvent::Kind::Up, hostkey::Escape);
+    EXPECT_EQ(gUIState, UIStateWorldMap) << "M held shows the world map";
+    key(HostKeyEvent::Kind::Up, 'm');
     passes(2);
     EXPECT_EQ(gUIState, UIStatePlay);
     expectAvatarWalks("after the world map");
@@ -778,9 +779,8 @@ TEST_F(PlaythroughTest, TheOptionsTabInPlayIsTheSamePageOnEveryRouteToIt) {
         std::vector<int32_t> keys;  // pressed in play, one after the other
     };
     const std::vector<Route> routes = {
-        {"menu, right shoulder", {hostkey::F1, hostkey::Escape}},
-        {"menu, leave the game, no, right shoulder", {hostkey::F1, hostkey::Down, hostkey::Return, hostkey::Return,
-                                                      hostkey::Escape}},
+        {"menu, right shoulder", {hostkey::F1, 'm'}},
+        {"menu, leave the game, no, right shoulder", {hostkey::F1, hostkey::Down, hostkey::Return, hostkey::Return, 'm'}},
         {"menu, left shoulder to the spell book, left shoulder", {hostkey::F1, hostkey::Tab, hostkey::Tab}},
     };
     bootWithSave();

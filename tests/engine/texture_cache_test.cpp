@@ -96,7 +96,7 @@ TEST_F(TextureCacheTest, FailuresAreNotCachedAndAreTriedAgain) {
     root.card().writeBytes("data/textures/broken.dds", {'n', 'o', 'p', 'e'});
     testing::internal::CaptureStderr();
     EXPECT_EQ(loadTexture("data/textures/broken", false), 0u);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "data/textures/broken.dds not a DDS file.\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "zelqorin: data/textures/broken.dds: not a DDS file\n");
     EXPECT_EQ(loadTexture("data/textures/late", false), 0u);
     EXPECT_EQ(loadTexture("data/textures/late", true), 0u);
     EXPECT_EQ(gTextureCache, nullptr);

@@ -57,7 +57,11 @@ TEST(HostKeys, EachHostKeyGivesTheDeviceSequenceOnPressAndRelease) {
         {"space is fast forward", Space, 0, {k(32)}, {su(32)}},
         {"Tab is the left shoulder", Tab, 0, {s(9)}, {su(9)}},
         {"F9 is the left shoulder too", functionKey(9), 0, {s(9)}, {su(9)}},
-        {"Esc is the right shoulder", Escape, 0, {k(27)}, {su(27)}},
+        {"M is the right shoulder", 'm', 0, {k(27)}, {su(27)}},
+        {"Shift+M too", 'm', ModLeftShift, {k(27)}, {su(27)}},
+        {"E stays a letter for the game's own mapping", 'e', 0, {k('e')}, {ku('E')}},
+        {"Q stays a letter too", 'q', 0, {k('q')}, {ku('Q')}},
+        {"Esc is the first application button: the game menu", Escape, 0, {s(1)}, {su(1)}},
         {"F1, first application button", functionKey(1), 0, {s(1)}, {su(1)}},
         {"F2", functionKey(2), 0, {s(2)}, {su(2)}},
         {"F3", functionKey(3), 0, {s(3)}, {su(3)}},
@@ -80,6 +84,9 @@ TEST(HostKeys, EachHostKeyGivesTheDeviceSequenceOnPressAndRelease) {
         {"punctuation types, releases as 0", ',', 0, {k(',')}, {ku(0)}},
         {"Backspace types 8", Backspace, 0, {k(8)}, {ku(0)}},
         {"Alt types nothing", LeftAlt, 0, {}, {ku(0)}},
+        {"Alt+Enter is the window's", Return, ModLeftAlt, {}, {}},
+        {"right Alt with keypad Enter", KeypadEnter, ModRightAlt, {}, {}},
+        {"Ctrl+Enter is still play", Return, ModLeftCtrl, {k(10), k(13)}, {su(13)}},
         {"Caps Lock key itself", CapsLock, ModCaps, {}, {ku(0)}},
     };
     for (const Case& c : cases) {

@@ -20,7 +20,7 @@ TEST(Options, GoodCommandLines) {
     GameOptions o;
     std::string error;
     ASSERT_TRUE(parse({}, o, error));
-    EXPECT_EQ(o.scale, 3);
+    EXPECT_EQ(o.scale, 0) << "no --scale: the window fits the desktop";
     EXPECT_EQ(o.frames, 0);
     EXPECT_TRUE(o.card.empty());
     EXPECT_FALSE(o.verbose);

@@ -1,8 +1,10 @@
 #include "platform/exit_hook.h"
+#include "platform/gl_frame.h"
 #include "platform/host_keys.h"
 #include "platform/window.h"
 #include "tests/support/gl_fixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,198 @@ TEST_F(WindowEventsTest, CardScreenDrainLetsGoOfPadButtonsButTakesTheirPresses) 
     postPadButton(kPad, static_cast<int>(PadButton::A), false);
     windowLayer().processEvents();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"su 102", "su 13"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The picture as presented, one pixel; (x, y) from the bottom-left as GL counts.
+FramePixel shownPixel(const WindowPicture& pic, int x, int y) {
+    const uint8_t* p = pic.rgba + (static_cast<size_t>(y) * pic.width + x) * 4;
+    return {p[0], p[1], p[2], 255};
+}
+
+class WindowShapeTest : public WindowEventsTest {
+protected:
+    void SetUp() override {
+        WindowEventsTest::SetUp();
+        const WindowGeometry g = windowGeometry();
+        myWidth = g.windowWidth;
+        myHeight = g.windowHeight;
+        setPresentCapture(true);
+    }
+    void TearDown() override {
+        if (windowGeometry().fullscreen) toggleFullscreen();
+        resizeWindow(myWidth, myHeight);
+        windowLayer().processEvents();
+        setPresentCapture(false);
+        setShownBacklight(3);
+        WindowEventsTest::TearDown();
+    }
+    // Presents a frame of one colour and hands back the picture shown.
+    static WindowPicture present(float r, float g, float b) {
+        bindGameFrame();
+        clearGameFrame(r, g, b);
+        windowLayer().swapBuffers();
+        bindGameFrame();
+        return lastPresentedPicture();
+    }
+    static HostKeyEvent altEnter(HostKeyEvent::Kind kind, uint16_t modifiers = hostkey::ModLeftAlt) {
+        HostKeyEvent e = key(kind, hostkey::Return);
+        e.modifiers = modifiers;
+        return e;
+    }
+    // The frame fills exactly the blit rectangle, and the rest of the drawable is black. The
+    // headless driver keeps the surface the window was made with (the test window's 640 x 480)
+    // whatever size the window takes later, so only pixels inside that surface can be read.
+    static void expectFrameOnlyInBlit(const WindowPicture& pic, const FrameBlit& b) {
+        const int surfaceWidth = kFrameWidth * windowScale(), surfaceHeight = kFrameHeight * windowScale();
+        const auto readable = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < std::min(surfaceWidth, pic.width) && y < std::min(surfaceHeight, pic.height);
+        };
+        const FramePixel red{255, 0, 0, 255}, black{0, 0, 0, 255};
+        const int right = b.x + b.width - 1, top = b.y + b.height - 1;
+        ASSERT_TRUE(readable(b.x, b.y));
+        EXPECT_TRUE(pixelNear(shownPixel(pic, b.x, b.y), red));
+        if (b.x > 0) {
+            EXPECT_TRUE(pixelNear(shownPixel(pic, b.x - 1, b.y), black));
+        }
+        if (b.y > 0) {
+            EXPECT_TRUE(pixelNear(shownPixel(pic, b.x, b.y - 1), black));
+        }
+        if (readable(right, top)) {
+            EXPECT_TRUE(pixelNear(shownPixel(pic, right, top), red));
+        }
+        if (readable(right + 1, top + 1)) {
+            EXPECT_TRUE(pixelNear(shownPixel(pic, right + 1, top), black));
+            EXPECT_TRUE(pixelNear(shownPixel(pic, right, top + 1), black));
+        }
+    }
+    int myWidth = 0, myHeight = 0;
+};
+
+TEST(WindowLayout, TheFrameKeepsItsShapeAtWholeFactorsCentred) {
+    struct Case {
+        int w, h;
+        FrameBlit blit;
+    };
+    const std::vector<Case> cases = {
+        {640, 480, {0, 0, 640, 480}},
+        {1000, 700, {180, 110, 640, 480}},    // the height decides: 700 / 240 is 2
+        {1920, 1080, {320, 60, 1280, 960}},   // 4, with black on all four sides
+        {1024, 768, {32, 24, 960, 720}},
+        {3840, 2160, {480, 0, 2880, 2160}},   // 2160 / 240 = 9 though 3840 / 320 = 12
+        {319, 239, {0, 0, 320, 240}},         // below one frame: factor 1, never 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        const FrameBlit got = frameBlitFor(c.w, c.h);
+        EXPECT_EQ(got.x, c.blit.x);
+        EXPECT_EQ(got.y, c.blit.y);
+        EXPECT_EQ(got.width, c.blit.width);
+        EXPECT_EQ(got.height, c.blit.height);
+    }
+}
+
+TEST(WindowLayout, TheFirstWindowFitsTheDesktop) {
+    struct Case {
+        int asked, usableW, usableH, scale;
+        bool cut;
+    };
+    const std::vector<Case> cases = {
+        {0, 1920, 1040, 3, false},  // fits 4, but three is the most by default
+        {0, 1280, 720, 3, false},   // exactly 960 x 720
+        {0, 1024, 700, 2, false},   // a small laptop's usable area
+        {0, 640, 400, 1, false},    // smaller than twice the frame: one
+        {0, 0, 0, 3, false},        // the desktop does not say: the usual three
+        {5, 1920, 1200, 5, false},  // asked for and fits
+        {6, 1920, 1040, 4, true},   // asked for more than fits: cut, and said so
+        {16, 1024, 768, 3, true},
+        {2, 0, 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.asked) + " on " + std::to_string(c.usableW) + "x" + std::to_string(c.usableH));
+        bool cut = !c.cut;
+        EXPECT_EQ(startingWindowScale(c.asked, c.usableW, c.usableH, cut), c.scale);
+        EXPECT_EQ(cut, c.cut);
+    }
+}
+
+TEST_F(WindowShapeTest, AResizedWindowShowsTheFrameAtAWholeFactorCentredOnBlack) {
+    struct Case {
+        int w, h;
+        FrameBlit blit;
+    };
+    // Larger than the frame's double, and smaller; never below one frame.
+    const std::vector<Case> cases = {
+        {1000, 700, {180, 110, 640, 480}},
+        {400, 300, {40, 30, 320, 240}},
+        {200, 100, {0, 0, 320, 240}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        resizeWindow(c.w, c.h);
+        windowLayer().processEvents();
+        const WindowPicture pic = present(1, 0, 0);
+        const WindowGeometry g = windowGeometry();
+        EXPECT_EQ(g.windowWidth, std::max(c.w, kFrameWidth));
+        EXPECT_EQ(g.windowHeight, std::max(c.h, kFrameHeight));
+        EXPECT_EQ(g.drawableWidth, pic.width);
+        EXPECT_EQ(g.drawableHeight, pic.height);
+        EXPECT_EQ(g.lastBlit, c.blit);
+        expectFrameOnlyInBlit(pic, g.lastBlit);
+    }
+}
+
+TEST_F(WindowShapeTest, AltEnterTogglesFullscreenAndNeverReachesTheGame) {
+    const WindowGeometry before = windowGeometry();
+    ASSERT_FALSE(before.fullscreen);
+    postHostKey(altEnter(HostKeyEvent::Kind::Down));
+    HostKeyEvent repeat = altEnter(HostKeyEvent::Kind::Down);
+    repeat.repeat = true;
+    postHostKey(repeat);  // held: the repeat toggles nothing
+    // Alt let go first: the Enter's release is still the window's.
+    postHostKey(altEnter(HostKeyEvent::Kind::Up, 0));
+    windowLayer().processEvents();
+    const WindowGeometry full = windowGeometry();
+    EXPECT_TRUE(full.fullscreen);
+    EXPECT_GT(full.drawableWidth, before.drawableWidth);
+    const WindowPicture pic = present(1, 0, 0);
+    const WindowGeometry shown = windowGeometry();
+    EXPECT_EQ(shown.lastBlit, frameBlitFor(full.drawableWidth, full.drawableHeight));
+    EXPECT_EQ(shown.lastBlit.width % kFrameWidth, 0);
+    expectFrameOnlyInBlit(pic, shown.lastBlit);
+
+    postHostKey(altEnter(HostKeyEvent::Kind::Down, hostkey::ModRightAlt));
+    postHostKey(altEnter(HostKeyEvent::Kind::Up, hostkey::ModRightAlt));
+    windowLayer().processEvents();
+    const WindowGeometry back = windowGeometry();
+    EXPECT_FALSE(back.fullscreen);
+    EXPECT_EQ(back.windowWidth, before.windowWidth);
+    EXPECT_EQ(back.windowHeight, before.windowHeight);
+    EXPECT_TRUE(gCalls.empty()) << "the game saw " << gCalls.size() << " calls, first " << gCalls.front();
+
+    // Enter without Alt is the game's play button again.
+    postHostKey(key(HostKeyEvent::Kind::Down, hostkey::Return));
+    windowLayer().processEvents();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"k 10", "k 13"}));
+}
+
+TEST_F(WindowShapeTest, TheBacklightDimsTheShownPictureAndNotTheFrame) {
+    for (int level = 3; level >= 0; --level) {
+        SCOPED_TRACE(level);
+        setShownBacklight(level);
+        const WindowPicture pic = present(1, 1, 1);
+        const FrameBlit b = windowGeometry().lastBlit;
+        const int want = static_cast<int>(255 * backlightBrightness(level) + 0.5f);
+        const FramePixel shown = shownPixel(pic, b.x + b.width / 2, b.y + b.height / 2);
+        EXPECT_TRUE(pixelNear(shown, {want, want, want, 255}, 2)) << shown.r;
+        EXPECT_TRUE(pixelNear(readFramePixel(160, 120), {255, 255, 255, 255})) << "the frame itself is as drawn";
+    }
+    EXPECT_EQ(backlightBrightness(3), 1.0f);
+    EXPECT_LT(backlightBrightness(0), backlightBrightness(1));
+    EXPECT_GT(backlightBrightness(0), 0.0f) << "the dimmest backlight still shows the picture";
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST_F(SettingsTest, BacklightLevelIsStoredAsTenTimesPlusOne) {
 }
 
 TEST_F(SettingsTest, StoredValuesReadAsLevels) {
-    EXPECT_EQ(getBacklightLevel(), 0);  // nothing stored yet
+    EXPECT_EQ(getBacklightLevel(), 3) << "nothing stored yet: the device's factory level, the brightest";
     const std::vector<std::pair<uint32_t, int>> cases = {
         {0, 0}, {1, 0}, {10, 0}, {11, 1}, {21, 2}, {31, 3}, {35, 3}, {900, 3}, {0xFFFFFFFFu, 3},
     };
@@ -57,7 +57,7 @@ TEST_F(SettingsTest, RegistryKeepsOtherValuesAndSurvivesDamage) {
     EXPECT_EQ(storedOnLevel(), 31u);
     // A hand-edited file with a broken line reads the value as absent and is mended by a write.
     std::ofstream(settingsFolder() / "registry.txt") << "ControlPanel\\Backlight\\OnLevel=lots\ngarbage\n";
-    EXPECT_EQ(getBacklightLevel(), 0);
+    EXPECT_EQ(getBacklightLevel(), 3) << "as if nothing were stored";
     setBacklightLevel(1);
     EXPECT_EQ(getBacklightLevel(), 1);
 }

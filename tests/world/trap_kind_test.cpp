@@ -102,7 +102,7 @@ TEST_F(TrapKindTest, WallTrapTakesAStepPerHundredMilliseconds) {
     EXPECT_EQ(world.tile(20, 30).wallHeight, 11);
     advance(1450);  // 14 more steps fall due within 1.45 s
     EXPECT_EQ(world.tile(20, 30).wallHeight, 25);
-    EXPECT_EQ(gWorldRebuildRequest, 0);
+    EXPECT_EQ(gWorldRebuildRequest, 1);  // every step of the wall is drawn
 }
 
 TEST_F(TrapKindTest, WallSwitchGoesAllTheWayAndTurnsOver) {
