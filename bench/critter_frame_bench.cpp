@@ -1,24 +1,22 @@
-// One frame of critters on the first sample level: every critter moves (steering, wall probes,
-// ground height, the position setter) and then collides through the CritterMap, as the frame
-// function runs them. The figure is the time per critter at 100, 500 and 2,000 critters.
+// One frame of critters in the real game: the game is played into the first sample level (its own
+// bindings, so every wall probe asks the real critter store about immovable critters), then a crowd
+// of walkers joins the level's own critters; each moves (steering, wall probes, ground height, the
+// position setter) and then collides through the CritterMap, as the frame function runs them. The
+// figure is the time per critter, on the level itself and at a fixed density on a flat walled square
+// that grows with the crowd.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <memory>
-#include <string>
 #include <vector>
 
+#include "bench/support/play_session.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "engine/critter_def.h"
-#include "engine/file_layer.h"
-#include "engine/random.h"
-#include "platform/exit_hook.h"
-#include "world/map_file.h"
+#include "world/tile_sets.h"
 #include "world/world.h"
 #include "world/world_queries.h"
 #include "world/world_seams.h"
@@ -26,35 +24,9 @@
 
 namespace {
 
-const std::string kDataRoot = std::string(ZELQORIN_SAMPLE_CARD) + "/QLVR583716/";
-const char* const kMap = "data/maps/1_1_SS.rux";
 constexpr Fixed kFrameMs = 25_fx;
 
-struct Level {
-    std::unique_ptr<World> world;
-    std::vector<std::pair<int, int>> floorTiles;  // tiles a critter can stand on
-    std::string error;
-};
-
-Level& sampleLevel() {
-    static Level level = [] {
-        Level l;
-        std::strncpy(gDataRoot, kDataRoot.c_str(), sizeof gDataRoot - 1);
-        l.world = std::make_unique<World>();
-        constructWorld(*l.world);
-        initWorld(*l.world);
-        const MapReadResult r = readMapFile(*l.world, kMap);
-        if (!r.ok()) {
-            l.error = r.message;
-            return l;
-        }
-        for (int x = 1; x < 255; ++x)
-            for (int y = 1; y < 255; ++y)
-                if (!hasWall(l.world->rows[x][y]) && l.world->rows[x][y].triggerId == 0) l.floorTiles.push_back({x, y});
-        return l;
-    }();
-    return level;
-}
+std::vector<Critter*> gCrowd;
 
 CritterDef& walkerDef() {
     static CritterDef def = [] {
@@ -73,9 +45,23 @@ CritterDef& walkerDef() {
     return def;
 }
 
+std::vector<std::pair<int, int>> floorTilesOf(const World& world) {
+    std::vector<std::pair<int, int>> tiles;
+    for (int x = 1; x < 255; ++x)
+        for (int y = 1; y < 255; ++y)
+            if (!hasWall(world.rows[x][y]) && world.rows[x][y].triggerId == 0) tiles.push_back({x, y});
+    return tiles;
+}
+
+void removeCrowd() {
+    for (Critter* c : gCrowd) destroyCritter(c);
+    runCritterReleasePass();
+    gCrowd.clear();
+}
+
 // N walkers spread over the given floor tiles, each steering its own way.
 void populate(int count, const std::vector<std::pair<int, int>>& floorTiles) {
-    removeAllCritters();
+    removeCrowd();
     uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
@@ -92,6 +78,7 @@ void populate(int count, const std::vector<std::pair<int, int>>& floorTiles) {
         const Fixed dx = Fixed::fromRaw(static_cast<int32_t>(next() * 4) - 0x10000);
         const Fixed dy = Fixed::fromRaw(static_cast<int32_t>(next() * 4) - 0x10000);
         steerCritter(cr, dx, dy);
+        gCrowd.push_back(cr);
     }
 }
 
@@ -101,59 +88,82 @@ void moveAndCollideAll() {
     for (Critter* cr = gLiveCritterList; cr; cr = cr->next) collideCritter(cr);
 }
 
+// The wall probes must reach the real critter store: an immovable critter on a free floor tile
+// blocks a move into it.
+void checkProbesSeeImmovableCritters(const std::vector<std::pair<int, int>>& floorTiles) {
+    CritterDef& def = walkerDef();
+    def.isnonmoveable = 1;
+    Critter* post = spawnCritterFromDef(&def);
+    def.isnonmoveable = 0;
+    const auto [tx, ty] = floorTiles[floorTiles.size() / 2];
+    placeCritterXY(post, fixedFromInt(tx) - 0.5_fx, fixedFromInt(ty) - 0.5_fx);
+    const Fixed x = fixedFromInt(tx) - 1.5_fx, y = fixedFromInt(ty) - 1.5_fx;  // the tile before, diagonally
+    const bool free = isMoveFree(*gWorld, x, y, 0.6_fx, 0.6_fx);
+    destroyCritter(post);
+    runCritterReleasePass();
+    if (free) benchFail("the wall probes do not see an immovable critter: not the game's binding");
+}
+
 // Populates gWorld's floor, lets the crowd settle, then times whole frames.
 void runFrames(benchmark::State& state, const std::vector<std::pair<int, int>>& floorTiles) {
-    setExitThrowsForTests(true);
-    gEditorLayer = kEditorLayerPlay;
+    checkProbesSeeImmovableCritters(floorTiles);
     const int count = static_cast<int>(state.range(0));
     populate(count, floorTiles);
     // A few frames first, so that the crowd has spread and bounced into its usual state.
     for (int i = 0; i < 20; ++i) moveAndCollideAll();
+    std::vector<Vec3> before;
+    for (Critter* c : gCrowd) before.push_back(c->myPos);
     for (auto _ : state) {
         moveAndCollideAll();
         benchmark::ClobberMemory();
     }
+    int moved = 0;
+    for (size_t i = 0; i < gCrowd.size(); ++i) moved += !(gCrowd[i]->myPos == before[i]);
+    if (moved * 2 < count) benchFail("only %d of %d walkers moved", moved, count);
     state.counters["per_critter"] =
         benchmark::Counter(count, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["critters_per_floor_tile"] = static_cast<double>(count) / static_cast<double>(floorTiles.size());
-    removeAllCritters();
+    removeCrowd();
 }
 
 void BM_CritterFrameMoveAndCollide(benchmark::State& state) {
-    Level& level = sampleLevel();
-    if (!level.error.empty()) {
-        state.SkipWithError(level.error.c_str());
-        return;
-    }
-    gWorld = level.world.get();
-    runFrames(state, level.floorTiles);
+    enterPlayOnFirstLevel();
+    runFrames(state, floorTilesOf(*gWorld));
 }
 BENCHMARK(BM_CritterFrameMoveAndCollide)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
 
-// The same crowds at the density 100 critters have on the sample level (one to 5.6 floor tiles),
-// on a flat walled square that grows with the crowd: what the broad phase costs per critter when
-// every critter has as many neighbours as in the small crowd.
+// The same crowds at the density 100 critters have on the first level (one to about 5.6 floor
+// tiles), on a flat walled square that grows with the crowd: what the broad phase and the probes
+// cost per critter when every critter has as many neighbours as in the small crowd.
 void BM_CritterFrameMoveAndCollideSameDensity(benchmark::State& state) {
-    Level& level = sampleLevel();
-    if (!level.error.empty()) {
-        state.SkipWithError(level.error.c_str());
-        return;
-    }
+    enterPlayOnFirstLevel();
+    World* level = gWorld;
     const int count = static_cast<int>(state.range(0));
-    const double tilesPerCritter = static_cast<double>(level.floorTiles.size()) / 100.0;
+    const double tilesPerCritter = static_cast<double>(floorTilesOf(*level).size()) / 100.0;
     const int side = std::min(250, static_cast<int>(std::ceil(std::sqrt(count * tilesPerCritter))));
-    TestWorld flat;
-    std::vector<std::pair<int, int>> floorTiles;
-    for (int x = 2; x < 4 + side; ++x) {
-        for (int y = 2; y < 4 + side; ++y) {
-            if (x == 2 || y == 2 || x == 3 + side || y == 3 + side)
-                flat.tile(x, y).wallHeight = 20;
-            else
-                floorTiles.push_back({x, y});
+    {
+        TestWorld flat;
+        setWorldServices(&gameWorldServices());
+        std::vector<std::pair<int, int>> floorTiles;
+        for (int x = 2; x < 4 + side; ++x) {
+            for (int y = 2; y < 4 + side; ++y) {
+                if (x == 2 || y == 2 || x == 3 + side || y == 3 + side)
+                    flat.tile(x, y).wallHeight = 20;
+                else
+                    floorTiles.push_back({x, y});
+            }
         }
+        runFrames(state, floorTiles);
     }
-    runFrames(state, floorTiles);
+    // Back to the level and the game's binding.
+    gWorld = level;
+    setWorldServices(&gameWorldServices());
 }
-BENCHMARK(BM_CritterFrameMoveAndCollideSameDensity)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CritterFrameMoveAndCollideSameDensity)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

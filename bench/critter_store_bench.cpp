@@ -1,7 +1,8 @@
-// The critter store under load: making, placing and removing 10,000 critters, and the CritterMap
+// The critter store under load: making, placing and removing 10,000 and 20,000 critters, and the CritterMap
 // neighbourhood walk that collision and blasts make around a point with 1,000 critters alive.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,33 +29,47 @@ const std::vector<CritterDef*>& benchDefinitions() {
     return defs;
 }
 
-Vec3 randomPoint(std::mt19937& rng) {
-    const int32_t top = (256 << 16) - 2;
+// Somewhere on the map, or in the square of the given side at its corner.
+Vec3 randomPoint(std::mt19937& rng, int32_t side = 256) {
+    const int32_t top = (side << 16) - 2;
     return vec3Set(Fixed::fromRaw(1 + static_cast<int32_t>(rng() % top)),
                    Fixed::fromRaw(1 + static_cast<int32_t>(rng() % top)), fixedZero);
 }
 
-void spawnRandomCritters(int count, std::mt19937& rng) {
+void spawnRandomCritters(int count, std::mt19937& rng, int32_t side = 256) {
     const auto& defs = benchDefinitions();
     for (int i = 0; i < count; ++i) {
         Critter* cr = spawnCritterFromDef(defs[rng() % defs.size()]);
-        placeCritter(cr, randomPoint(rng));
+        placeCritter(cr, randomPoint(rng, side));
     }
 }
 
-void BM_SpawnAndDestroy10000(benchmark::State& state) {
+// Run each size in a process of its own (--benchmark_filter=BM_SpawnAndDestroy/20000): the pool a
+// run leaves behind makes the next one cheaper.
+void spawnAndDestroy(benchmark::State& state, int32_t side) {
+    const int count = static_cast<int>(state.range(0));
     std::mt19937 rng(7);
     for (auto _ : state) {
-        spawnRandomCritters(10000, rng);
+        spawnRandomCritters(count, rng, side);
         for (Critter* cr = gLiveCritterList; cr; cr = cr->next) cr->lifeTimer = kLifeDestroy;
         runCritterDestroyPass();
         runCritterReleasePass();
         benchmark::DoNotOptimize(gFreeCritterPool);
     }
     clearTimedEvents();
-    state.SetItemsProcessed(state.iterations() * 10000);
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_SpawnAndDestroy10000)->Unit(benchmark::kMillisecond);
+
+// Over the whole map: the more critters, the more share a CritterMap bucket, and every spawn's
+// effect walks the buckets around it.
+void BM_SpawnAndDestroy(benchmark::State& state) { spawnAndDestroy(state, 256); }
+BENCHMARK(BM_SpawnAndDestroy)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+// At the density 20,000 have on the whole map, on a square that grows with the count.
+void BM_SpawnAndDestroySameDensity(benchmark::State& state) {
+    spawnAndDestroy(state, static_cast<int32_t>(std::lround(256.0 * std::sqrt(state.range(0) / 20000.0))));
+}
+BENCHMARK(BM_SpawnAndDestroySameDensity)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Critters within 2 tiles of p, found through the 2 x 2 block of buckets around it.
 int countNeighbours(const Vec3& p) {

@@ -1,7 +1,11 @@
-// One whole frame of the real game on the first sample level, headless: as the level stands and
-// with 200 extra monsters around the avatar, drawing included (glFinish waits for the picture);
-// and the same frames with every draw call left out, which is the frame's logic alone.
-// The clock moves 20 ms a frame, so game time runs as it would at 50 frames a second.
+// Whole frames of the real game in play on the first sample level, reached from the start screen
+// through "new game" with posted keys: as the level stands and with 200 monsters around the avatar,
+// the present included (glFinish waits for the picture); the same frames with every draw call left
+// out, which is the frame's logic alone; and beside them a frame that only clears and presents,
+// the floor any frame stands on. The window's scale is ZELQORIN_BENCH_SCALE (3 unless set):
+//   ZELQORIN_BENCH_SCALE=1 build/bench/frame_bench
+// The clock moves 20 ms a pass, so game time runs as it would at 50 frames a second. CPU time is
+// the whole process's, the rasteriser's threads included.
 #include <benchmark/benchmark.h>
 
 #include <GLES/gl.h>
@@ -9,25 +13,14 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "critters/critter.h"
-#include "critters/critter_store.h"
-#include "engine/globals.h"
-#include "game/frame.h"
+#include "bench/support/play_session.h"
 #include "game/frame_seams.h"
-#include "game/game_bindings.h"
 #include "game/main_loop.h"
-#include "platform/card_folder.h"
-#include "platform/clock.h"
-#include "platform/window.h"
+#include "platform/gl_frame.h"
 
 namespace {
 
-constexpr uint32_t kFrameMs = 20;
-constexpr const char* kMonsterDef = "data/dynamic/toysoldier.txt";
-constexpr int kTopUpEvery = 50;  // frames between restoring the monster count
-
-ManualClock gBenchClock;
-int32_t gLevelCritters = 0;  // live critters of the level itself, the avatar included
+constexpr int kTopUpEvery = 50;  // passes between restoring the monster count
 
 // The game's frame without a single GL call: what remains is the frame's logic.
 struct LogicOnlyServices : GameFrameServices {
@@ -48,80 +41,67 @@ struct LogicOnlyServices : GameFrameServices {
 };
 LogicOnlyServices gLogicOnly;
 
-int32_t liveCritters() {
-    int32_t n = 0;
-    for (Critter* c = gLiveCritterList; c; c = c->next) ++n;
-    return n;
-}
-
-void oneFrame() {
-    gBenchClock.now += kFrameMs;
-    runFrame();
-}
-
-void startGame() {
-    static bool started = false;
-    if (started) return;
-    started = true;
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    gBenchClock.now = 10000;
-    setClockSource(&gBenchClock);
-    setCardFolder(ZELQORIN_SAMPLE_CARD);
-    setFrameRateHz(0);
-    WindowLayer& w = windowLayer();
-    w.initWindowSize(kScreenWidth, kScreenHeight);
-    static const char* const argv[] = {"Zelqorin"};
-    w.initWindowLayer(1, argv);
-    w.initDisplayMode(kGameDisplayMode);
-    w.createWindow(kWindowTitle);
-    bindGameServices();
-    initGame();
-    // The first frame loads the level; then the avatar arrives and the items near it wake.
-    for (int i = 0; i < 100; ++i) oneFrame();
-    if (!gPlayer) {
-        std::fprintf(stderr, "fatal: no avatar on the first sample level\n");
-        std::exit(1);
-    }
-    gPlayer->bInvulnerable = 1;
-    gLevelCritters = liveCritters();
-}
-
-// Monsters in a ring around the avatar, inside the drawn window, until `extra` of them are live.
-void topUpMonsters(int32_t extra) {
-    const int32_t missing = gLevelCritters + extra - liveCritters();
-    for (int32_t i = 0; i < missing; ++i) {
-        Critter* c = spawnCritter(kMonsterDef);
-        if (!c) break;
-        const Fixed dx = fixedFromInt(static_cast<int32_t>(i % 7) - 3);
-        const Fixed dy = fixedFromInt(static_cast<int32_t>((i / 7) % 5) - 2);
-        placeCritter(c, {gPlayer->myPos.x + dx + 0.3_fx, gPlayer->myPos.y + dy + 0.3_fx, gPlayer->myPos.z});
-    }
-}
-
 void runFrames(benchmark::State& state, bool drawing) {
-    startGame();
-    const auto extra = static_cast<int32_t>(state.range(0));
+    enterPlayOnFirstLevel();
+    const auto monsters = static_cast<int32_t>(state.range(0));
+    topUpMonsters(monsters);
+    checkInPlay(monsters, monsters);
+    // Monsters that have walked a few tiles off the window since the last top-up are not drawn.
+    const int32_t mostlyDrawn = monsters - monsters / 10;
     setFrameServices(drawing ? nullptr : &gLogicOnly);
-    topUpMonsters(extra);
     int64_t frames = 0;
     for (auto _ : state) {
         if (++frames % kTopUpEvery == 0) {
             state.PauseTiming();
-            topUpMonsters(extra);
+            topUpMonsters(monsters);
             state.ResumeTiming();
         }
-        oneFrame();
+        playPass();
         if (drawing) glFinish();
     }
-    state.counters["critters"] = static_cast<double>(liveCritters());
     setFrameServices(nullptr);
+    state.counters["critters"] = static_cast<double>(liveCritterCount());
+    // Still in play, the monsters still there and drawn: the figure is of the frame it names.
+    checkInPlay(monsters, mostlyDrawn);
 }
 
 void BM_WholeFrame(benchmark::State& state) { runFrames(state, true); }
 void BM_FrameLogicOnly(benchmark::State& state) { runFrames(state, false); }
 
-BENCHMARK(BM_WholeFrame)->ArgName("monsters")->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
+// The game frame cleared and presented at the window's scale, nothing drawn. The colour changes
+// every frame: a frame the same as the one on screen is not sent again.
+void BM_ClearAndPresent(benchmark::State& state) {
+    startGameOnStartScreen();
+    int64_t frame = 0;
+    for (auto _ : state) {
+        bindGameFrame();
+        glClearColor(0.0f, (++frame & 1) ? 0.25f : 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        presentFrame();
+        glFinish();
+    }
+}
+
+BENCHMARK(BM_ClearAndPresent)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeFrame)->MeasureProcessCPUTime()->ArgName("monsters")->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameLogicOnly)->ArgName("monsters")->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Peak memory in play (bench/peak_memory.sh, ZELQORIN_BENCH_PEAK=1): 10,000 passes with 200 monsters.
+void BM_PlayTenThousandFrames(benchmark::State& state) {
+    enterPlayOnFirstLevel();
+    for (auto _ : state) {
+        if (state.iterations() % kTopUpEvery == 0) topUpMonsters(200);
+        playPass();
+    }
+    checkInPlay(200, 180);
+}
+// Registered only when asked for: it takes a minute.
+const bool gPeakRunRegistered = [] {
+    if (std::getenv("ZELQORIN_BENCH_PEAK"))
+        benchmark::RegisterBenchmark("BM_PlayTenThousandFrames", BM_PlayTenThousandFrames)
+            ->Iterations(10000)
+            ->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 }  // namespace

@@ -477,7 +477,7 @@ void ai_charge(Critter* c, int32_t step) {
     faceThePlayer(c);
     const Fixed sx = signOf(c->moveTarget.x - c->myPos.x);
     const Fixed sy = signOf(c->moveTarget.y - c->myPos.y);
-    const bool free = !gWorld || isMoveFree(*gWorld, c->myPos.x, c->myPos.y, sx, sy);
+    const bool free = !gWorld || isMoveFree(*gWorld, c->myPos.x, c->myPos.y, sx, sy, c);
     advanceTimer(c, step);
     if (!gPlayer) return;
     const Vec3 player = gPlayer->myPos;

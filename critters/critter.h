@@ -116,6 +116,12 @@ struct Critter {
     uint32_t bBossEventDone;
     int32_t attackCycleCount;
     uint32_t lastChatterTime;
+    // The store's own bookkeeping: the spawn tile this critter is counted on as an immovable one
+    // (isImmovableCritterOn), valid while bImmovableCounted is set.
+    uint8_t bImmovableCounted;
+    int16_t immovableTileX;
+    int16_t immovableTileY;
+    uint32_t dyingIndexGeneration;  // the destroy pass's index of references (critter_store.cpp)
     // Set by killCritter once the death is staged: a death happens once, whatever asks for it again
     // (a kill during the "die" animation, the off-screen despawn, an animation that deletes its
     // critter), while lifeTimer may hold the die animation's or the fade's length.

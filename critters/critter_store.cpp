@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <unordered_map>
+#include <vector>
 
 #include "critters/animation.h"
 #include "critters/critter_seams.h"
@@ -74,6 +78,28 @@ bool sortsBefore(const Critter* a, const Critter* b) {
 MapTile* writableTile(int x, int y) {
     if (!gWorld || !gWorld->tiles || !isInsideMap(x, y)) return nullptr;
     return &gWorld->tiles[mapTileIndex(x, y)];
+}
+
+// Listed immovable critters per spawn tile (0..256 both ways, as placement rounds them).
+constexpr int kSpawnTileSpan = 257;
+int32_t gImmovableOnTile[kSpawnTileSpan][kSpawnTileSpan] = {};
+
+bool isSpawnTileOnGrid(int x, int y) { return x >= 0 && y >= 0 && x < kSpawnTileSpan && y < kSpawnTileSpan; }
+
+// Brings the count in step with the critter's list flag, bNonMoveable and spawn tile.
+void recountImmovable(Critter* cr) {
+    const bool counts =
+        cr->bAreWeInTheCritterList && cr->bNonMoveable && isSpawnTileOnGrid(cr->spawnTileX, cr->spawnTileY);
+    if (cr->bImmovableCounted) {
+        if (counts && cr->immovableTileX == cr->spawnTileX && cr->immovableTileY == cr->spawnTileY) return;
+        gImmovableOnTile[cr->immovableTileX][cr->immovableTileY] -= 1;
+        cr->bImmovableCounted = 0;
+    }
+    if (!counts) return;
+    cr->immovableTileX = static_cast<int16_t>(cr->spawnTileX);
+    cr->immovableTileY = static_cast<int16_t>(cr->spawnTileY);
+    gImmovableOnTile[cr->immovableTileX][cr->immovableTileY] += 1;
+    cr->bImmovableCounted = 1;
 }
 
 bool containsText(const char* text, const char* part) { return text && std::strstr(text, part) != nullptr; }
@@ -417,27 +443,139 @@ Critter* spawnDropAt(const char* name, Fixed x, Fixed y) {
     return cr;
 }
 
-void insertIntoCritterList(Critter* cr) {
-    if (cr->bAreWeInTheCritterList) storeFatal("insertIntoCritterList: critter already in the critter list");
-    cr->bAreWeInTheCritterList = 1;
-    Critter* head = gLiveCritterList;
-    if (!head || sortsBefore(cr, head)) {
-        cr->prev = nullptr;
-        cr->next = head;
-        if (head) head->prev = cr;
+namespace {
+
+// The draw order keeps the critters of one definition together, the definitions in sortsBefore's
+// order. For each definition in the list, its first and last critter: an insert finds its place
+// from them instead of walking the list. A list put together by other means than these two
+// functions (tests link records by hand) is noticed and the groups are read from it again.
+struct DrawGroup {
+    Critter* first;
+    Critter* last;
+};
+struct DefSortsBefore {
+    bool operator()(const CritterDef* a, const CritterDef* b) const {
+        const Fixed ha = a->mainSprite ? a->mainSprite->height : fixedZero;
+        const Fixed hb = b->mainSprite ? b->mainSprite->height : fixedZero;
+        if (ha != hb) return ha > hb;
+        return std::greater<const CritterDef*>{}(a, b);
+    }
+};
+std::map<const CritterDef*, DrawGroup, DefSortsBefore> gDrawGroups;
+bool gDrawGroupsUsable = false;  // false: read them from the list before the next insert
+
+bool holdsGroup(const DrawGroup& g, const CritterDef* def) {
+    return g.first && g.last && g.first->bAreWeInTheCritterList && g.last->bAreWeInTheCritterList &&
+           g.first->def == def && g.last->def == def && (g.last->next == nullptr || g.last->next->def != def) &&
+           (g.first->prev == nullptr ? gLiveCritterList == g.first : g.first->prev->def != def);
+}
+
+// False when the list does not keep each definition's critters together.
+bool readDrawGroups() {
+    gDrawGroups.clear();
+    for (Critter* c = gLiveCritterList; c; c = c->next) {
+        const auto it = gDrawGroups.find(c->def);
+        if (it == gDrawGroups.end()) {
+            gDrawGroups.emplace(c->def, DrawGroup{c, c});
+        } else if (it->second.last == c->prev) {
+            it->second.last = c;
+        } else {
+            gDrawGroups.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+void linkAfter(Critter* cr, Critter* after) {
+    cr->prev = after;
+    if (!after) {
+        cr->next = gLiveCritterList;
+        if (gLiveCritterList) gLiveCritterList->prev = cr;
         gLiveCritterList = cr;
         return;
     }
-    Critter* after = head;
-    while (after->next && sortsBefore(after->next, cr)) after = after->next;
-    cr->prev = after;
     cr->next = after->next;
     if (after->next) after->next->prev = cr;
     after->next = cr;
 }
 
+// The place the list walk gives: after every critter that sorts before cr, but never before a head
+// of its own definition.
+Critter* placeByWalk(const Critter* cr) {
+    Critter* head = gLiveCritterList;
+    if (!head || sortsBefore(cr, head)) return nullptr;
+    Critter* after = head;
+    while (after->next && sortsBefore(after->next, cr)) after = after->next;
+    return after;
+}
+
+// The same place from the groups; false when they do not describe the list.
+bool placeByGroups(const Critter* cr, Critter** after) {
+    Critter* head = gLiveCritterList;
+    if (!head) {
+        if (!gDrawGroups.empty()) return false;
+        *after = nullptr;
+        return true;
+    }
+    const auto own = gDrawGroups.find(cr->def);
+    if (own != gDrawGroups.end()) {
+        if (!holdsGroup(own->second, cr->def)) return false;
+        *after = own->second.first == head ? head : own->second.first->prev;
+        return true;
+    }
+    const auto later = gDrawGroups.upper_bound(cr->def);
+    if (later == gDrawGroups.begin()) {
+        if (later == gDrawGroups.end() || later->second.first != head) return false;
+        *after = nullptr;
+        return true;
+    }
+    const auto before = std::prev(later);
+    if (!holdsGroup(before->second, before->first)) return false;
+    *after = before->second.last;
+    return true;
+}
+
+}  // namespace
+
+void insertIntoCritterList(Critter* cr) {
+    if (cr->bAreWeInTheCritterList) storeFatal("insertIntoCritterList: critter already in the critter list");
+    cr->bAreWeInTheCritterList = 1;
+    recountImmovable(cr);
+    Critter* after = nullptr;
+    bool grouped = gDrawGroupsUsable && placeByGroups(cr, &after);
+    if (!grouped && (gDrawGroupsUsable = readDrawGroups())) grouped = placeByGroups(cr, &after);
+    if (!grouped) {
+        gDrawGroupsUsable = false;
+        after = placeByWalk(cr);
+    }
+    linkAfter(cr, after);
+    if (!grouped) return;
+    const auto own = gDrawGroups.find(cr->def);
+    if (own == gDrawGroups.end()) {
+        gDrawGroups.emplace(cr->def, DrawGroup{cr, cr});
+    } else if (own->second.first == after) {
+        // Second behind a head of its own definition.
+        if (own->second.last == after) own->second.last = cr;
+    } else {
+        own->second.first = cr;
+    }
+}
+
 void removeFromCritterList(Critter* cr) {
     if (!cr->bAreWeInTheCritterList) storeFatal("removeFromCritterList: critter not in the critter list");
+    if (gDrawGroupsUsable) {
+        const auto own = gDrawGroups.find(cr->def);
+        if (own == gDrawGroups.end()) {
+            gDrawGroupsUsable = false;
+        } else if (own->second.first == cr && own->second.last == cr) {
+            gDrawGroups.erase(own);
+        } else if (own->second.first == cr) {
+            own->second.first = cr->next;
+        } else if (own->second.last == cr) {
+            own->second.last = cr->prev;
+        }
+    }
     if (cr->prev)
         cr->prev->next = cr->next;
     else if (gLiveCritterList == cr)
@@ -447,6 +585,7 @@ void removeFromCritterList(Critter* cr) {
     if (cr->next) cr->next->prev = cr->prev;
     cr->prev = nullptr;
     cr->bAreWeInTheCritterList = 0;
+    recountImmovable(cr);
 }
 
 int32_t critterMapBucketOf(Fixed coordinate) {
@@ -501,6 +640,113 @@ void expireCritter(Critter* cr) {
     if (cr->deathHandler && gPlayer) cr->deathHandler(cr, 0);
 }
 
+namespace {
+
+// What the destruction of cr does to one live critter o that may point at it. True when it ran
+// code that can make critters or point critters at others (a new tail, a kill, an animation):
+// after that no index of who points at whom can be trusted.
+bool forgetDyingCritter(Critter* o, Critter* cr) {
+    bool ranCode = false;
+    if (o->segmentLeader == cr) {
+        o->segmentLeader = nullptr;
+        if (!o->segmentFollower) {
+            o->lifeTimer = kLifeExpireNext;
+        } else {
+            // The piece behind becomes the head of the rear half.
+            playLowerAnimation(o, "standup", false, kAnimPriorityStandUp);
+            o->hitpoints = fixedFromInt(cr->def->hitpoints / 2);
+            ranCode = true;
+        }
+    }
+    if (o->segmentFollower == cr) {
+        o->segmentFollower = nullptr;
+        if (o->segmentLeader) {
+            growNewTail(o, cr);
+            ranCode = true;
+        }
+    }
+    if (o->owner == cr) o->owner = nullptr;
+    if (o->companion == cr) o->companion = nullptr;
+    if (o->firedBy == cr) o->firedBy = nullptr;
+    // The record goes back to the pool: no live critter may keep pointing at it.
+    if (o->attachedEffect == cr) o->attachedEffect = nullptr;
+    if (o->attachedTo == cr) {
+        o->attachedTo = nullptr;
+        killCritter(o, nullptr);
+        ranCode = true;
+    }
+    return ranCode;
+}
+
+// Every live critter from `from` to the end of the list, in list order. The successor is read
+// before each critter is handled, so a tail grown right behind it is not visited.
+void forgetInListFrom(Critter* from, Critter* cr);
+
+// The destroy pass removes many critters at once; a walk of the whole list for each would make
+// the pass cost the square of the count. Instead one walk indexes, for every critter due to be
+// destroyed, the live critters that point at it, in list order. The index holds while only
+// references are cleared; once code runs that can make critters or point them elsewhere
+// (forgetDyingCritter says so) it is dropped and made again for the next destruction.
+struct DyingIndex {
+    bool inPass = false;
+    bool valid = false;
+    uint32_t generation = 0;  // a critter indexed as due carries the generation of the index
+    std::unordered_map<const Critter*, std::vector<Critter*>> pointedAtBy;
+};
+DyingIndex gDyingIndex;
+
+void buildDyingIndex() {
+    DyingIndex& ix = gDyingIndex;
+    ix.pointedAtBy.clear();
+    ix.generation += 1;
+    for (Critter* o = gLiveCritterList; o; o = o->next) {
+        if (o->lifeTimer == kLifeDestroy) o->dyingIndexGeneration = ix.generation;
+        const Critter* const targets[] = {o->segmentLeader, o->segmentFollower, o->owner, o->companion,
+                                          o->firedBy,       o->attachedEffect,  o->attachedTo};
+        for (size_t i = 0; i < std::size(targets); ++i) {
+            const Critter* t = targets[i];
+            if (!t || t->lifeTimer != kLifeDestroy) continue;
+            bool listed = false;
+            for (size_t j = 0; j < i; ++j) listed = listed || targets[j] == t;
+            if (!listed) ix.pointedAtBy[t].push_back(o);
+        }
+    }
+    ix.valid = true;
+}
+
+// True when the index answered for cr (inside the destroy pass, cr indexed as due).
+bool forgetThroughIndex(Critter* cr) {
+    DyingIndex& ix = gDyingIndex;
+    if (!ix.inPass) return false;
+    if (!ix.valid) buildDyingIndex();
+    if (cr->dyingIndexGeneration != ix.generation) return false;
+    const auto it = ix.pointedAtBy.find(cr);
+    if (it == ix.pointedAtBy.end()) return true;
+    const std::vector<Critter*> pointers = std::move(it->second);
+    ix.pointedAtBy.erase(it);
+    for (Critter* o : pointers) {
+        if (!o->bAreWeInTheCritterList) continue;  // destroyed earlier in the pass
+        Critter* next = o->next;
+        if (forgetDyingCritter(o, cr)) {
+            // What follows may have new critters among it: the rest goes as the whole walk would.
+            ix.valid = false;
+            forgetInListFrom(next, cr);
+            break;
+        }
+    }
+    return true;
+}
+
+void forgetInListFrom(Critter* from, Critter* cr) {
+    Critter* next = nullptr;
+    for (Critter* o = from; o; o = next) {
+        next = o->next;
+        if (forgetDyingCritter(o, cr)) gDyingIndex.valid = false;
+    }
+}
+
+}  // namespace
+
 void destroyCritter(Critter* cr) {
     checkPositionInStep(cr, "destroyCritter");
     removeFromCritterList(cr);
@@ -516,33 +762,7 @@ void destroyCritter(Critter* cr) {
     if (cr->carrier) cr->carrier->carriedItem = nullptr;
     if (gCastRingEffect == cr) gCastRingEffect = nullptr;
 
-    Critter* next = nullptr;
-    for (Critter* o = gLiveCritterList; o; o = next) {
-        next = o->next;
-        if (o->segmentLeader == cr) {
-            o->segmentLeader = nullptr;
-            if (!o->segmentFollower) {
-                o->lifeTimer = kLifeExpireNext;
-            } else {
-                // The piece behind becomes the head of the rear half.
-                playLowerAnimation(o, "standup", false, kAnimPriorityStandUp);
-                o->hitpoints = fixedFromInt(cr->def->hitpoints / 2);
-            }
-        }
-        if (o->segmentFollower == cr) {
-            o->segmentFollower = nullptr;
-            if (o->segmentLeader) growNewTail(o, cr);
-        }
-        if (o->owner == cr) o->owner = nullptr;
-        if (o->companion == cr) o->companion = nullptr;
-        if (o->firedBy == cr) o->firedBy = nullptr;
-        // The record goes back to the pool: no live critter may keep pointing at it.
-        if (o->attachedEffect == cr) o->attachedEffect = nullptr;
-        if (o->attachedTo == cr) {
-            o->attachedTo = nullptr;
-            killCritter(o, nullptr);
-        }
-    }
+    if (!forgetThroughIndex(cr)) forgetInListFrom(gLiveCritterList, cr);
     forgetTimedEventObject(cr);
 }
 
@@ -601,11 +821,15 @@ void runCritterLifePass(int32_t dtMs) {
 }
 
 void runCritterDestroyPass() {
+    gDyingIndex.inPass = true;
+    gDyingIndex.valid = false;
     Critter* next = nullptr;
     for (Critter* cr = gLiveCritterList; cr && !gFramePassesAborted; cr = next) {
         next = cr->next;
         if (cr->lifeTimer == kLifeDestroy) destroyCritter(cr);
     }
+    gDyingIndex.inPass = false;
+    gDyingIndex.pointedAtBy.clear();
 }
 
 void runCritterReleasePass() {
@@ -638,10 +862,17 @@ void removeAllCritters() {
     gCastRingEffect = nullptr;
 }
 
-bool isImmovableCritterOn(int tileX, int tileY) {
-    for (const Critter* cr = gLiveCritterList; cr; cr = cr->next)
-        if (cr->bNonMoveable && cr->spawnTileX == tileX && cr->spawnTileY == tileY) return true;
-    return false;
+bool isImmovableCritterOn(int tileX, int tileY, const Critter* mover) {
+    if (!isSpawnTileOnGrid(tileX, tileY)) return false;
+    int32_t n = gImmovableOnTile[tileX][tileY];
+    // A mover is never in its own way (a closing sliding door slides back onto its spawn tile).
+    if (mover && mover->bImmovableCounted && mover->immovableTileX == tileX && mover->immovableTileY == tileY) n -= 1;
+    return n > 0;
+}
+
+void setCritterNonMoveable(Critter* cr, bool nonMoveable) {
+    cr->bNonMoveable = nonMoveable ? 1 : 0;
+    recountImmovable(cr);
 }
 
 void checkCritterStore() {
@@ -673,6 +904,17 @@ void checkCritterStore() {
                 storeFatal("checkCritterStore: critter chained in a bucket it does not name");
         }
     }
+    int32_t counted = 0, countedOnTiles = 0;
+    for (const Critter* cr = gLiveCritterList; cr; cr = cr->next) {
+        const bool counts = cr->bNonMoveable && isSpawnTileOnGrid(cr->spawnTileX, cr->spawnTileY);
+        if (counts != (cr->bImmovableCounted != 0) ||
+            (counts && (cr->immovableTileX != cr->spawnTileX || cr->immovableTileY != cr->spawnTileY)))
+            storeFatal("checkCritterStore: immovable critter counted on the wrong tile");
+        counted += cr->bImmovableCounted;
+    }
+    for (const auto& column : gImmovableOnTile)
+        for (int32_t n : column) countedOnTiles += n;
+    if (counted != countedOnTiles) storeFatal("checkCritterStore: immovable counts out of step with the list");
     int32_t listedInMap = 0;
     for (const Critter* cr = gLiveCritterList; cr; cr = cr->next) listedInMap += cr->bInCritterMap;
     if (listedInMap != mapped) storeFatal("checkCritterStore: map flag without a bucket entry");

@@ -82,8 +82,12 @@ void runCritterReleasePass();
 // Every critter out of play and back to the pool (a level load): the list and the map end empty,
 // timed events forget them, gPlayer is null.
 void removeAllCritters();
-// A live, non-moveable critter whose spawn tile is (tileX, tileY).
-bool isImmovableCritterOn(int tileX, int tileY);
+// A live, non-moveable critter other than `mover` (which may be null) whose spawn tile is
+// (tileX, tileY). Constant time: the store keeps a count per tile.
+bool isImmovableCritterOn(int tileX, int tileY, const Critter* mover = nullptr);
+// Sets bNonMoveable and keeps the per-tile count in step; every change of the flag on a listed
+// critter goes through here.
+void setCritterNonMoveable(Critter* cr, bool nonMoveable);
 
 // Checks every invariant of the list, the map and the pool; a broken one stops the program.
 void checkCritterStore();

@@ -62,7 +62,7 @@ void swingBy(Critter* door, Fixed angle) {
 void openHingeDoor(Critter* door) {
     swingBy(door, kBehaviourHalfPi);
     door->bEthereal = 1;
-    door->bNonMoveable = 0;
+    setCritterNonMoveable(door, false);
     setDoorTiles(door);
     door->aiState[kHingeDoor] = kHingeOpen;
 }
@@ -104,7 +104,7 @@ Vec3 slideCentre(const Critter* door) {
 
 void openSlideDoor(Critter* door, const Vec3& m) {
     door->bEthereal = 1;
-    door->bNonMoveable = 0;
+    setCritterNonMoveable(door, false);
     door->aiState[kSlideDoor] = kSlideOpen;
     const SpriteDef* a = door->lowerAnim;
     const int32_t s = a ? signOf(a->pivotx) : 0;
@@ -147,7 +147,7 @@ void setDoorTiles(Critter* door) {
 void closeDoor(Critter* door, AiId id) {
     door->facing = fixedZero;
     door->bEthereal = 0;
-    door->bNonMoveable = 1;
+    setCritterNonMoveable(door, true);
     setDoorTiles(door);
     door->aiState[id] = 1;
 }
@@ -202,7 +202,7 @@ void ai_door_slide(Critter* door) {
     if (door->aiState[kSlideDoor] == kSlideOpen) {
         if (d2 <= wide(kSlideShut2)) return;
         door->bEthereal = 0;
-        door->bNonMoveable = 1;
+        setCritterNonMoveable(door, true);
         door->aiState[kSlideDoor] = 0;
     }
     // A shut door holds its cell centre; the record's start target would send it off to the middle

@@ -119,8 +119,9 @@ Fixed turnToward(Fixed heading, Fixed target, Fixed step) {
     return diff > fixedZero ? near + step : near - step;
 }
 
-bool isFree(const World& world, const Vec3& pos, Fixed dx, Fixed dy) {
-    return isMoveFree(world, pos.x, pos.y, dx, dy);
+// mover: the critter that would make the move (never in its own way), or null.
+bool isFree(const World& world, const Critter* mover, const Vec3& pos, Fixed dx, Fixed dy) {
+    return isMoveFree(world, pos.x, pos.y, dx, dy, mover);
 }
 
 // Shape of the steering velocity: smooth turning, interception, strafing and weaving.
@@ -189,7 +190,7 @@ void ricochetLaserShot(Critter* cr) {
         // Half a tile along the direction the facing d points.
         const Fixed travel = d - kQuarterPi;
         const Fixed px = -fixedMul(fixedCosRad(travel), 0.5_fx), py = -fixedMul(fixedSinRad(travel), 0.5_fx);
-        if (isFree(*gWorld, cr->myPos, px, py)) {
+        if (isFree(*gWorld, cr, cr->myPos, px, py)) {
             angle = d;
             break;
         }
@@ -214,7 +215,7 @@ void meetWall(Critter* cr, Vec3& m, Vec3& p) {
     }
     const World& world = *gWorld;
     auto axisFree = [&](Fixed dx, Fixed dy) {
-        return isFree(world, cr->myPos, dx, dy) ||
+        return isFree(world, cr, cr->myPos, dx, dy) ||
                (def->isbullet && isBlockMarkerAhead(world, cr->myPos.x, cr->myPos.y, dx, dy));
     };
     // A definition's elasticity above 1 gains speed at every bounce; the speed is held to the
@@ -359,8 +360,8 @@ Fixed headingBetween(const Vec3& a, const Vec3& b) {
 bool isStuckAt(const Vec3& pos) {
     if (!gWorld) return false;
     const World& world = *gWorld;
-    return !isFree(world, pos, kStuckProbe, fixedZero) && !isFree(world, pos, -kStuckProbe, fixedZero) &&
-           !isFree(world, pos, fixedZero, kStuckProbe) && !isFree(world, pos, fixedZero, -kStuckProbe);
+    return !isFree(world, nullptr, pos, kStuckProbe, fixedZero) && !isFree(world, nullptr, pos, -kStuckProbe, fixedZero) &&
+           !isFree(world, nullptr, pos, fixedZero, kStuckProbe) && !isFree(world, nullptr, pos, fixedZero, -kStuckProbe);
 }
 
 int32_t steerCritter(Critter* cr, Fixed dx, Fixed dy) {
@@ -542,7 +543,7 @@ void moveCritter(Critter* cr, Fixed dt) {
     Vec3 p = {toTiles(m.x), toTiles(m.y), fixedZero};
     const World& world = *gWorld;
     const bool marker = isBlockMarkerAhead(world, cr->myPos.x, cr->myPos.y, p.x, p.y);
-    const bool free = checkMoveFree(world, cr->myPos.x, cr->myPos.y, p.x, p.y, nullptr, nullptr);
+    const bool free = checkMoveFree(world, cr->myPos.x, cr->myPos.y, p.x, p.y, nullptr, nullptr, cr);
     if (!free && !def->wallwalker && !(def->isbullet && marker)) meetWall(cr, m, p);
 
     Vec3 s = {cr->scaledPos.x + m.x, cr->scaledPos.y + m.y, cr->scaledPos.z + cr->velocity.z * 0.005_fx * dt};

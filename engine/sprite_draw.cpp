@@ -50,6 +50,16 @@ void alphaTestAboveZero() {
 }
 
 void drawGeometry(const SpriteDef* def, uint32_t colour) {
+    if (isBillboardTriangle(def->vertexArray, def->vertexCount, def->indexCount)) {
+        static VertexArray quad = [] {
+            VertexArray va;
+            initVertexArray(va, kBillboardQuadVertices, false, true);
+            return va;
+        }();
+        fillBillboardQuad(*def->vertexArray, 0, quad, 0);
+        drawVertexArray(&quad, 0, kBillboardQuadIndices, 6, 0, kBillboardQuadVertices, colour);
+        return;
+    }
     drawVertexArray(def->vertexArray, 0, def->indices, def->indexCount, 0, def->vertexCount, colour);
 }
 

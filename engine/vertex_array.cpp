@@ -2,6 +2,8 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 static_assert(sizeof(Fixed) == 4 && sizeof(RgbaColor) == 4, "handed to GL as packed client arrays");
@@ -58,9 +60,51 @@ void drawVertexArray(const VertexArray* va, int, const uint16_t* indices, uint32
     glActiveTexture(GL_TEXTURE0);
     glClientActiveTexture(GL_TEXTURE0);
 
-    const GLfixed wrap = indexCount == 3 ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    const GLfixed wrap = indexCount == 3 || va->clampTexcoords ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
 
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT, indices);
+}
+
+bool isBillboardTriangle(const VertexArray* va, uint32_t vertexCount, uint32_t indexCount) {
+    return va && va->positions && va->texcoords && va->count == 3 && vertexCount == 3 && indexCount == 3;
+}
+
+void fillBillboardQuad(const VertexArray& triangle, uint32_t from, VertexArray& quad, uint32_t to) {
+    // The point at texcoord (s, t) is V0 + a (V1 - V0) + b (V2 - V0), where (a, b) solves
+    // (s, t) = T0 + a (T1 - T0) + b (T2 - T0). Worked in raw units, rounded once at the end.
+    const Fixed* p = triangle.positions + 3 * from;
+    const Fixed* t = triangle.texcoords + 2 * from;
+    auto raw = [](Fixed f) { return static_cast<double>(f.raw); };
+    const double s1 = raw(t[2]) - raw(t[0]), t1 = raw(t[3]) - raw(t[1]);
+    const double s2 = raw(t[4]) - raw(t[0]), t2 = raw(t[5]) - raw(t[1]);
+    const double det = s1 * t2 - s2 * t1;
+    const bool colours = triangle.colours && quad.colours;
+    // Read before any write: the quad may follow the triangle in the same array.
+    RgbaColor c[3] = {};
+    if (colours)
+        for (int i = 0; i < 3; ++i) c[i] = triangle.colours[from + i];
+    static constexpr int32_t kCorners[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    for (uint32_t k = 0; k < kBillboardQuadVertices; ++k) {
+        const double ds = kCorners[k][0] * 65536.0 - raw(t[0]), dt = kCorners[k][1] * 65536.0 - raw(t[1]);
+        const double a = det != 0.0 ? (ds * t2 - s2 * dt) / det : 0.0;
+        const double b = det != 0.0 ? (s1 * dt - ds * t1) / det : 0.0;
+        auto at = [a, b](double v0, double v1, double v2) { return v0 + a * (v1 - v0) + b * (v2 - v0); };
+        Fixed v[3];
+        for (int i = 0; i < 3; ++i) {
+            const double x = at(raw(p[i]), raw(p[3 + i]), raw(p[6 + i]));
+            v[i] = Fixed::fromRaw(static_cast<int32_t>(std::llround(std::clamp(x, -2147483648.0, 2147483647.0))));
+        }
+        setVertexPosition(quad, to + k, v[0], v[1], v[2]);
+        setVertexTexcoord(quad, to + k, fixedFromInt(kCorners[k][0]), fixedFromInt(kCorners[k][1]));
+        if (colours) {
+            auto channel = [&](uint8_t RgbaColor::*m) {
+                return static_cast<uint8_t>(std::clamp(std::lround(at(c[0].*m, c[1].*m, c[2].*m)), 0l, 255l));
+            };
+            quad.colours[to + k] = RgbaColor{channel(&RgbaColor::r), channel(&RgbaColor::g), channel(&RgbaColor::b),
+                                             channel(&RgbaColor::a)};
+        }
+    }
+    quad.clampTexcoords = true;
 }

@@ -12,6 +12,7 @@ struct VertexArray {
     Fixed* texcoords = nullptr;     // u, v a vertex, or null; zeroed at creation
     RgbaColor* colours = nullptr;   // one a vertex, or null
     uint32_t count = 0;
+    bool clampTexcoords = false;    // drawn with clamped texture edges whatever its index count
 };
 
 // A drawing colour: red in the lowest byte, alpha in the highest. kColourWhite draws a texture
@@ -42,6 +43,18 @@ inline void beginVertexUpdate(VertexArray&, int) {}
 inline void endVertexUpdate(VertexArray&) {}
 
 // Draws indexCount indices as triangles with the bound texture. unused, firstVertex and vertexCount
-// play no part. Exactly 3 indices (a billboard) clamp the texture; anything else repeats it.
+// play no part. Exactly 3 indices (a billboard) or an array that asks for it clamp the texture;
+// anything else repeats it.
 void drawVertexArray(const VertexArray* va, int unused, const uint16_t* indices, uint32_t indexCount,
                      uint32_t firstVertex, uint32_t vertexCount, uint32_t colour);
+
+// A billboard is one triangle whose inner square carries the texture (texcoords 0..1); the rest of
+// it shows clamped edge texels that the alpha test throws away, three quarters of what it covers.
+// The same square as two triangles, wound as the triangle is: vertices from..from + 2 of `triangle`
+// give vertices to..to + 3 of `quad` (which must hold texcoords, and colours where the triangle has
+// them), drawn with kBillboardQuadIndices offset by `to`, their edges clamped. Positions and colours
+// are what the triangle has at those points, so the square is drawn as the triangle drew it.
+inline constexpr uint16_t kBillboardQuadIndices[6] = {0, 1, 2, 1, 3, 2};
+inline constexpr uint32_t kBillboardQuadVertices = 4;
+bool isBillboardTriangle(const VertexArray* va, uint32_t vertexCount, uint32_t indexCount);
+void fillBillboardQuad(const VertexArray& triangle, uint32_t from, VertexArray& quad, uint32_t to);

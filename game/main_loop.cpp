@@ -85,6 +85,12 @@ void presentFrame() {
     windowLayer().swapBuffers();
 }
 
+void presentFrameUnpaced() {
+    gHeartbeat = 1;
+    glFlush();
+    windowLayer().swapBuffersUnpaced();
+}
+
 void mainLoopPass() {
     MainLoopServices& s = services();
     // Notices raised inside the event pass are acted on in this same pass.

@@ -49,6 +49,8 @@ void resetMainLoopServices();  // every service back to its stand-in
 void initGame();
 void mainLoopPass();   // one pass of the loop, in its fixed order
 void presentFrame();   // for screens drawn outside the frame function too
+// Loading bars and logos drawn between frames: presented without waiting for a frame slot.
+void presentFrameUnpaced();
 
 // --frames N: after N frames the program ends with status 0. 0 runs on. A frame is a pass of
 // the loop or a frame of the card screens, so a run waiting for its card ends too.

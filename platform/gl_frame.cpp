@@ -131,9 +131,14 @@ void drawGameFrameScaled(int drawableWidth, int drawableHeight, int scale) {
     const int left = (drawableWidth - w) / 2;
     const int bottom = (drawableHeight - h) / 2;
 
-    glViewport(0, 0, drawableWidth, drawableHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The border round the frame is cleared only where there is one: a frame that covers the
+    // drawable paints every pixel itself, and a clear of the whole window costs as much as the blit.
+    const bool covers = left <= 0 && bottom <= 0 && left + w >= drawableWidth && bottom + h >= drawableHeight;
+    if (!covers) {
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glViewport(left, bottom, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

@@ -47,6 +47,9 @@ bool gCapture = false;
 std::vector<uint8_t> gPicture;
 int gPictureWidth = 0;
 int gPictureHeight = 0;
+// Set when the desktop may have lost what the window shows: the next present goes out whatever.
+bool gForcePresent = true;
+long gPresentsShown = 0;
 
 class SdlWindowLayer final : public WindowLayer {
 public:
@@ -197,13 +200,27 @@ public:
         return keys;
     }
 
-    void swapBuffers() override {
+    void swapBuffers() override { present(true); }
+    void swapBuffersUnpaced() override { present(false); }
+
+    void present(bool paced) {
         if (!myWindow) return;
         // Everything the game issued must reach the texture before the other context samples it.
         glFlush();
-        makeCurrent(myPresentContext);
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(myWindow, &w, &h);
+        // Read every time, so that the frame on screen is known after a forced present too.
+        const bool shown = showsAlready(w, h);
+        if (shown && !gCapture && !gForcePresent) {
+            // A still screen (a menu, the start screen, a paused game) is not scaled up and sent to
+            // the desktop again 60 times a second; the loop keeps its pace, so keys are read as
+            // often as ever and the first changed frame goes out at once.
+            if (paced && gRateHz != 0) myPacer.waitForNextFrame();
+            return;
+        }
+        gForcePresent = false;
+        ++gPresentsShown;
+        makeCurrent(myPresentContext);
         // The frame keeps its shape in any window: a whole factor, centred on black.
         gLastBlit = frameBlitFor(w, h);
         drawGameFrameScaled(w, h, gLastBlit.width / kFrameWidth);
@@ -217,7 +234,24 @@ public:
         }
         SDL_GL_SwapWindow(myWindow);
         makeCurrent(myGameContext);
-        if (myPacedBySleep) myPacer.waitForNextFrame();
+        if (paced && myPacedBySleep) myPacer.waitForNextFrame();
+    }
+
+    // Whether the finished 320 x 240 frame is the one last presented at this drawable size.
+    bool showsAlready(int w, int h) {
+        const size_t bytes = static_cast<size_t>(kFrameWidth) * kFrameHeight * 4;
+        myFrameRead.resize(bytes);
+        readGameFramePixels(0, 0, kFrameWidth, kFrameHeight, myFrameRead.data());
+        const bool same = w == myShownWidth && h == myShownHeight && gBacklight == myShownBacklight &&
+                          myFrameShown.size() == bytes &&
+                          std::memcmp(myFrameRead.data(), myFrameShown.data(), bytes) == 0;
+        if (!same) {
+            myFrameShown.swap(myFrameRead);
+            myShownWidth = w;
+            myShownHeight = h;
+            myShownBacklight = gBacklight;
+        }
+        return same;
     }
 
     void shutDown() {
@@ -334,6 +368,9 @@ private:
     }
 
     static void noticeWindowEvent(Uint8 event) {
+        if (event == SDL_WINDOWEVENT_EXPOSED || event == SDL_WINDOWEVENT_SHOWN || event == SDL_WINDOWEVENT_RESTORED ||
+            event == SDL_WINDOWEVENT_SIZE_CHANGED || event == SDL_WINDOWEVENT_MAXIMIZED)
+            gForcePresent = true;
         switch (event) {
             case SDL_WINDOWEVENT_FOCUS_GAINED:
             case SDL_WINDOWEVENT_SHOWN:
@@ -356,6 +393,10 @@ private:
     bool myPacedBySleep = true;
     int32_t myWindowKeyHeld = 0;
     int myWindowedWidth = 0, myWindowedHeight = 0;
+    std::vector<uint8_t> myFrameRead;   // the frame just finished
+    std::vector<uint8_t> myFrameShown;  // the frame on screen
+    int myShownWidth = 0, myShownHeight = 0;
+    int myShownBacklight = -1;          // the dimming applied to the picture on screen
 };
 
 WindowLayer* gLayer = nullptr;
@@ -409,6 +450,7 @@ void setTextInputEnabled(bool on) {
 }
 
 void setPresentCapture(bool on) { gCapture = on; }
+long presentsShown() { return gPresentsShown; }
 WindowPicture lastPresentedPicture() { return {gPictureWidth, gPictureHeight, gPicture.empty() ? nullptr : gPicture.data()}; }
 
 void postWindowClose() {

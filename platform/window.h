@@ -41,6 +41,9 @@ struct WindowLayer {
     virtual void processEvents() = 0;
     // Shows the finished frame and waits for the next frame's turn.
     virtual void swapBuffers() = 0;
+    // The same present without waiting for the next frame slot: screens drawn outside the main
+    // loop (loading bars, logos) show their picture as soon as it is ready.
+    virtual void swapBuffersUnpaced() { swapBuffers(); }
     // For the card screens, which pump messages themselves: every pending event is taken without
     // waiting, the ones that are not input are handled as usual, and the presses come back as the
     // device's virtual keys (13 play, 17 stop, 37 left, 39 right) instead of reaching the game.
@@ -111,8 +114,11 @@ void setHostKeyTranslator(HostKeyTranslator translator);
 void setTextInputEnabled(bool on);  // whether Kind::Text events arrive at all
 
 // ---- For tests of the real layer ----
-// When on, every present copies the window's picture (RGBA, rows bottom-up) just before the swap.
+// When on, every present copies the window's picture (RGBA, rows bottom-up) just before the swap
+// (and every present reaches the desktop, changed or not).
 void setPresentCapture(bool on);
+// Presents that reached the desktop: a frame the same as the one shown is not sent again.
+long presentsShown();
 struct WindowPicture {
     int width = 0, height = 0;
     const uint8_t* rgba = nullptr;

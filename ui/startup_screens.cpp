@@ -41,7 +41,7 @@ void showFullScreenPicture(const char* name) {
     begin2D();
     if (gLogoTexture == 0) gLogoTexture = loadTexture(name, false);
     drawScreenQuad(gLogoTexture, 0_fx, 0_fx, 320_fx, 240_fx, kOpaqueWhite, false);
-    presentFrame();
+    presentFrameUnpaced();
     releaseTexture(&gLogoTexture);
     end2D();
 }
@@ -86,7 +86,7 @@ void showEulaScreen() {
     uint32_t right = loadTexture("data/Textures/UI/eula2", false);
     drawScreenQuad(left, 0_fx, 0_fx, 256_fx, 240_fx, kOpaqueWhite, false);
     drawScreenQuad(right, 256_fx, 0_fx, 64_fx, 240_fx, kOpaqueWhite, false);
-    presentFrame();
+    presentFrameUnpaced();
     releaseTexture(&left);
     releaseTexture(&right);
     end2D();
@@ -136,7 +136,7 @@ void showStartupScreens() {
     preCacheAll(kPickups, std::size(kPickups));
     showEulaScreen();
     preCacheAll(kWhileEula, std::size(kWhileEula));
-    presentFrame();
+    presentFrameUnpaced();
     glEnable(GL_CULL_FACE);
     glDepthFunc(GL_LEQUAL);
 }
@@ -189,7 +189,7 @@ void drawLoadingProgress(int percent, bool force) {
     gLoading.lastPercent = percent;
     drawLoadingFrame(percent);
     end2D();
-    presentFrame();
+    presentFrameUnpaced();
 }
 
 void endLoadingScreen() {

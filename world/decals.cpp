@@ -75,6 +75,16 @@ void drawGroundDecal(World& world, const Vec3* lightPoint, const Vec3* position,
         else setVertexTexcoord(decal, i, fixedZero, fixedZero);
         projectDecalVertex(world, lightPoint, &decal, static_cast<int>(i), alphaScale, stretch);
     }
+    // A billboard's shadow: the square of the cast triangle that carries the texture, as two
+    // triangles behind the three; the rest of the triangle is clear and need not be filled.
+    const bool square = isBillboardTriangle(shape, vertexCount, indexCount) && decal.count >= 3 + kBillboardQuadVertices;
+    uint16_t squareIndices[6];
+    if (square) {
+        fillBillboardQuad(decal, 0, decal, 3);
+        for (int k = 0; k < 6; ++k) squareIndices[k] = static_cast<uint16_t>(3 + kBillboardQuadIndices[k]);
+    } else {
+        decal.clampTexcoords = false;
+    }
     endVertexUpdate(decal);
 
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -88,7 +98,10 @@ void drawGroundDecal(World& world, const Vec3* lightPoint, const Vec3* position,
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffsetx(0, kDecalPolygonOffsetUnits);
 
-    drawVertexArray(&decal, 0, indices, indexCount, 0, vertexCount, kColourWhite);
+    if (square)
+        drawVertexArray(&decal, 0, squareIndices, 6, 0, 3 + kBillboardQuadVertices, kColourWhite);
+    else
+        drawVertexArray(&decal, 0, indices, indexCount, 0, vertexCount, kColourWhite);
 
     glEnable(GL_CULL_FACE);
     glPolygonOffsetx(0, 0);

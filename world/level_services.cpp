@@ -30,7 +30,9 @@ struct GameLevelServices : LevelServices {
         else
             placeCritter(gPlayer, at);
     }
-    bool isImmovableCritterOn(int tileX, int tileY) override { return ::isImmovableCritterOn(tileX, tileY); }
+    bool isImmovableCritterOn(int tileX, int tileY, const Critter* mover) override {
+        return ::isImmovableCritterOn(tileX, tileY, mover);
+    }
 
     void preCacheCritterDef(const char* path, int pin) override { ::preCacheCritterDef(path, pin != 0); }
     void precacheCritterDefTree(CritterDef* def, int skipLoaded, int setPin) override {

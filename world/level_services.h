@@ -32,7 +32,7 @@ struct LevelServices {
     // spawnCritter(defPath), made gPlayer.
     virtual void createAvatar(const char* /*defPath*/) {}
     virtual void placeAvatar(const Vec3& /*at*/) {}
-    virtual bool isImmovableCritterOn(int /*tileX*/, int /*tileY*/) { return false; }
+    virtual bool isImmovableCritterOn(int /*tileX*/, int /*tileY*/, const Critter* /*mover*/) { return false; }
 
     // Definition registry.
     virtual void preCacheCritterDef(const char* /*path*/, int /*pin*/) {}

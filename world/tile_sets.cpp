@@ -92,7 +92,9 @@ public:
         ::scheduleCallback(cb, object, arg1, arg2, delayMs);
     }
     void drawLoadingProgress(int percent) override { levelServices().drawLoadingProgress(percent, 0); }
-    bool isImmovableCritterOn(int tileX, int tileY) override { return levelServices().isImmovableCritterOn(tileX, tileY); }
+    bool isImmovableCritterOn(int tileX, int tileY, const Critter* mover) override {
+        return levelServices().isImmovableCritterOn(tileX, tileY, mover);
+    }
 };
 
 }  // namespace

@@ -61,11 +61,12 @@ bool isBlockMarkerAhead(const World& world, Fixed x, Fixed y, Fixed dx, Fixed dy
     return oy != fixedZero && hasKindAt(world, px, py + oy, kKindBlockMovement);
 }
 
-bool checkMoveFree(const World& world, Fixed x, Fixed y, Fixed dx, Fixed dy, int32_t* outX, int32_t* outY) {
+bool checkMoveFree(const World& world, Fixed x, Fixed y, Fixed dx, Fixed dy, int32_t* outX, int32_t* outY,
+                   const Critter* mover) {
     const Fixed px = x + fixedOne + dx, py = y + fixedOne + dy;
     const Fixed ox = signedOffset(dx), oy = signedOffset(dy);
     auto blockedAt = [&](Fixed qx, Fixed qy) {
-        if (!isTileBlocking(world, qx, qy) && !worldServices().isImmovableCritterOn(tileIndexOf(qx), tileIndexOf(qy)))
+        if (!isTileBlocking(world, qx, qy) && !worldServices().isImmovableCritterOn(tileIndexOf(qx), tileIndexOf(qy), mover))
             return false;
         if (outX) *outX = tileIndexOf(qx);
         if (outY) *outY = tileIndexOf(qy);
@@ -82,8 +83,8 @@ bool checkMoveFree(const World& world, Fixed x, Fixed y, Fixed dx, Fixed dy, int
     return true;
 }
 
-bool isMoveFree(const World& world, Fixed x, Fixed y, Fixed dx, Fixed dy) {
-    return checkMoveFree(world, x, y, dx, dy, nullptr, nullptr);
+bool isMoveFree(const World& world, Fixed x, Fixed y, Fixed dx, Fixed dy, const Critter* mover) {
+    return checkMoveFree(world, x, y, dx, dy, nullptr, nullptr, mover);
 }
 
 Fixed getGroundHeight(const World& world, Fixed* out, Fixed x, Fixed y) {

@@ -9,12 +9,16 @@
 #include "engine/fixed.h"
 #include "world/world.h"
 
+struct Critter;
+
 bool isInViewRange(const World& ignored, Fixed x, Fixed y, int32_t margin);
 bool isTileBlocking(const World& world, Fixed x, Fixed y);
 bool isBlockMarkerAhead(const World& world, Fixed x, Fixed y, Fixed dx, Fixed dy);
-// False with the first blocking probe's tile in the outputs; true with 0, 0 when free.
-bool checkMoveFree(const World& world, Fixed x, Fixed y, Fixed dx, Fixed dy, int32_t* outX, int32_t* outY);
-bool isMoveFree(const World& world, Fixed x, Fixed y, Fixed dx, Fixed dy);
+// False with the first blocking probe's tile in the outputs; true with 0, 0 when free. An immovable
+// mover is not blocked by its own spawn tile.
+bool checkMoveFree(const World& world, Fixed x, Fixed y, Fixed dx, Fixed dy, int32_t* outX, int32_t* outY,
+                   const Critter* mover = nullptr);
+bool isMoveFree(const World& world, Fixed x, Fixed y, Fixed dx, Fixed dy, const Critter* mover = nullptr);
 // Ground height in world units above the floor origin: the ground's z is this minus 1.0.
 Fixed getGroundHeight(const World& world, Fixed* out, Fixed x, Fixed y);
 // 0..1 from World.lightGrid (all 1.0 until the light pass writes it); points outside the drawn

@@ -11,6 +11,7 @@
 
 #include "engine/vec.h"
 
+struct Critter;
 struct CritterDef;
 struct StaticObjectSlot;
 
@@ -40,8 +41,9 @@ struct WorldServices {
     virtual void scheduleCallback(WorldTimedCallback, void* /*object*/, uint32_t /*arg1*/, uint32_t /*arg2*/,
                                   int32_t /*delayMs*/) {}
     virtual void drawLoadingProgress(int /*percent*/) {}
-    // A live critter with bNonMoveable whose spawn tile is (tileX, tileY): it blocks moves there.
-    virtual bool isImmovableCritterOn(int /*tileX*/, int /*tileY*/) { return false; }
+    // A live critter with bNonMoveable, other than the mover (null: no mover), whose spawn tile
+    // is (tileX, tileY): it blocks moves there.
+    virtual bool isImmovableCritterOn(int /*tileX*/, int /*tileY*/, const Critter* /*mover*/) { return false; }
 };
 
 WorldServices& worldServices();

@@ -1,9 +1,11 @@
 #include "tests/critters/critter_store_fixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "critters/movement.h"
 #include "engine/sound.h"
 #include "tests/support/recording_sound_kit.h"
 #include "tools/writers/wav_writer.h"
@@ -744,8 +746,8 @@ TEST_F(StoreTest, LevelResetRemakesTheAvatarAndTheLoaderPlacesIt) {
     services.placeAvatar(vec3Set(77_fx, 88_fx, fixedZero));
     EXPECT_EQ(liveList(), std::vector<Critter*>{gPlayer});
     EXPECT_EQ(gPlayer->myPos.x, 77_fx);
-    EXPECT_TRUE(services.isImmovableCritterOn(77, 88));
-    EXPECT_FALSE(services.isImmovableCritterOn(78, 88));
+    EXPECT_TRUE(services.isImmovableCritterOn(77, 88, nullptr));
+    EXPECT_FALSE(services.isImmovableCritterOn(78, 88, nullptr));
     services.placeAvatar(vec3Set(20_fx, 21_fx, fixedZero));  // already in play: only moved
     EXPECT_EQ(gPlayer->myPos.y, 21_fx);
     EXPECT_EQ(services.loadCritterDef("data/dynamic/ORC.txt"), orcDef);
@@ -782,6 +784,157 @@ TEST_F(StoreTest, BrokenInvariantsStopTheProgram) {
         },
         "outside the map");
     releaseCritter(loose);
+}
+
+}  // namespace
+
+namespace {
+
+// The per-tile count behind isImmovableCritterOn follows every way an immovable critter comes,
+// changes and goes; the mover itself never counts against its own tile.
+TEST_F(StoreTest, ImmovableCrittersAreCountedOnTheirSpawnTileUntilTheyLeave) {
+    define("data/dynamic/post.txt", DefinitionText::withTexture("post").set("isnonmoveable", 1));
+    monster("data/dynamic/orc.txt");
+    Critter* a = spawnAt("data/dynamic/post.txt", 30.2_fx, 40.7_fx);  // spawn tile (30, 41)
+    Critter* b = spawnAt("data/dynamic/post.txt", 30.4_fx, 40.6_fx);  // the same tile
+    Critter* orc = spawnAt("data/dynamic/orc.txt", 31_fx, 41_fx);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool blockedForNoOne, blockedForA, blockedNextDoor;
+    };
+    const std::vector<Step> steps = {
+        {"two posts on one tile", [] {}, true, true, false},
+        {"the first made movable", [&] { setCritterNonMoveable(a, false); }, true, true, false},
+        {"the second made movable", [&] { setCritterNonMoveable(b, false); }, false, false, false},
+        {"the first immovable again: never in its own way", [&] { setCritterNonMoveable(a, true); }, true, false,
+         false},
+        {"an orc moving onto the tile does not count", [&] { setCritterPositionXY(orc, 30_fx, 41_fx); }, true, false,
+         false},
+        {"the first destroyed", [&] {
+             a->lifeTimer = kLifeDestroy;
+             runCritterDestroyPass();
+             runCritterReleasePass();
+         }, false, false, false},
+        {"the second immovable, then every critter removed", [&] {
+             setCritterNonMoveable(b, true);
+             removeAllCritters();
+         }, false, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(isImmovableCritterOn(30, 41, nullptr), s.blockedForNoOne);
+        if (a->bAreWeInTheCritterList) {
+            EXPECT_EQ(isImmovableCritterOn(30, 41, a), s.blockedForA);
+        }
+        EXPECT_EQ(isImmovableCritterOn(31, 41, nullptr), s.blockedNextDoor);
+        checkCritterStore();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One destroy pass with several critters due: each destruction sees what the ones before it did,
+// a tail grown by the first included, and every reference to every one of them is cut.
+TEST_F(StoreTest, ADestroyPassOfManyCutsEveryReferenceAndSeesCrittersMadeOnTheWay) {
+    define("data/dynamic/worm.txt", DefinitionText::withTexture("worm").set("hitpoints", 8));
+    monster("data/dynamic/orc.txt");
+    gPlayer = spawnAt("data/dynamic/orc.txt", 10_fx, 50_fx);
+    Critter* head = spawnAt("data/dynamic/worm.txt", 60_fx, 50_fx);
+    Critter* a = spawnAt("data/dynamic/worm.txt", 59_fx, 50_fx);
+    Critter* mid = spawnAt("data/dynamic/worm.txt", 58_fx, 50_fx);
+    head->segmentFollower = a;
+    a->segmentLeader = head;
+    a->segmentFollower = mid;
+    mid->segmentLeader = a;
+    // Orcs pointing at one another, half of them due in the same pass.
+    std::vector<Critter*> orcs;
+    for (int i = 0; i < 12; ++i) orcs.push_back(spawnAt("data/dynamic/orc.txt", fixedFromInt(20 + i), 60_fx));
+    for (int i = 0; i < 12; ++i) {
+        Critter* o = orcs[i];
+        o->owner = orcs[(i + 1) % 12];
+        o->companion = orcs[(i + 3) % 12];
+        o->firedBy = orcs[(i + 5) % 12];
+        o->attachedEffect = orcs[(i + 7) % 12];
+    }
+    for (int i = 0; i < 12; i += 2) orcs[i]->lifeTimer = kLifeDestroy;
+    mid->lifeTimer = kLifeDestroy;
+    a->lifeTimer = kLifeDestroy;
+    runCritterDestroyPass();
+
+    // mid went first and grew a tail behind a; a went next and took the tail's leader with it.
+    Critter* grown = nullptr;
+    for (Critter* c = gLiveCritterList; c; c = c->next)
+        if (c->def == head->def && c != head) grown = c;
+    ASSERT_NE(grown, nullptr) << "mid's destruction grew a tail";
+    EXPECT_EQ(grown->segmentLeader, nullptr);
+    EXPECT_EQ(grown->lifeTimer, kLifeExpireNext);
+    EXPECT_EQ(head->segmentFollower, nullptr);
+    for (int i = 1; i < 12; i += 2) {
+        SCOPED_TRACE("orc " + std::to_string(i));
+        const Critter* o = orcs[i];
+        // Every odd orc points at even ones only, which are all gone.
+        EXPECT_EQ(o->owner, nullptr);
+        EXPECT_EQ(o->firedBy, nullptr);
+        EXPECT_EQ(o->attachedEffect, nullptr);
+        EXPECT_EQ(o->companion, nullptr);
+    }
+    runCritterReleasePass();
+    checkCritterStore();
+}
+
+}  // namespace
+
+namespace {
+
+// Inserts and removals mixed over many definitions keep the list in draw order, each definition's
+// critters together, the newest of a group first unless the group holds the head.
+TEST_F(StoreTest, DrawOrderHoldsThroughManyInsertsAndRemovals) {
+    std::vector<CritterDef*> defs;
+    for (int i = 0; i < 6; ++i) defs.push_back(monster("data/dynamic/d" + std::to_string(i) + ".txt", (i % 3) * 0.5));
+    std::vector<Critter*> live;
+    uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7FFF;
+    };
+    for (int step = 0; step < 600; ++step) {
+        if (live.size() > 3 && next() % 3 == 0) {
+            const size_t i = next() % live.size();
+            live[i]->lifeTimer = kLifeDestroy;
+            runCritterDestroyPass();
+            runCritterReleasePass();
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        CritterDef* def = defs[next() % defs.size()];
+        Critter* head = gLiveCritterList;
+        Critter* firstOfDef = nullptr;
+        for (Critter* c = gLiveCritterList; c && !firstOfDef; c = c->next)
+            if (c->def == def) firstOfDef = c;
+        Critter* cr = spawnCritterFromDef(def);
+        placeCritterXY(cr, 50_fx, 50_fx);
+        live.push_back(cr);
+        if (firstOfDef == head && head) {
+            ASSERT_EQ(head->next, cr) << "step " << step << ": behind a head of its own definition";
+        } else if (firstOfDef) {
+            ASSERT_EQ(cr->next, firstOfDef) << "step " << step << ": first of its definition";
+        }
+        checkCritterStore();  // draw order
+    }
+    int groups = 0;
+    for (Critter* c = gLiveCritterList; c; c = c->next) groups += !c->prev || c->prev->def != c->def;
+    std::sort(defs.begin(), defs.end());
+    int present = 0;
+    for (CritterDef* d : defs) {
+        bool any = false;
+        for (Critter* c : live) any = any || c->def == d;
+        present += any;
+    }
+    EXPECT_EQ(groups, present) << "each definition's critters stand together";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // screen of a player with a save, and a new game from the title menu reaches the first level.
 #include "critters/critter.h"
 #include "critters/critter_store.h"
+#include "critters/movement.h"
 #include "critters/spell_table.h"
 #include "engine/globals.h"
 #include "engine/input.h"
@@ -30,6 +31,10 @@
 #include "ui/spell_input.h"
 #include "ui/save_file.h"
 #include "ui/ui_state.h"
+#include "world/map_tile.h"
+#include "world/trigger_fire.h"
+#include "world/trigger_registry.h"
+#include "world/world.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -306,6 +311,89 @@ TEST_F(EndToEndTest, HoldingTabAndPressingASpellsGlyphsCastsIt) {
     key(Kind::Up, hostkey::Tab);
     passes(2);
     EXPECT_EQ(gCasting, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Shut, a sliding door is immovable and its spawn cell counts as taken by it; sliding back onto
+// that cell after the player has passed, it must not be stopped by itself.
+TEST_F(EndToEndTest, ASlidingDoorSlidesOpenWhenReleasedAndShutsBackOntoItsCell) {
+    startNewGame();
+    ASSERT_NE(gPlayer, nullptr);
+    gPlayer->bInvulnerable = 1;
+    playFor(500);
+    const Vec3 start = gPlayer->myPos;
+    // A free block of floor four tiles square, three to six tiles from the avatar: the door's cell,
+    // the tiles before it and the two it slides over, whichever way its sprite lies.
+    auto freeTile = [](int x, int y) {
+        const MapTile& t = gWorld->rows[x][y];
+        return !hasWall(t) && t.triggerId == 0;
+    };
+    int cellX = 0, cellY = 0;
+    const int px = fixedToInt(start.x) + 1, py = fixedToInt(start.y) + 1;
+    for (int d = 3; d <= 6 && cellX == 0; ++d) {
+        for (int dy = -d; dy <= d && cellX == 0; ++dy) {
+            for (int dx = -d; dx <= d && cellX == 0; ++dx) {
+                const int x = px + dx, y = py + dy;
+                bool run = true;
+                for (int i = -1; i <= 2; ++i)
+                    for (int k = -1; k <= 2; ++k) run = run && freeTile(x + i, y + k);
+                if (run) cellX = x, cellY = y;
+            }
+        }
+    }
+    ASSERT_NE(cellX, 0) << "no free floor near the avatar for the door";
+    Critter* door = spawnCritter("data/dynamic/slide_door.txt");
+    ASSERT_NE(door, nullptr);
+    const Vec3 cell = {fixedFromInt(cellX) - 0.5_fx, fixedFromInt(cellY) - 0.5_fx, fixedZero};
+    placeCritter(door, cell);
+    playFor(1000);
+    EXPECT_EQ(door->bNonMoveable, 1);
+    EXPECT_LT(fixedToFloat(fixedAbs(door->myPos.x - cell.x)), 0.1f) << "a shut door holds its cell";
+
+    // A lock-door target on the door's cell, its group fired twice as a map's switches would:
+    // locked, then released.
+    MapTile& t = gWorld->rows[cellX][cellY];
+    t.triggerId = 240;
+    t.triggerGroup = 201;
+    fireTriggerGroup(201, nullptr, kTriggerGroupFired);
+    fireTriggerGroup(201, nullptr, kTriggerGroupFired);
+    ASSERT_EQ(door->doorState, 2);
+    playFor(3000);
+    EXPECT_EQ(door->bNonMoveable, 0);
+    const Fixed slid = std::max(fixedAbs(door->myPos.x - cell.x), fixedAbs(door->myPos.y - cell.y));
+    EXPECT_GT(fixedToFloat(slid), 1.0f) << "released, it slides its 1.5 tiles";
+
+    // The player comes past the open door and goes away again: it shuts and slides home.
+    setCritterPosition(gPlayer, {cell.x, cell.y + fixedOne, gPlayer->myPos.z});
+    playFor(400);
+    setCritterPosition(gPlayer, start);
+    playFor(4000);
+    EXPECT_EQ(door->bNonMoveable, 1);
+    EXPECT_EQ(door->aiState[30], 0);
+    EXPECT_LT(fixedToFloat(fixedAbs(door->myPos.x - cell.x) + fixedAbs(door->myPos.y - cell.y)), 0.33f)
+        << "shut at " << fixedToFloat(door->myPos.x) << ", " << fixedToFloat(door->myPos.y) << "; its cell at "
+        << fixedToFloat(cell.x) << ", " << fixedToFloat(cell.y);
+}
+
+}  // namespace
+
+namespace {
+
+// A press on the start screen is read in the next pass, and its picture, the title menu, goes to
+// the desktop in that same pass (a frame the same as the one on screen is not sent again).
+TEST_F(EndToEndTest, APressOnTheStartScreenShowsItsAnswerInTheSamePass) {
+    passes(1);
+    ASSERT_EQ(gUIState, UIStateStartScreen);
+    passes(20);
+    const long before = presentsShown();
+    key(HostKeyEvent::Kind::Down, hostkey::Return);
+    passes(1);
+    EXPECT_EQ(gUIState, UIStateTitleMenu);
+    EXPECT_EQ(presentsShown() - before, 1);
+    key(HostKeyEvent::Kind::Up, hostkey::Return);
 }
 
 }  // namespace

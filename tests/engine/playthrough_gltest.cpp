@@ -82,7 +82,7 @@ struct LoadWatch : LevelServices {
     void removeAllCritters() override { real->removeAllCritters(); }
     void createAvatar(const char* p) override { real->createAvatar(p); }
     void placeAvatar(const Vec3& at) override { real->placeAvatar(at); }
-    bool isImmovableCritterOn(int x, int y) override { return real->isImmovableCritterOn(x, y); }
+    bool isImmovableCritterOn(int x, int y, const Critter* m) override { return real->isImmovableCritterOn(x, y, m); }
     void preCacheCritterDef(const char* p, int pin) override { real->preCacheCritterDef(p, pin); }
     void precacheCritterDefTree(CritterDef* d, int s, int p) override { real->precacheCritterDefTree(d, s, p); }
     void precacheWorld1Critters() override { real->precacheWorld1Critters(); }

@@ -6,6 +6,7 @@
 #include <GLES/glext.h>
 
 #include <array>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -203,6 +204,44 @@ TEST_F(GlFrameTest, PresentShowsTheFrameScaledWithNearestFiltering) {
     EXPECT_TRUE(pixelNear(readFramePixel(0, 0), red));
     clearGameFrame(1, 1, 1);
     EXPECT_TRUE(pixelNear(readFramePixel(0, 0), {255, 255, 255, 255}));
+}
+
+}  // namespace
+
+namespace {
+
+// A frame the same as the one on screen is not sent to the desktop again; any changed pixel is,
+// at once, and so is every frame while the picture is captured.
+TEST_F(GlFrameTest, AnUnchangedFrameIsNotPresentedAgain) {
+    struct Step {
+        const char* what;
+        std::function<void()> draw;
+        bool capture;
+        bool shown;
+    };
+    auto clearTo = [](float r) { return [r] { clearGameFrame(r, 0, 0.5f); }; };
+    const std::vector<Step> steps = {
+        {"a new picture", clearTo(0.77f), false, true},
+        {"the same again", clearTo(0.77f), false, false},
+        {"and again", clearTo(0.77f), false, false},
+        {"one pixel changed", [] {
+             glEnable(GL_SCISSOR_TEST);
+             glScissor(160, 120, 1, 1);
+             clearGameFrame(0, 1, 0);
+             glDisable(GL_SCISSOR_TEST);
+         }, false, true},
+        {"unchanged while captured", [] {}, true, true},
+        {"back to the first picture", clearTo(0.77f), false, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.draw();
+        setPresentCapture(s.capture);
+        const long before = presentsShown();
+        windowLayer().swapBuffers();
+        setPresentCapture(false);
+        EXPECT_EQ(presentsShown() - before, s.shown ? 1 : 0);
+    }
 }
 
 }  // namespace

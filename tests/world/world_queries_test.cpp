@@ -72,7 +72,7 @@ TEST(WorldQueries, MoveProbesInOrderAndReportTheBlocker) {
 
 TEST(WorldQueries, ImmovableCritterBlocksItsSpawnTile) {
     struct OneBlocker : WorldServices {
-        bool isImmovableCritterOn(int x, int y) override { return x == 52 && y == 51; }
+        bool isImmovableCritterOn(int x, int y, const Critter*) override { return x == 52 && y == 51; }
     } blocker;
     TestWorld tw;
     setWorldServices(&blocker);

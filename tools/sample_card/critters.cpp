@@ -395,6 +395,24 @@ void writePackedOrb(const CardWriter& card) {
     writeDefinition(card, "data/dynamic/packedOrb.txt", def);
 }
 
+// A sliding door, placed by no level: it stands shut on its cell, slides 1.5 tiles along x when a
+// lock-door target on its cell releases it, and slides back once the player has gone.
+void writeSlidingDoor(const CardWriter& card, SpriteWriter& sprites) {
+    const Look look{{120, 90, 60}, 14.0};
+    DefinitionText def = DefinitionText::withTexture("slide_door");
+    def.set("pivotx", 0.3)
+        .set("diameter", 1)
+        .set("collisionradius", 0.45)
+        .set("isdoor", 1)
+        .set("isnonmoveable", 1)
+        .set("ai_move", "ai_door_slide")
+        .set("ai_close_attack", "ai_noattack")
+        .set("movespeed", 4);
+    sprites.frames("slide_door", 1, look);
+    addAnims(def, sprites, {{"idle", "slide_door_idle", 2, 4.0}, {"die", "slide_door_die", 4, 12.0}}, look);
+    writeDefinition(card, "data/dynamic/slide_door.txt", def);
+}
+
 }  // namespace
 
 SAMPLE_CARD_PART("critter definitions", 20) {
@@ -405,6 +423,7 @@ SAMPLE_CARD_PART("critter definitions", 20) {
     writeMonsters(card, sprites);
     writePickups(card, sprites);
     writePackedOrb(card);
+    writeSlidingDoor(card, sprites);
     writeEffect(card, sprites, "flash_purple", "flash_purple", {200, 60, 255}, 4);
     writeEffect(card, sprites, "blood_splat_01_grn", "splat_grn", {40, 200, 40}, 6);
     writeEffect(card, sprites, "blood_splat_01_yel", "splat_yel", {230, 220, 40}, 6);

@@ -1,0 +1,48 @@
+// What a still screen costs: the real game on the start screen and on the title menu, paced at
+// 60 Hz on the desktop's clock as the program runs. The figure is core_share, the process's CPU
+// time (the rasteriser's threads included) over the wall time: the goal at scale 3 is at most a
+// third of a core. ZELQORIN_BENCH_SCALE sets the scale (3 unless set).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "bench/support/play_session.h"
+#include "platform/host_keys.h"
+#include "platform/window.h"
+#include "ui/ui_state.h"
+
+namespace {
+
+void measureStill(benchmark::State& state, int32_t uiState) {
+    if (gUIState != uiState) benchFail("UI state %d, not %d", gUIState, uiState);
+    const long shownBefore = presentsShown();
+    const std::clock_t cpu0 = std::clock();
+    const auto wall0 = std::chrono::steady_clock::now();
+    for (auto _ : state) playPass();
+    const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    if (gUIState != uiState) benchFail("UI state %d after the still run, not %d", gUIState, uiState);
+    state.counters["core_share"] = wall > 0 ? cpu / wall : 0;
+    state.counters["presented_share"] =
+        static_cast<double>(presentsShown() - shownBefore) / static_cast<double>(state.iterations());
+}
+
+void BM_StillStartScreen(benchmark::State& state) {
+    usePacedRealTime();
+    startGameOnStartScreen();
+    measureStill(state, UIStateStartScreen);
+}
+BENCHMARK(BM_StillStartScreen)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StillTitleMenu(benchmark::State& state) {
+    usePacedRealTime();
+    startGameOnStartScreen();
+    // The presses right after the loading screen are swallowed.
+    for (int i = 0; i < 10; ++i) playPass();
+    for (int i = 0; i < 4 && gUIState != UIStateTitleMenu; ++i) pressAndRelease(hostkey::Return);
+    measureStill(state, UIStateTitleMenu);
+}
+BENCHMARK(BM_StillTitleMenu)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
