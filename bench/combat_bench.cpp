@@ -9,7 +9,7 @@
 #include "critters/projectiles.h"
 #include "critters/status_effects.h"
 #include "engine/critter_def.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 namespace {
 

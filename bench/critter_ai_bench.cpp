@@ -14,7 +14,6 @@
 #include "engine/critter_def.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/sound_seams.h"  // gGameClock
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "world/tile_sets.h"
 #include "world/world.h"
 #include "world/world_queries.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 #include "tests/support/world_fixture.h"
 
 namespace {

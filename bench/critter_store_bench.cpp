@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "critters/critter_seams.h"
+#include "critters/movement.h"
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include <cstdlib>
 
 #include "bench/support/play_session.h"
-#include "game/frame_seams.h"
+#include "game/frame_services.h"
+#include "engine/overlay.h"
 #include "game/main_loop.h"
 #include "platform/gl_frame.h"
 

@@ -12,7 +12,7 @@
 #include "engine/dds.h"
 #include "engine/file_layer.h"
 #include "engine/sprite_def.h"
-#include "engine/sprite_seams.h"
+#include "engine/globals.h"
 #include "engine/texture_cache.h"
 #include "tools/writers/card_writer.h"
 #include "tools/writers/dds_writer.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "engine/file_layer.h"
 #include "engine/globals.h"
 #include "engine/lighting.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "game/camera_update.h"
 #include "platform/gl_frame.h"
 #include "platform/path_resolver.h"

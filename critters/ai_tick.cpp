@@ -2,11 +2,11 @@
 
 #include <cstdlib>
 
-#include "critters/ai_seams.h"
+#include "critters/start_conversation.h"
 #include "critters/animation.h"
 #include "critters/attack_behaviours.h"
 #include "critters/behaviour_maths.h"
-#include "critters/behaviour_stubs.h"
+#include "critters/boss_behaviours.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/doors.h"

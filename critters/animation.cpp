@@ -6,15 +6,18 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "critters/critter_seams.h"
+#include "critters/movement.h"
+#include "critters/damage.h"
+#include "critters/status_effects.h"
 #include "critters/critter_store.h"
 #include "critters/death_handlers.h"
 #include "engine/critter_def.h"
 #include "engine/globals.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "world/level_services.h"
 #include "world/world.h"
 #include "world/world_queries.h"
+#include "engine/camera.h"
 
 uint8_t gCompanionMade = 0;
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "critters/ai_seams.h"
+#include "critters/start_conversation.h"
 #include "critters/ai_tick.h"
 #include "critters/animation.h"
 #include "critters/behaviour_maths.h"

@@ -3,7 +3,7 @@
 #include "critters/ai_tick.h"
 #include "critters/animation.h"
 #include "critters/behaviour_maths.h"
-#include "critters/behaviour_stubs.h"
+#include "critters/boss_behaviours.h"
 #include "critters/boss_common.h"
 #include "critters/critter.h"
 #include "critters/critter_draw.h"
@@ -11,7 +11,7 @@
 #include "critters/movement.h"
 #include "critters/movement_behaviours.h"
 #include "engine/random.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 int32_t gGrubCount = 0;
 

@@ -2,14 +2,14 @@
 
 #include "critters/animation.h"
 #include "critters/behaviour_maths.h"
-#include "critters/behaviour_stubs.h"
+#include "critters/boss_behaviours.h"
 #include "critters/boss_common.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/movement_behaviours.h"
 #include "engine/random.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 int32_t gPervisStage = 0;
 

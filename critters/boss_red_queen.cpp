@@ -4,7 +4,7 @@
 #include "critters/animation.h"
 #include "critters/attack_behaviours.h"
 #include "critters/behaviour_maths.h"
-#include "critters/behaviour_stubs.h"
+#include "critters/boss_behaviours.h"
 #include "critters/boss_common.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
@@ -12,7 +12,7 @@
 #include "critters/movement_behaviours.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 namespace {
 

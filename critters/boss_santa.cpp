@@ -2,13 +2,13 @@
 
 #include "critters/ai_tick.h"
 #include "critters/behaviour_maths.h"
-#include "critters/behaviour_stubs.h"
+#include "critters/boss_behaviours.h"
 #include "critters/boss_common.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "engine/random.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 Vec3 gSanta1DashTarget{};
 Vec3 gSanta2DashTarget{};

@@ -9,6 +9,7 @@
 #include "world/decals.h"
 #include "world/level_services.h"  // gDoorsShut
 #include "world/world.h"
+#include "critters/movement.h"
 
 namespace {
 

@@ -10,14 +10,18 @@
 #include <vector>
 
 #include "critters/animation.h"
-#include "critters/critter_seams.h"
+#include "critters/movement.h"
+#include "critters/damage.h"
+#include "critters/projectiles.h"
+#include "critters/spell_table.h"
+#include "world/spawn_generator.h"
 #include "engine/definition_registry.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/world.h"
 
 Critter* gLiveCritterList = nullptr;

@@ -24,8 +24,8 @@ extern int32_t gLiveCritterCount;  // records handed out and not released
 extern int32_t gPooledCritterCount;
 extern CritterMap gLiveCritterMap;
 extern Critter* gPlayer;  // the avatar; null while there is none
-// gCastRingEffect and gFramePassesAborted are declared in world/level_services.h; the store
-// defines them.
+// gCastRingEffect is declared in world/level_services.h; the store defines it.
+extern uint8_t gFramePassesAborted;  // the frame's critter passes stop once set; cleared every frame, ResetWorld sets it
 
 inline constexpr const char* kAutoKeyFile = "data/static/600 - autokey.txt";
 inline constexpr uint16_t kGiveKeyMarkerKind = 985;  // "Give Key to Monster"

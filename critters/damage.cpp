@@ -6,10 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "critters/ai_seams.h"
+#include "critters/start_conversation.h"
 #include "critters/animation.h"
 #include "critters/critter.h"
-#include "critters/critter_seams.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/projectiles.h"
@@ -19,11 +18,11 @@
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "engine/ui_seam.h"
 #include "platform/exit_hook.h"
 #include "world/spawn_generator.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
 #include "world/world_queries.h"

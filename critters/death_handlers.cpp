@@ -15,7 +15,7 @@
 #include "critters/spell_table.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "engine/globals.h"
-#include "game/frame.h"
 #include "world/map_tile.h"
 #include "world/world.h"
 

@@ -9,19 +9,20 @@
 
 #include "critters/animation.h"
 #include "critters/critter.h"
-#include "critters/critter_seams.h"
+#include "critters/damage.h"
 #include "critters/critter_store.h"
-#include "critters/movement_seams.h"
+#include "critters/projectiles.h"
+#include "critters/movement_behaviours.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "platform/exit_hook.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
 #include "world/world_queries.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 uint32_t gDoorsShut = 1;
 

@@ -30,8 +30,8 @@ void snapCritterHeadings(Critter* cr);
 void setCritterFacing(Critter* cr, Fixed radians);
 void setCritterAim(Critter* cr, Fixed radians);
 
-// The position setter (also declared for the store in critters/critter_seams.h). A position
-// outside (0, 256) on x or y puts the critter at the map centre.
+// The position setters keep the CritterMap bucket in step; setCritterPosition scales pos by 100
+// first. A scaled position outside (0, 256) on x or y puts the critter at the map centre.
 void setCritterPositionScaled(Critter* cr, const Vec3& scaled);
 void setCritterPosition(Critter* cr, const Vec3& pos);
 void setCritterPositionXY(Critter* cr, Fixed x, Fixed y);

@@ -1,20 +1,20 @@
 #include "critters/movement_behaviours.h"
 
-#include "critters/ai_seams.h"
+#include "critters/start_conversation.h"
 #include "critters/ai_tick.h"
 #include "critters/animation.h"
 #include "critters/behaviour_maths.h"
 #include "critters/critter.h"
 #include "critters/critter_draw.h"
-#include "critters/critter_seams.h"
+#include "critters/damage.h"
+#include "critters/projectiles.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "game/frame.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "critters/movement.h"
 #include "critters/movement_behaviours.h"
 #include "engine/random.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 namespace {
 

@@ -13,10 +13,9 @@
 #include "engine/input.h"
 #include "engine/random.h"
 #include "engine/sound.h"
-#include "game/frame.h"
 #include "platform/host_keys.h"
 #include "platform/keyboard_state.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 int32_t gRapidBoltColour = 0;
 

@@ -12,7 +12,7 @@
 #include "critters/status_effects.h"
 #include "engine/lighting.h"
 #include "engine/random.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 namespace {
 

@@ -6,14 +6,15 @@
 #include <limits>
 
 #include "critters/critter.h"
-#include "critters/critter_seams.h"
+#include "critters/movement.h"
+#include "critters/damage.h"
+#include "critters/projectiles.h"
 #include "critters/critter_store.h"
-#include "critters/movement_seams.h"
 #include "critters/spell_table.h"
 #include "engine/critter_def.h"
 #include "engine/globals.h"
 #include "engine/lighting.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 // ---- The combat calls ----
 

@@ -10,7 +10,7 @@
 #include "critters/projectiles.h"
 #include "engine/globals.h"
 #include "engine/lighting.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 namespace {
 

@@ -8,7 +8,6 @@
 #include <system_error>
 
 #include "engine/file_layer.h"
-#include "game/main_loop.h"
 #include "engine/overlay.h"
 #include "platform/card_folder.h"
 

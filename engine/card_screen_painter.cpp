@@ -6,7 +6,6 @@
 #include "engine/card_screens.h"
 #include "engine/overlay.h"
 #include "engine/texture_cache.h"
-#include "game/main_loop.h"
 
 namespace {
 

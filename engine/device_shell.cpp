@@ -1,6 +1,5 @@
 #include "engine/device_shell.h"
 
-#include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
 #include "platform/window.h"
@@ -12,6 +11,11 @@
 uint32_t gPlatformMessageIds[kPlatformMessageCount] = {};
 int32_t gInShell = 0;
 int32_t gAppButtonDown = 0;
+int32_t gCardRemoved = 0;
+int32_t gBatteryLowPending = 0;
+int32_t gBatteryCriticalPending = 0;
+int32_t gSmsPending = 0;
+uint8_t gSmsNotice = 0;
 
 namespace {
 
@@ -23,6 +27,9 @@ constexpr const char* kPlatformMessageNames[kPlatformMessageCount] = {
 // The application buttons' key codes turn into F1 to F4, which the window layer delivers as
 // special keys 1 to 4.
 constexpr int kFirstAppButtonSpecial = 1;
+
+SpecialCallback gAppButtonKeyDown = nullptr;
+SpecialCallback gAppButtonKeyUp = nullptr;
 
 bool registered(PlatformMessage m) { return gPlatformMessageIds[m] != 0; }
 
@@ -71,17 +78,21 @@ void onAppButtonHotKey(int button, bool released) {
     // Each button keeps its own pairing: with one flag for all four, overlapping presses lost a
     // release, and a stray release notice became a press that then stuck.
     const int32_t bit = 1 << button;
-    const MainLoopServices& s = mainLoopServices();
     const int special = kFirstAppButtonSpecial + button;
     if (!(gAppButtonDown & bit)) {
         if (released) return;
         gAppButtonDown |= bit;
-        if (s.special) s.special(special, 0, 0);
+        if (gAppButtonKeyDown) gAppButtonKeyDown(special, 0, 0);
         return;
     }
     if (!released) return;
     gAppButtonDown &= ~bit;
-    if (s.specialUp) s.specialUp(special, 0, 0);
+    if (gAppButtonKeyUp) gAppButtonKeyUp(special, 0, 0);
+}
+
+void setAppButtonKeys(SpecialCallback down, SpecialCallback up) {
+    gAppButtonKeyDown = down;
+    gAppButtonKeyUp = up;
 }
 
 void handOverToShell(int wParam) {
@@ -102,5 +113,6 @@ void resetDeviceShell() {
     std::memset(gPlatformMessageIds, 0, sizeof gPlatformMessageIds);
     gInShell = 0;
     gAppButtonDown = 0;
+    setAppButtonKeys(nullptr, nullptr);
     setShellNoticeSink(nullptr);
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/window.h"
+
 struct ShellNoticeEvent;
 
 // The shell's registered messages, in this order; 0 until registerPlatformMessages has run.
@@ -21,6 +23,13 @@ enum PlatformMessage {
     kPlatformMessageCount
 };
 extern uint32_t gPlatformMessageIds[kPlatformMessageCount];
+// Raised by handleShellNotice inside the window layer's event pass; the main loop acts on them and
+// clears them in the same pass.
+extern int32_t gCardRemoved;
+extern int32_t gBatteryLowPending;
+extern int32_t gBatteryCriticalPending;
+extern int32_t gSmsPending;
+extern uint8_t gSmsNotice;  // the HUD's text-message marker; the main loop sets it, the in-game menu clears it
 extern int32_t gInShell;        // 1 while the device is handed over to its shell
 // One bit per application button (bit 0 the first) whose press reached the game and whose release
 // has not: 0 when none is outstanding.
@@ -41,6 +50,9 @@ bool handleShellNotice(const ShellNoticeEvent& notice);
 // as that button's key-down (F1..F4), its release notice as the key-up; repeated press notices
 // while it is down, and a release with no press outstanding, are dropped.
 void onAppButtonHotKey(int button, bool released);
+// The game's special-key handlers that the application buttons' presses and releases reach; none
+// until the game binds them (resetDeviceShell drops them again).
+void setAppButtonKeys(SpecialCallback down, SpecialCallback up);
 
 // Hands the device to its shell (wParam 0: the power button; 1: open the pending text message)
 // and waits, pumping the window's events, until the game window is back in front.

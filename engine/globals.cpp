@@ -54,7 +54,16 @@ constinit Fixed gCameraRoll = 0.0_fx;
 constinit Fixed gAvgFrameMs = 20.0_fx;
 constinit Vec3 gSceneCentre = kOrigin;
 
-// gHeartbeat belongs to the main loop, gCardPresent and gCardReady to the file layer.
+constinit int32_t gGameClock = 0;
+constinit int32_t gFrameCounter = 0;
+constinit uint8_t gWorldRebuildRequest = 0;
+constinit int32_t gShotCooldown = 0;
+constinit int32_t gQuitRequested = 0;
+constinit uint8_t gCasting = 0;
+constinit uint8_t gMapButtonHeld = 0;
+constinit uint8_t gLoadingInProgress = 0;
+
+// gHeartbeat belongs to the overlay's present, gCardPresent and gCardReady to the file layer.
 constinit int32_t gWaterLevel = kStartWaterLevel;
 constinit int32_t gGroundLevel = 100;
 constinit int32_t gDaylight = 1;

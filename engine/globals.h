@@ -65,6 +65,21 @@ extern int32_t gDrawnWindowY;
 extern int32_t gPlayerWeaponDelay[kPlayerWeaponCount];   // ms between shots
 extern int32_t gPlayerBulletSpeed[kPlayerWeaponCount];
 
+// The per-frame function's own, read and raised across the subsystems; resetFrameState
+// (game/frame.h), not resetGameGlobals, puts them back to 0.
+extern int32_t gGameClock;            // game ms; stands still outside play
+extern int32_t gFrameCounter;         // frames run, wrapping
+extern uint8_t gWorldRebuildRequest;  // any tile, door or roof change asks for a rebuild of the drawn window
+extern int32_t gShotCooldown;         // game ms until the avatar may fire again
+// Raised by the user interface, read by the camera, the sprites and the behaviours below it.
+extern uint8_t gCasting;            // the spell input's cast ring is up
+extern uint8_t gMapButtonHeld;      // the world-map button is held
+// A loading screen is up: set by the loading screens, and by the sprites around an on-demand
+// precache.
+extern uint8_t gLoadingInProgress;
+// Set by the UI; the main loop ends the program once the frame it was set in is shown.
+extern int32_t gQuitRequested;
+
 // Back to the start values, including the card flags of the file layer, so a test can begin
 // from a clean game. The tile sets are the world's: resetTileSets (world/tile_sets.h) clears them.
 void resetGameGlobals();

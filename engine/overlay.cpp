@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "engine/truetype_text.h"
+#include "platform/exit_hook.h"
+#include "platform/window.h"
 #include "platform/clock.h"
 #include "platform/text_rasterizer.h"
 
@@ -86,6 +88,35 @@ void drawQuadArrays(const ScreenQuad& quad, uint32_t colour) {
 }
 
 }  // namespace
+
+TextRenderer* gTextRenderer = nullptr;
+int32_t gHeartbeat = 1;
+
+namespace {
+long gPassLimit = 0;
+long gFramesCounted = 0;
+}  // namespace
+
+void setMainLoopPassLimit(long passes) {
+    gPassLimit = passes > 0 ? passes : 0;
+    gFramesCounted = 0;
+}
+
+void countFrameTowardLimit() {
+    if (gPassLimit != 0 && ++gFramesCounted >= gPassLimit) exitGame(0);
+}
+
+void presentFrame() {
+    gHeartbeat = 1;
+    glFlush();
+    windowLayer().swapBuffers();
+}
+
+void presentFrameUnpaced() {
+    gHeartbeat = 1;
+    glFlush();
+    windowLayer().swapBuffersUnpaced();
+}
 
 TextRenderer* createTextRenderer() {
     auto* renderer = new TextRenderer;

@@ -22,8 +22,21 @@ struct TextRenderer {
     int32_t offsetX = 0;
 };
 
-// The start-up's one screen-text object (the main loop keeps it as gTextRenderer).
+// The start-up's one screen-text object; every screen text is drawn with it.
 TextRenderer* createTextRenderer();
+extern TextRenderer* gTextRenderer;  // set once by initGame
+
+// Shows the finished frame: the main loop's present, and the one for screens drawn outside the
+// frame function (start-up, card and loading screens).
+void presentFrame();
+// Loading bars and logos drawn between frames: presented without waiting for a frame slot.
+void presentFrameUnpaced();
+extern int32_t gHeartbeat;  // 1 at start and after every present; nothing reads it
+
+// --frames N: after N frames the program ends with status 0. 0 runs on. A frame is a pass of
+// the main loop or a frame of the card screens, so a run waiting for its card ends too.
+void setMainLoopPassLimit(long passes);
+void countFrameTowardLimit();
 
 enum TextStyle : int {
     kTextStylePlain = 0,      // white, opaque

@@ -9,9 +9,11 @@
 #include "engine/file_layer.h"
 #include "engine/fixed.h"
 #include "engine/globals.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "platform/random.h"
 #include "platform/registry_file.h"
+
+int32_t gEffectsVolume = 13;
 
 SoundSlot gSoundSlots[kSoundSlotCount];
 SoundVariantSet* gSoundVariants = nullptr;

@@ -31,6 +31,8 @@ struct SoundVariantSet {
 };
 
 extern SoundSlot gSoundSlots[kSoundSlotCount];
+// The effects level of the device settings, 0..13 (13 at start); effects are scaled by it.
+extern int32_t gEffectsVolume;
 extern SoundVariantSet* gSoundVariants;
 
 // Once, from the one-time resource load: opens the sound kit and clears the slots.

@@ -9,7 +9,7 @@
 #include "engine/critter_def.h"
 #include "engine/keyword_text.h"
 #include "engine/mesh3ds.h"
-#include "engine/sprite_seams.h"
+#include "engine/globals.h"
 #include "engine/texture_cache.h"
 #include "engine/texture_library.h"
 #include "engine/vertex_array.h"

@@ -8,7 +8,7 @@
 #include "engine/critter_def.h"
 #include "engine/globals.h"
 #include "engine/lighting.h"
-#include "engine/sound_seams.h"  // gGameClock
+#include "engine/sound_listener.h"  // gGameClock
 #include "engine/sprite_def.h"
 #include "engine/vertex_array.h"
 

@@ -5,7 +5,6 @@
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "engine/camera.h"
-#include "engine/camera_seams.h"
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "world/level_services.h"

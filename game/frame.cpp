@@ -6,21 +6,20 @@
 
 #include "engine/globals.h"
 #include "engine/input.h"
-#include "game/frame_seams.h"
+#include "engine/overlay.h"
+#include "game/frame_services.h"
 #include "game/main_loop.h"
 #include "world/level_load.h"
 #include "world/world.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
+#include "critters/critter_store.h"
+#include "engine/camera.h"
 
-int32_t gGameClock = 0;
 uint32_t gLastFrameTick = 0;
 Fixed gTimeScale = 1.0_fx;
-int32_t gFrameCounter = 0;
-uint8_t gWorldRebuildRequest = 0;
 uint8_t gWorldRebuild = 0;
 uint8_t gDrawnWindowUnderRoof = 0;
 int32_t gShieldBoltCooldown = 0;
-int32_t gShotCooldown = 0;
 Vec3 gSceneBase{};
 
 namespace {

@@ -2,7 +2,7 @@
 // average frame time, frame rate, time scale, game clock), timed events and spell timers, the
 // avatar's control, the critter life passes, the camera, the world and critter passes with their
 // drawing, and the UI overlay, always in that order. It reaches the rest of the game only through
-// frameServices() (game/frame_seams.h).
+// frameServices() (game/frame_services.h).
 #pragma once
 
 #include <cstdint>
@@ -12,16 +12,13 @@
 
 // Owned here; the start values are the ones resetFrameState restores. The time base, the fades and
 // the drawn window's globals shared with other units live in engine/globals.h.
-extern int32_t gGameClock;            // game ms; stands still outside play
+// gGameClock, gFrameCounter, gWorldRebuildRequest and gShotCooldown are read and raised in every
+// subsystem: they are declared in engine/globals.h, and resetFrameState restores them too.
 extern uint32_t gLastFrameTick;       // real ms of the previous frame
 extern Fixed gTimeScale;              // factor on the frame delta: 1.0, lower in slow motion
-extern int32_t gFrameCounter;
-extern uint8_t gFramePassesAborted;   // the critter store's; cleared every frame, ResetWorld sets it
-extern uint8_t gWorldRebuildRequest;  // any tile, door or roof change asks for a rebuild
 extern uint8_t gWorldRebuild;         // the drawn window is rebuilt this frame
 extern uint8_t gDrawnWindowUnderRoof; // gRoofFade < 1.0 at the last rebuild
 extern int32_t gShieldBoltCooldown;   // game ms until the orbiting shield fires again
-extern int32_t gShotCooldown;         // game ms until the avatar may fire again
 // Where the scene centre stood when the world was last drawn, before the camera raises it: the
 // player's position, or the focus's ground point without a player. The camera raises the centre
 // from here every frame, so frames without a world draw (a full-screen page) leave it in place.

@@ -1,3 +1,4 @@
+#include "engine/globals.h"
 #include "game/game_bindings.h"
 
 #include "engine/card_notice.h"
@@ -19,6 +20,7 @@
 #include "ui/ui_state.h"
 #include "world/level_services.h"
 #include "world/tile_sets.h"
+#include "world/trigger_fire.h"
 
 namespace {
 // A level load's loading screens and autosave: the user interface's own.
@@ -59,6 +61,9 @@ void bindGameServices() {
     // Characters come from the key table, not from the desktop's text input.
     setTextInputEnabled(false);
     installDeviceShell();
+    setAppButtonKeys(specialCallback, specialUpCallback);
+    // The timed event queue's due re-fires fire the world's triggers.
+    installTimedTriggerRefires();
     // Tile sets and static objects from the card.
     setWorldServices(&gameWorldServices());
     // A level load draws the loading screens and writes the autosave.

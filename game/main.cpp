@@ -1,4 +1,5 @@
 // The program's entry: the command line, one game at a time, then the loop, which never returns.
+#include "engine/overlay.h"
 #include "game/game_bindings.h"
 #include "game/main_loop.h"
 #include "platform/instance_lock.h"

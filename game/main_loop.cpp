@@ -1,6 +1,9 @@
 #include "game/main_loop.h"
 
+#include "engine/device_shell.h"
 #include "engine/file_layer.h"
+#include "engine/globals.h"
+#include "engine/overlay.h"
 #include "platform/card_folder.h"
 #include "platform/clock.h"
 #include "platform/exit_hook.h"
@@ -11,18 +14,7 @@
 #include <cstring>
 #include <new>
 
-int32_t gCardRemoved = 0;
-int32_t gBatteryLowPending = 0;
-int32_t gBatteryCriticalPending = 0;
-int32_t gSmsPending = 0;
-uint8_t gSmsNotice = 0;
-int32_t gHeartbeat = 1;
-int32_t gQuitRequested = 0;
-TextRenderer* gTextRenderer = nullptr;
-
 namespace {
-long gPassLimit = 0;
-long gFramesCounted = 0;
 
 void keyIgnored(unsigned char, int, int) {}
 void specialIgnored(int, int, int) {}
@@ -55,15 +47,6 @@ MainLoopServices& services() {
 
 MainLoopServices& mainLoopServices() { return services(); }
 void resetMainLoopServices() { services() = standInServices(); }
-void setMainLoopPassLimit(long passes) {
-    gPassLimit = passes > 0 ? passes : 0;
-    gFramesCounted = 0;
-}
-
-void countFrameTowardLimit() {
-    if (gPassLimit != 0 && ++gFramesCounted >= gPassLimit) exitGame(0);
-}
-
 void initGame() {
     MainLoopServices& s = services();
     s.clearDefinitionRegistry();
@@ -77,18 +60,6 @@ void initGame() {
     } catch (const std::bad_alloc&) {
         fatalError("out of memory creating the text renderer");
     }
-}
-
-void presentFrame() {
-    gHeartbeat = 1;
-    glFlush();
-    windowLayer().swapBuffers();
-}
-
-void presentFrameUnpaced() {
-    gHeartbeat = 1;
-    glFlush();
-    windowLayer().swapBuffersUnpaced();
 }
 
 void mainLoopPass() {

@@ -9,15 +9,8 @@
 
 struct TextRenderer;
 
-// Raised by the window layer's event pass, consumed by the loop in the same pass.
-extern int32_t gCardRemoved;
-extern int32_t gBatteryLowPending;
-extern int32_t gBatteryCriticalPending;
-extern int32_t gSmsPending;
-extern uint8_t gSmsNotice;       // the HUD's text-message marker; the in-game menu clears it
-extern int32_t gHeartbeat;       // 1 at start and after every frame; nothing reads it
-extern int32_t gQuitRequested;   // set by the UI; ends the program after the frame is shown
-extern TextRenderer* gTextRenderer;
+// The device notices' flags are the device shell's (engine/device_shell.h), gQuitRequested is in
+// engine/globals.h, gTextRenderer and presentFrame are the overlay's (engine/overlay.h).
 
 inline constexpr int kScreenWidth = 320;   // the device's screen, in pixels
 inline constexpr int kScreenHeight = 240;
@@ -48,11 +41,6 @@ void resetMainLoopServices();  // every service back to its stand-in
 [[noreturn]] void runMainLoop();
 void initGame();
 void mainLoopPass();   // one pass of the loop, in its fixed order
-void presentFrame();   // for screens drawn outside the frame function too
-// Loading bars and logos drawn between frames: presented without waiting for a frame slot.
-void presentFrameUnpaced();
 
-// --frames N: after N frames the program ends with status 0. 0 runs on. A frame is a pass of
-// the loop or a frame of the card screens, so a run waiting for its card ends too.
-void setMainLoopPassLimit(long passes);
-void countFrameTowardLimit();
+// setMainLoopPassLimit and countFrameTowardLimit (--frames) are the overlay's (engine/overlay.h):
+// the card screens count their frames too.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "critters/start_conversation.h"
 #include "engine/input.h"
 
 inline constexpr int kConvNodeCount = 64;  // node 0 is never used
@@ -56,9 +57,8 @@ extern uint8_t gConversationActive;
 
 // Once, at start-up: no conversation, no node, no portraits.
 void initConversations();
-// Starts the conversation in file (a name in the language folder); a null name or a file that
-// does not open only stops all sounds.
-void startConversation(const char* file);
+// startConversation, which the behaviours and the trigger kinds call too, is declared with them
+// (critters/start_conversation.h).
 bool isConversationActive();
 void drawConversation(int dt);
 bool handleConversationButton(LogicalButton b);

@@ -8,7 +8,6 @@
 int32_t gBacklightLevel = 0;
 int32_t gSystemVolume = 0;
 int32_t gMusicVolume = kVolumeLevelMax;
-int32_t gEffectsVolume = kVolumeLevelMax;
 
 namespace {
 constexpr const char* kBacklightKey = "ControlPanel\\Backlight";

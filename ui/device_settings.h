@@ -4,13 +4,14 @@
 
 #include <cstdint>
 
+#include "engine/sound.h"  // gEffectsVolume, the effects level these settings set
+
 inline constexpr int kBacklightLevelMax = 3;
 inline constexpr int kVolumeLevelMax = 13;
 
 extern int32_t gBacklightLevel;   // 0..3
 extern int32_t gSystemVolume;     // 0..13; the device volume is level x 5041
 extern int32_t gMusicVolume;      // 0..13; the music player's volume is level x 4
-extern int32_t gEffectsVolume;    // 0..13; the sound layer scales effects by it
 
 // Registry value "OnLevel" under "ControlPanel\Backlight" = level x 10 + 1, then the device is
 // told the backlight changed: the window shows the picture at that level (setShownBacklight).

@@ -10,7 +10,6 @@
 #include "engine/overlay.h"
 #include "engine/random.h"
 #include "engine/texture_cache.h"
-#include "game/main_loop.h"
 
 MenuPageCache gMenuPageCache;
 

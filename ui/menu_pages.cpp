@@ -7,7 +7,6 @@
 #include "engine/globals.h"
 #include "engine/overlay.h"
 #include "engine/sound.h"
-#include "game/main_loop.h"
 #include "platform/clock.h"
 #include "ui/localised_texts.h"
 #include "ui/menu_cache.h"

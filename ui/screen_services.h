@@ -1,7 +1,7 @@
 // Everything the HUD, the world map, the conversations and the slideshow ask of the rest of the
 // game, in one interface: the UI state machine, files, textures and 2D drawing, sound and music,
-// level loads, critters and the spell table. The game's binding (screen_services.cpp) calls the
-// real functions; tests install a recording double so the screens run headless.
+// level loads, critters and the spell table. The game's binding calls the real functions
+// (screen_services.cpp); tests install a recording double so the screens run headless.
 #pragma once
 
 #include <cstdint>

@@ -9,7 +9,6 @@
 #include "ui/world_map.h"
 #include "world/level_services.h"
 
-uint8_t gCasting = 0;
 char gComboBuffer[4] = "   ";
 int32_t gComboLength = 0;
 uint8_t gComboArmed = 1;

@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "engine/fixed.h"
+#include "engine/globals.h"
 #include "engine/input.h"
 
 struct Critter;
 
-extern uint8_t gCasting;        // casting mode; game time runs slow and mana drains while set
+// gCasting (engine/globals.h): casting mode; game time runs slow and mana drains while set.
 extern char gComboBuffer[4];    // up to three glyphs padded with blanks
 extern int32_t gComboLength;    // glyphs entered, 0..3
 extern uint8_t gComboArmed;     // a glyph is taken only while set; every button release sets it

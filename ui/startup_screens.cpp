@@ -8,7 +8,6 @@
 #include "engine/fixed.h"
 #include "engine/overlay.h"
 #include "engine/texture_cache.h"
-#include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
 #include "ui/localised_texts.h"
@@ -16,7 +15,6 @@
 #include "ui/ui_screens.h"
 #include "ui/ui_state.h"
 
-uint8_t gLoadingInProgress = 0;
 uint8_t gStartScreenLogoLoaded = 0;
 
 namespace {

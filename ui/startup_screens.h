@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
-extern uint8_t gLoadingInProgress;      // a loading screen is up (also set around on-demand loads)
+#include "engine/globals.h"
+
+// gLoadingInProgress (engine/globals.h): a loading screen is up (also set around on-demand loads).
 extern uint8_t gStartScreenLogoLoaded;  // the start screen has loaded its logo since the last state change
 
 inline constexpr int kStartScreenPromptText = 26;  // menu text of the start screen

@@ -1,42 +1,17 @@
 // The screens the state machine dispatches to but does not draw itself: the HUD, the world map,
 // conversations and the slideshow; the save file, the start-up, logo, start and loading screens,
-// the device settings, the one-time load and the music player. Each is defined by its own unit.
+// the device settings and the music player. Each is declared by its own header, gathered here.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/input.h"
+#include "ui/conversations.h"
+#include "ui/hud.h"
 #include "ui/level_table.h"
-
-// ---- HUD and spell input ----
-void loadHudTextures();                    // once, from initUI: bars, frames, markers
-void drawHud(int32_t dtMs);
-bool handlePlayButton(LogicalButton b);    // true: handled
-void armSpellCombo();                      // every release re-arms the combo glyphs (gComboArmed)
-void cancelSpellCombo();                   // three blanks, length 0, gCasting 0
-// The spell book's view of the spell table: rows 3..22 can be learned; a combo is three glyphs.
-bool isSpellLearned(int row);
-void setSpellLearned(int row, bool learned);
-const char* spellCombo(int row);           // e.g. "_<>"; "" when the row has none
-
-// ---- World map and the level table ----
-const char* levelMapPath(int level);       // gLevelTable[level].path; null outside 0..16
-void drawWorldMapScreen(int32_t dtMs);
-void clearWorldMapMarker();                // marker back to (0, 0): recomputed at the next opening
-
-// ---- Conversations ----
-// startConversation (critters/ai_seams.h) starts one.
-extern uint8_t gConversationActive;
-void initConversations();                  // once, from initUI: portraits, file buffer, no node
-void drawConversation(int32_t dtMs);
-bool handleConversationButton(LogicalButton b);
-
-// ---- Slideshow ----
-extern uint8_t gSlideshowIsOutro;
-bool startSlideshow(const char* file);     // "intro.txt" / "outro.txt" in the language folder; false: not opened
-void drawSlideshow(int32_t dtMs);
-bool handleSlideshowButton(LogicalButton b);
-void releaseSlideshow();                   // images released, script position and timers zero
+#include "ui/slideshow.h"
+#include "ui/spell_input.h"
+#include "ui/world_map.h"
 
 // ---- Save file ----
 #include "ui/save_file.h"

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "critters/critter_store.h"
-#include "engine/camera_seams.h"
 #include "engine/device_shell.h"
 #include "engine/file_layer.h"
 #include "engine/globals.h"
@@ -14,7 +13,6 @@
 #include "engine/sound.h"
 #include "engine/texture_cache.h"
 #include "engine/ui_seam.h"
-#include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/window.h"
 #include "ui/localised_texts.h"

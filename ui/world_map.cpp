@@ -6,7 +6,6 @@
 
 int32_t gWorldMapMarkerX = 0;
 int32_t gWorldMapMarkerY = 0;
-uint8_t gMapButtonHeld = 0;
 uint32_t gMapMarkerTexture = 0;
 
 namespace {

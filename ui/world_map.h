@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+#include "engine/globals.h"
+
 extern int32_t gWorldMapMarkerX;  // pixels; both 0 while the marker is not placed yet
 extern int32_t gWorldMapMarkerY;
-extern uint8_t gMapButtonHeld;    // the camera looks ahead less while it is held
+// gMapButtonHeld (engine/globals.h): the camera looks ahead less while it is held.
 extern uint32_t gMapMarkerTexture;
 
 inline constexpr const char* kMapMarkerTextureName = "data/Textures/UI/hud_map_marker";

@@ -7,12 +7,12 @@
 
 #include "engine/globals.h"
 #include "engine/lighting.h"
-#include "engine/sound_seams.h"  // gGameClock
+#include "engine/sound_listener.h"  // gGameClock
 #include "engine/vertex_array.h"
 #include "world/level_services.h"
 #include "world/tile_sets.h"
 #include "world/world.h"
-#include "world/world_renderer_seams.h"
+#include "world/trigger_registry.h"
 
 uint16_t gWaterIndices[kWaterIndexCapacity];
 int32_t gWaterIndexCount = 0;

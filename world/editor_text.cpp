@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "platform/memory_status.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 namespace {
 char gStatusText[256];

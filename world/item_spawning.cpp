@@ -1,7 +1,7 @@
 #include "world/item_spawning.h"
 
 #include "critters/critter.h"
-#include "critters/critter_seams.h"
+#include "critters/movement.h"
 #include "critters/critter_store.h"
 #include "engine/fixed.h"
 #include "engine/globals.h"

@@ -10,7 +10,7 @@
 #include "engine/globals.h"
 #include "world/trap_kinds.h"
 #include "world/trigger_fire.h"
-#include "world/trigger_kind_seams.h"
+#include "world/trigger_kind_services.h"
 #include "world/trigger_kinds.h"
 #include "world/trigger_registry.h"
 #include "world/world.h"

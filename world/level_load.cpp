@@ -12,8 +12,14 @@
 #include "platform/clock.h"
 #include "world/level_settings.h"
 #include "world/tile_sets.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/world.h"
+#include "critters/boss_santa.h"
+#include "critters/boss_noggin.h"
+#include "critters/movement_behaviours.h"
+#include "critters/critter_store.h"
+#include "critters/movement.h"
+#include "engine/camera.h"
 
 int32_t gPrecachedSubLevel = 0;
 uint32_t gMinimapTexture = 0;

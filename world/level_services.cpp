@@ -1,12 +1,12 @@
 #include "world/level_services.h"
 
-#include "critters/critter_seams.h"
+#include "critters/movement.h"
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
 #include "engine/definition_registry.h"
 #include "world/spawn_generator.h"
 #include "world/world.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 void LevelServices::precacheWorld1Critters() { gPrecachedWorld = 1; }
 

@@ -72,21 +72,10 @@ struct LevelScreens {
 // nullptr: none again.
 void setLevelScreens(LevelScreens* screens);
 
-// Level-scoped state of other subsystems, cleared by ResetWorld.
-extern uint8_t gFramePassesAborted;    // the frame's critter passes stop once set
-extern uint8_t gWorldRebuildRequest;   // the frame rebuilds the drawn window once set
+// ResetWorld also clears the level-scoped state that other parts own: the frame's rebuild request,
+// the critter store's pass abort, the camera's pull, the doors, the grub count and the bosses' talk
+// and blast flags.
 extern Critter* gCastRingEffect;       // ring effect around the player
-extern uint32_t gDoorsShut;            // 1 while door tiles are shut (roofs shown)
-extern int32_t gCameraPullMs;          // hold time at the camera pull point
-extern int32_t gCameraPullState;       // 0 follow the player
-extern uint8_t gCyberReindeerTalkDone;
-extern uint8_t gSantaBlastDone;
-extern uint8_t gSantaRoarDone;
-extern uint8_t gSantaTalkDone;
-extern uint8_t gSanta2BlastDone;
-extern uint8_t gSanta2RoarDone;
-extern uint8_t gSanta3BlastDone;
-extern int32_t gGrubCount;
 
 // Kept for the whole run for the water's reflection (loaded with the world's common assets).
 extern uint32_t gIndoorReflectionTexture;

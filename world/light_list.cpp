@@ -7,7 +7,7 @@
 #include "critters/critter_store.h"
 #include "engine/globals.h"
 #include "engine/lighting.h"
-#include "world/light_list_seams.h"
+#include "world/light_list_services.h"
 #include "world/world_queries.h"
 
 int32_t gTileLightCount = 0;

@@ -2,11 +2,11 @@
 
 #include "critters/critter.h"
 #include "critters/critter_draw.h"
-#include "critters/critter_seams.h"
+#include "critters/projectiles.h"
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
 #include "engine/random.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/trigger_registry.h"
 

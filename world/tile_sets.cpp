@@ -8,7 +8,7 @@
 #include "engine/texture_cache.h"
 #include "platform/path_resolver.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/world.h"
 
 // Constructed empty before anything runs: every member has its initialiser.

@@ -9,7 +9,7 @@
 
 #include "engine/fixed.h"
 #include "world/map_tile.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 struct World;
 struct StaticObjectSlot;

@@ -10,9 +10,9 @@
 #include "critters/movement.h"
 #include "engine/globals.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_fire.h"
-#include "world/trigger_kind_seams.h"
+#include "world/trigger_kind_services.h"
 #include "world/trigger_kinds.h"
 #include "world/world.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_registry.h"
 #include "world/world.h"
 
@@ -143,6 +143,11 @@ bool findTriggerTile(uint16_t id, uint8_t group, Critter*, int32_t* outX, int32_
         }
     }
     return false;
+}
+
+void installTimedTriggerRefires() {
+    setTriggerRefires([](int32_t group) { fireTriggerGroup(group, nullptr, kTriggerRefire); },
+                      [](int32_t x, int32_t y) { fireTriggerAt(x, y, nullptr, kTriggerRefire); });
 }
 
 void scheduleGroupRefires(int32_t count, int32_t interval, int32_t firstDelay, Critter*, uint8_t group) {

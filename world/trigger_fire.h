@@ -32,6 +32,10 @@ bool findTriggerTile(uint16_t id, uint8_t group, Critter* critter, int32_t* outX
 // ... milliseconds.
 void scheduleGroupRefires(int32_t count, int32_t interval, int32_t firstDelay, Critter* critter, uint8_t group);
 
+// Makes the timed event queue's due re-fires fire here: a group or a tile, with no critter, as
+// event 3.
+void installTimedTriggerRefires();
+
 // Redirects for tests: while one is set, the matching fire function hands its arguments to it
 // and does nothing else. Every implementation of the two functions above must honour them.
 using FireTriggerGroupHook = void (*)(int group, Critter* critter, int event);

@@ -4,7 +4,6 @@
 
 #include "engine/vec.h"
 #include "platform/exit_hook.h"
-#include "world/world_renderer_seams.h"
 
 TriggerDef* gTriggerDefs[kTriggerKindCount] = {};
 

@@ -68,7 +68,11 @@ TriggerDef* getTriggerDef(uint32_t id);
 // Deletes every record and leaves all entries null.
 void clearTriggerDefs();
 
-// For the renderer and the light list (declared with their seams): the editor label and colour of
-// a kind, and a light kind's colour bytes and falloff.
+// For the renderer: the kind's short editor label ("Elf01\nSpawn"), or null when no kind has the id.
+const char* triggerKindLabel(uint16_t id);
+// False when no kind has the id; else true with the kind's editor colour word (red lowest) in
+// *colour when colour is not null.
+bool triggerKindColour(uint16_t id, uint32_t* colour);
+// For the light list: a light kind's colour bytes and falloff.
 struct RgbaColor;
 bool getTriggerLight(uint16_t id, RgbaColor& colour, Fixed& param1);

@@ -9,12 +9,13 @@
 #include "engine/globals.h"
 #include "world/level_services.h"
 #include "world/spawn_kinds.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trap_kinds.h"
 #include "world/trigger_fire.h"
-#include "world/trigger_kind_seams.h"
+#include "world/trigger_kind_services.h"
 #include "world/trigger_kinds.h"
 #include "world/world.h"
+#include "engine/camera.h"
 
 namespace {
 

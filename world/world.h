@@ -7,7 +7,7 @@
 
 #include "engine/vec.h"
 #include "world/map_tile.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 struct CritterDef;
 struct VertexArray;

@@ -13,12 +13,12 @@
 #include "engine/lighting.h"
 #include "engine/overlay.h"
 #include "engine/vertex_array.h"
-#include "game/main_loop.h"
 #include "world/tile_sets.h"
 #include "world/wall_renderer.h"
 #include "world/world.h"
 #include "world/world_queries.h"
-#include "world/world_renderer_seams.h"
+#include "world/item_spawning.h"
+#include "world/trigger_registry.h"
 
 WorldDrawState gWorldDrawState;
 

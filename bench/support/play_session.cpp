@@ -14,7 +14,7 @@
 #include "critters/movement.h"
 #include "engine/critter_def.h"
 #include "game/frame.h"
-#include "game/frame_seams.h"
+#include "game/frame_services.h"
 #include "engine/globals.h"
 #include "game/main_loop.h"
 #include "platform/clock.h"

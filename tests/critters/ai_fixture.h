@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "critters/ai_seams.h"
+#include "critters/start_conversation.h"
 #include "critters/ai_tick.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
@@ -24,7 +24,7 @@
 #include "tests/support/world_fixture.h"
 #include "ui/screen_services.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 inline float toFloat(Fixed f) { return fixedToFloat(f); }
 

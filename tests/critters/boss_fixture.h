@@ -24,7 +24,7 @@
 #include "engine/sprite_def.h"
 #include "tests/critters/critter_store_fixture.h"
 #include "tests/support/critter_helpers.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 struct BossShot {
     Critter* owner;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "critters/behaviour_stubs.h"
+#include "critters/boss_behaviours.h"
 #include "critters/boss_fred_mother.h"
 #include "critters/boss_noggin.h"
 #include "critters/boss_pervis.h"

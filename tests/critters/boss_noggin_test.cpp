@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "critters/behaviour_stubs.h"
+#include "critters/boss_behaviours.h"
 #include "critters/boss_noggin.h"
 #include "tests/critters/boss_fixture.h"
 

@@ -2,7 +2,7 @@
 // furniture it throws.
 #include <gtest/gtest.h>
 
-#include "critters/behaviour_stubs.h"
+#include "critters/boss_behaviours.h"
 #include "critters/boss_pervis.h"
 #include "tests/critters/boss_fixture.h"
 

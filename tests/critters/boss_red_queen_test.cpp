@@ -2,7 +2,7 @@
 // mushroom's flip or shrink and the grow back, card rotation; the cat's two phases and its paws.
 #include <gtest/gtest.h>
 
-#include "critters/behaviour_stubs.h"
+#include "critters/boss_behaviours.h"
 #include "critters/boss_red_queen.h"
 #include "tests/critters/boss_fixture.h"
 

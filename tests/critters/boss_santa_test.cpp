@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "critters/behaviour_stubs.h"
+#include "critters/boss_behaviours.h"
 #include "critters/boss_santa.h"
 #include "tests/critters/boss_fixture.h"
 #include "world/level_services.h"

@@ -15,7 +15,7 @@
 #include "tests/support/critter_helpers.h"
 #include "tests/support/world_fixture.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_fire.h"
 
 namespace {

@@ -3,6 +3,8 @@
 #include "critters/attack_behaviours.h"
 #include "critters/boss_noggin.h"
 #include "critters/damage.h"
+#include "engine/camera.h"
+#include "critters/movement.h"
 
 #include <string>
 #include <vector>

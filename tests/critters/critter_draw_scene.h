@@ -12,7 +12,7 @@
 #include "critters/animation.h"
 #include "critters/critter.h"
 #include "critters/critter_draw.h"
-#include "critters/critter_seams.h"
+#include "critters/movement.h"
 #include "critters/critter_store.h"
 #include "engine/camera.h"
 #include "engine/file_layer.h"

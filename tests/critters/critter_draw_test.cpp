@@ -12,6 +12,7 @@
 #include "engine/critter_def.h"
 #include "engine/globals.h"
 #include "world/level_services.h"
+#include "critters/movement.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "tests/critters/critter_store_fixture.h"
+#include "critters/movement.h"
 
 #include <random>
 #include <set>

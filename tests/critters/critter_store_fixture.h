@@ -11,18 +11,19 @@
 #include <vector>
 
 #include "critters/animation.h"
-#include "critters/critter_seams.h"
+#include "world/spawn_generator.h"
 #include "critters/critter_store.h"
 #include "engine/definition_registry.h"
 #include "engine/globals.h"
 #include "engine/random.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "platform/exit_hook.h"
 #include "tests/support/card_root.h"
 #include "tests/support/world_fixture.h"
 #include "tools/writers/definition_writer.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
+#include "engine/camera.h"
 
 // Every critter out of play and the counts back to zero; records left unplaced are forgotten.
 inline void resetCritterStore() {

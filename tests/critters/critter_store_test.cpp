@@ -10,6 +10,7 @@
 #include "tests/support/recording_sound_kit.h"
 #include "tools/writers/wav_writer.h"
 #include "world/level_load.h"
+#include "critters/movement.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/critters/spell_fixture.h"
+#include "critters/movement.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "game/frame.h"
 #include "platform/keyboard_state.h"
 #include "tests/critters/critter_store_fixture.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 struct BlastCall {
     Critter* at;

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "game/frame_seams.h"
+#include "game/frame_services.h"
 #include "tests/critters/spell_fixture.h"
 
 namespace {

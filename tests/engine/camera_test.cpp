@@ -10,7 +10,6 @@
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "engine/camera.h"
-#include "engine/camera_seams.h"
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "game/camera_update.h"

@@ -3,7 +3,6 @@
 #include "engine/device_shell.h"
 #include "engine/globals.h"
 #include "engine/input.h"
-#include "game/main_loop.h"
 #include "platform/host_keys.h"
 #include "platform/shell_notices.h"
 #include "platform/window.h"
@@ -35,12 +34,7 @@ protected:
         setPowerSource([] { return PowerReading{}; });
         setCardProbe([] { return true; });
         installDeviceShell();
-        resetMainLoopServices();
-        MainLoopServices& s = mainLoopServices();
-        s.keyboard = keyboardCallback;
-        s.keyboardUp = keyboardUpCallback;
-        s.special = specialCallback;
-        s.specialUp = specialUpCallback;
+        setAppButtonKeys(specialCallback, specialUpCallback);
         WindowLayer& w = windowLayer();
         w.setKeyboardFunc(keyboardCallback);
         w.setKeyboardUpFunc(keyboardUpCallback);
@@ -58,7 +52,6 @@ protected:
         w.setSpecialFunc(nullptr);
         w.setSpecialUpFunc(nullptr);
         resetInputUiHooks();
-        resetMainLoopServices();
         resetDeviceShell();
         resetShellNotices();
         resetInputState();

@@ -1,6 +1,5 @@
 #include "engine/device_shell.h"
 
-#include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
 #include "tests/support/recording_window.h"
@@ -23,10 +22,8 @@ protected:
         setCardProbe([] { return true; });
         installDeviceShell();
         registerPlatformMessages();
-        resetMainLoopServices();
-        MainLoopServices& s = mainLoopServices();
-        s.special = [](int k, int, int) { gKeys.push_back("s " + std::to_string(k)); };
-        s.specialUp = [](int k, int, int) { gKeys.push_back("su " + std::to_string(k)); };
+        setAppButtonKeys([](int k, int, int) { gKeys.push_back("s " + std::to_string(k)); },
+                         [](int k, int, int) { gKeys.push_back("su " + std::to_string(k)); });
         gKeys.clear();
         setClockSource(&clock);
         window.duringEvents = [] { runShellNoticePass(); };
@@ -35,7 +32,6 @@ protected:
     void TearDown() override {
         setWindowLayer(nullptr);
         setClockSource(nullptr);
-        resetMainLoopServices();
         resetShellNotices();
         resetDeviceShell();
         gSmsPending = 0;

@@ -13,6 +13,8 @@
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/ui_seam.h"
+#include "engine/device_shell.h"
+#include "engine/overlay.h"
 #include "game/frame.h"
 #include "game/game_bindings.h"
 #include "game/main_loop.h"

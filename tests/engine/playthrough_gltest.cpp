@@ -14,6 +14,8 @@
 #include "engine/input.h"
 #include "engine/sound.h"
 #include "engine/ui_seam.h"
+#include "engine/device_shell.h"
+#include "engine/overlay.h"
 #include "game/frame.h"
 #include "game/game_bindings.h"
 #include "game/main_loop.h"
@@ -41,7 +43,7 @@
 #include "world/level_load.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 #include <algorithm>
 #include <cstring>

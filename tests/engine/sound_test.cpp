@@ -10,7 +10,7 @@
 
 #include "engine/file_layer.h"
 #include "engine/globals.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "platform/random.h"
 #include "tests/support/recording_sound_kit.h"
 #include "tools/writers/card_writer.h"

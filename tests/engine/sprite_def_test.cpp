@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/critter_def.h"
-#include "engine/sprite_seams.h"
+#include "engine/globals.h"
 #include "engine/texture_cache.h"
 #include "engine/texture_library.h"
 #include "engine/vertex_array.h"

@@ -14,7 +14,7 @@
 #include "engine/camera.h"
 #include "engine/globals.h"
 #include "engine/lighting.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "engine/sprite_def.h"
 #include "engine/vertex_array.h"
 #include "tests/support/card_root.h"

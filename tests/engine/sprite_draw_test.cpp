@@ -15,7 +15,7 @@
 #include "engine/definition_registry.h"
 #include "engine/file_layer.h"
 #include "engine/globals.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "engine/sprite_def.h"
 
 namespace {

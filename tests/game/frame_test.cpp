@@ -4,10 +4,12 @@
 
 #include "engine/globals.h"
 #include "engine/input.h"
-#include "game/frame_seams.h"
+#include "game/frame_services.h"
 #include "world/level_load.h"
 #include "world/world.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
+#include "engine/camera.h"
+#include "critters/critter_store.h"
 
 #include <gtest/gtest.h>
 

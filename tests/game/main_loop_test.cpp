@@ -1,4 +1,7 @@
 #include "engine/file_layer.h"
+#include "engine/device_shell.h"
+#include "engine/globals.h"
+#include "engine/overlay.h"
 #include "game/main_loop.h"
 #include "platform/card_folder.h"
 #include "platform/clock.h"

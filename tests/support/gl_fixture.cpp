@@ -13,8 +13,8 @@
 #include "platform/window.h"
 #include "world/level_services.h"
 #include "world/tile_sets.h"
-#include "world/timed_events.h"
-#include "world/world_seams.h"
+#include "engine/timed_events.h"
+#include "world/world_services.h"
 
 #include <GLES/gl.h>
 

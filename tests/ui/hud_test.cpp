@@ -11,7 +11,7 @@
 #include "ui/spell_input.h"
 #include "ui/world_map.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "game/frame_seams.h"
+#include "game/frame_services.h"
 #include "ui/level_table.h"
 #include "world/level_load.h"
 

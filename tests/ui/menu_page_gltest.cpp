@@ -10,6 +10,8 @@
 #include "critters/critter_store.h"
 #include "engine/overlay.h"
 #include "engine/texture_cache.h"
+#include "engine/device_shell.h"
+#include "engine/globals.h"
 #include "game/main_loop.h"
 #include "tests/support/card_root.h"
 #include "tests/support/fake_text_rasterizer.h"

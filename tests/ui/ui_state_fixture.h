@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/camera_seams.h"
+#include "engine/device_shell.h"
+#include "engine/globals.h"
+#include "engine/overlay.h"
 #include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/sound_kit.h"

@@ -10,7 +10,7 @@
 
 #include "engine/globals.h"
 #include "engine/lighting.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "engine/vertex_array.h"
 #include "tests/support/world_fixture.h"
 

@@ -5,7 +5,7 @@
 
 #include "platform/memory_status.h"
 #include "world/editor_text.h"
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
 namespace {
 

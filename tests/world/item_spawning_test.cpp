@@ -22,7 +22,7 @@
 #include "world/item_spawning.h"
 #include "world/level_services.h"
 #include "world/map_file.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_fire.h"
 
 namespace {

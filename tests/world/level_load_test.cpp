@@ -19,7 +19,12 @@
 #include "tools/writers/level_source.h"
 #include "world/level_settings.h"
 #include "world/tile_sets.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
+#include "engine/camera.h"
+#include "critters/movement.h"
+#include "critters/critter_store.h"
+#include "critters/boss_santa.h"
+#include "critters/boss_noggin.h"
 #include "world/world_queries.h"
 
 namespace fs = std::filesystem;

@@ -14,7 +14,7 @@
 #include "engine/sprite_def.h"
 #include "tests/support/world_fixture.h"
 #include "world/light_list.h"
-#include "world/light_list_seams.h"
+#include "world/light_list_services.h"
 #include "world/tile_sets.h"
 #include "world/world_queries.h"
 

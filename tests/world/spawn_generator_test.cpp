@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "critters/damage.h"
+#include "engine/globals.h"
 #include "game/frame.h"
 #include "world/spawn_generator.h"
 #include "world/trigger_fire.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/support/world_fixture.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_fire.h"
 #include "world/trigger_registry.h"
 
@@ -52,6 +52,7 @@ protected:
     void SetUp() override {
         clearTriggerDefs();
         clearTimedEvents();
+        installTimedTriggerRefires();
         gCalls.clear();
         defineSourceTrigger(kSource, "Src", "Source", record, 0);
         defineTargetTrigger(kTarget, "Tgt", "Target", record, 0);
@@ -61,6 +62,7 @@ protected:
     void TearDown() override {
         clearTriggerDefs();
         clearTimedEvents();
+        setTriggerRefires(nullptr, nullptr);
     }
     void put(int x, int y, uint16_t id, uint8_t group) {
         world.tile(x, y).triggerId = id;

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "critters/critter.h"
-#include "critters/critter_seams.h"
+#include "critters/damage.h"
+#include "critters/projectiles.h"
 #include "critters/critter_store.h"
 #include "engine/critter_def.h"
 #include "engine/definition_registry.h"
@@ -23,9 +24,9 @@
 #include "tests/support/critter_helpers.h"
 #include "tests/support/world_fixture.h"
 #include "world/level_services.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_fire.h"
-#include "world/trigger_kind_seams.h"
+#include "world/trigger_kind_services.h"
 #include "world/trigger_registry.h"
 
 struct RecordingTriggerKindServices : TriggerKindServices {
@@ -63,6 +64,7 @@ protected:
         setExitThrowsForTests(true);
         removeAllCritters();
         clearTimedEvents();
+        installTimedTriggerRefires();
         clearDefinitionRegistry();
         clearTriggerDefs();
         savedPrecache = definitionRegistryServices().precacheSprite;
@@ -89,6 +91,7 @@ protected:
         removeAllCritters();
         forgetPooledCritters();
         clearTimedEvents();
+        setTriggerRefires(nullptr, nullptr);
         clearDefinitionRegistry();
         clearTriggerDefs();
         definitionRegistryServices().precacheSprite = savedPrecache;

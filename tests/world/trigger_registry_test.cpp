@@ -7,12 +7,11 @@
 
 #include "engine/vec.h"
 #include "platform/exit_hook.h"
-#include "world/light_list_seams.h"
+#include "world/light_list_services.h"
 #include "world/spawn_generator.h"
 #include "world/spawn_kinds.h"
 #include "world/trigger_kinds.h"
 #include "world/trigger_registry.h"
-#include "world/world_renderer_seams.h"
 
 namespace {
 

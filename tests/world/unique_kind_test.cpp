@@ -10,6 +10,7 @@
 
 #include "tests/world/trigger_kind_fixture.h"
 #include "world/trigger_kinds.h"
+#include "engine/camera.h"
 
 namespace {
 

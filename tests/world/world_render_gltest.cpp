@@ -20,7 +20,7 @@
 #include "engine/definition_registry.h"
 #include "engine/globals.h"
 #include "engine/lighting.h"
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 #include "engine/texture_cache.h"
 #include "engine/vertex_array.h"
 #include "game/camera_update.h"

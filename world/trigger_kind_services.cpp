@@ -1,8 +1,9 @@
 // The game's binding of the trigger kinds' services: each passes straight on to its owner.
-#include "world/trigger_kind_seams.h"
+#include "world/trigger_kind_services.h"
 
-#include "critters/ai_seams.h"
-#include "critters/critter_seams.h"
+#include "critters/start_conversation.h"
+#include "critters/damage.h"
+#include "critters/projectiles.h"
 #include "engine/sound.h"
 #include "world/level_load.h"
 #include "world/world.h"

@@ -1,5 +1,5 @@
 // The sound layer's view of the critter store: where the player stands.
-#include "engine/sound_seams.h"
+#include "engine/sound_listener.h"
 
 #include "critters/critter.h"
 #include "critters/critter_store.h"

@@ -1,16 +1,15 @@
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "world/trigger_fire.h"
 
 namespace {
 
 // What the queue made happen, in order: "cb <id> <object>" for callbacks (object as an index into
-// gObjects, or "null"), "group g c e" and "at x y c e" for trigger re-fires.
+// gObjects, or "null"), "group g" and "at x y" for trigger re-fires handed to the re-fire hook.
 std::vector<std::string> gLog;
 int gObjects[4];
 
@@ -22,13 +21,8 @@ std::string objectName(const void* object) {
 
 void logCallback(void* object, uint32_t id, uint32_t) { gLog.push_back("cb " + std::to_string(id) + " " + objectName(object)); }
 
-void logGroup(int group, Critter* critter, int event) {
-    gLog.push_back("group " + std::to_string(group) + " " + (critter ? "c" : "null") + " " + std::to_string(event));
-}
-void logAt(int x, int y, Critter* critter, int event) {
-    gLog.push_back("at " + std::to_string(x) + " " + std::to_string(y) + " " + (critter ? "c" : "null") + " " +
-                   std::to_string(event));
-}
+void logGroup(int32_t group) { gLog.push_back("group " + std::to_string(group)); }
+void logAt(int32_t x, int32_t y) { gLog.push_back("at " + std::to_string(x) + " " + std::to_string(y)); }
 
 std::vector<int32_t> pendingDelays() {
     std::vector<int32_t> delays;
@@ -41,8 +35,7 @@ protected:
     void SetUp() override {
         clearTimedEvents();
         gLog.clear();
-        gFireTriggerGroupHook = logGroup;
-        gFireTriggerAtHook = logAt;
+        setTriggerRefires(logGroup, logAt);
     }
     void TearDown() override {
         // The links must hold after whatever the test did: ascending delays, prev mirroring next.
@@ -54,8 +47,7 @@ protected:
             }
         }
         clearTimedEvents();
-        gFireTriggerGroupHook = nullptr;
-        gFireTriggerAtHook = nullptr;
+        setTriggerRefires(nullptr, nullptr);
     }
 };
 
@@ -101,17 +93,17 @@ TEST_F(TimedEvents, DueEventsRunInDelayOrderThenSchedulingOrder) {
     EXPECT_EQ(pendingDelays(), std::vector<int32_t>{100});
 }
 
-TEST_F(TimedEvents, TriggerRefiresFireWithNoCritterAsATimedRefire) {
+TEST_F(TimedEvents, DueTriggerRefiresReachTheRefireHookByGroupOrTile) {
     struct Case {
         void (*schedule)();
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {[] { scheduleTriggerGroup(7, 0); }, {"group 7 null 3"}},
-        {[] { scheduleTriggerGroup(300, 0); }, {"group 44 null 3"}},  // groups are bytes
-        {[] { scheduleTriggerGroup(0, 0); }, {"group 0 null 3"}},
-        {[] { scheduleTileTrigger(3, 250, 0); }, {"at 3 250 null 3"}},
-        {[] { scheduleTileTrigger(0, 0, 0); }, {"at 0 0 null 3"}},
+        {[] { scheduleTriggerGroup(7, 0); }, {"group 7"}},
+        {[] { scheduleTriggerGroup(300, 0); }, {"group 44"}},  // groups are bytes
+        {[] { scheduleTriggerGroup(0, 0); }, {"group 0"}},
+        {[] { scheduleTileTrigger(3, 250, 0); }, {"at 3 250"}},
+        {[] { scheduleTileTrigger(0, 0, 0); }, {"at 0 0"}},
         {[] { scheduleTileTrigger(-1, 4, 0); }, {}},
         {[] { scheduleTileTrigger(4, -1, 0); }, {}},
         {[] { scheduleCallback(nullptr, &gObjects[0], 1, 2, 0); }, {}},

@@ -30,6 +30,12 @@ extern TimedEvent* gTimedEvents;
 // Set by clearTimedEvents and forgetTimedEventObject; ends a tick that is under way.
 extern uint8_t gTimedEventsAborted;
 
+// What a due trigger re-fire runs: the world's triggers, which it sets at start-up
+// (installTimedTriggerRefires, world/trigger_fire.h). Until then a due re-fire is dropped.
+using TriggerRefire = void (*)(int32_t group);
+using TriggerTileRefire = void (*)(int32_t tileX, int32_t tileY);
+void setTriggerRefires(TriggerRefire group, TriggerTileRefire tile);
+
 void initTimedEvent(TimedEvent& event);
 
 void scheduleCallback(TimedCallback callback, void* object, uint32_t arg1, uint32_t arg2, int32_t delayMs);

@@ -3,7 +3,7 @@
 // drawing, spells and weapons. The frame never touches a critter's fields itself, only through
 // these calls, so a test can run whole frames against a recording double.
 //
-// The game's own implementation is GameFrameServices, bound to the real calls in frame_seams.cpp.
+// The game's own implementation is GameFrameServices, bound to the real calls in frame_services.cpp.
 #pragma once
 
 #include <cstdint>
@@ -109,7 +109,7 @@ struct FrameServices {
 FrameServices& frameServices();            // the one in use
 void setFrameServices(FrameServices* s);   // nullptr restores the game's
 
-// The game's bindings, defined in frame_seams.cpp.
+// The game's bindings, defined in frame_services.cpp.
 struct GameFrameServices : FrameServices {
     bool cardReady() override;
     bool cardPresent() override;

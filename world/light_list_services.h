@@ -1,5 +1,5 @@
 // What the light list asks of the trigger registry and the conversations. The game's service in
-// light_list_seams.cpp asks the real ones; tests install their own.
+// game/light_list_services.cpp asks the real ones; tests install their own.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +16,5 @@ struct LightListServices {
 };
 
 LightListServices& lightListServices();
-// nullptr restores the game's own.
+// nullptr restores the default, which finds no light and no conversation.
 void setLightListServices(LightListServices* services);

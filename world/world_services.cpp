@@ -1,6 +1,6 @@
-#include "world/world_seams.h"
+#include "world/world_services.h"
 
-// Read and written by the checkpoint kind, the editor overlay and the level loader.
+// The checkpoint flag and the editor layer have no other owner: the world keeps them.
 uint8_t gCheckpointActive = 0;
 int32_t gEditorLayer = 0;
 

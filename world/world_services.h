@@ -1,8 +1,8 @@
 // What the tile world needs from other parts of the game: the camera's globals, the checkpoint,
-// the editor layer, and the services behind tile preparation (tile sets, static objects,
-// precaching, the timed queue, the loading bar, immovable critters). world_seams.cpp defines the
-// two globals below, and a null service that loads nothing; the game installs its own
-// (gameWorldServices) and tests a recording one.
+// the editor layer, the loaded world's number, and the services behind tile preparation (tile
+// sets, static objects, precaching, the timed queue, the loading bar, immovable critters).
+// Until the game binds its own (gameWorldServices), the service loads nothing; tests install a
+// recording one.
 #pragma once
 
 #include "engine/globals.h"  // the camera focus, view offset, roof fade and checkpoint

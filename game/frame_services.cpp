@@ -1,5 +1,5 @@
 // The frame's bindings to the game's subsystems.
-#include "game/frame_seams.h"
+#include "game/frame_services.h"
 
 #include <GLES/gl.h>
 
@@ -10,14 +10,14 @@
 #include "critters/critter.h"
 #include "critters/critter_draw.h"
 #include "critters/critter_draw.h"
-#include "critters/critter_seams.h"
+#include "critters/spell_table.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/player_weapons.h"
 #include "critters/projectiles.h"
 #include "critters/spell_effects.h"
 #include "engine/camera.h"
-#include "engine/camera_seams.h"
+#include "engine/globals.h"
 #include "engine/file_layer.h"
 #include "engine/input.h"
 #include "engine/lighting.h"
@@ -36,7 +36,7 @@
 #include "world/editor_text.h"
 #include "world/level_load.h"
 #include "world/light_list.h"
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 #include "world/trigger_kinds.h"
 #include "world/world.h"
 #include "world/world_queries.h"

@@ -1,5 +1,5 @@
 // The game's light-list services: the trigger registry's lights and the conversation state.
-#include "world/light_list_seams.h"
+#include "world/light_list_services.h"
 
 #include "ui/conversations.h"
 #include "world/trigger_registry.h"

@@ -1,17 +1,17 @@
-#include "world/timed_events.h"
+#include "engine/timed_events.h"
 
 #include <algorithm>
 #include <new>
 
 #include "platform/exit_hook.h"
-#include "world/trigger_fire.h"
 
 TimedEvent* gTimedEvents = nullptr;
 uint8_t gTimedEventsAborted = 0;
 
 namespace {
 
-constexpr int kTimedRefireEvent = 3;
+TriggerRefire gRefireGroup = nullptr;
+TriggerTileRefire gRefireTile = nullptr;
 
 // A tick started from inside a callback would free the nodes the outer walk is holding.
 bool gTickRunning = false;
@@ -135,10 +135,15 @@ void runTimedEvent(TimedEvent& event) {
     if (event.callback) {
         event.callback(event.object, event.arg1, event.arg2);
     } else if (event.triggerGroup >= 0) {
-        fireTriggerGroup(event.triggerGroup & 255, nullptr, kTimedRefireEvent);
+        if (gRefireGroup) gRefireGroup(event.triggerGroup & 255);
     } else if (event.tileX >= 0 && event.tileY >= 0) {
-        fireTriggerAt(event.tileX, event.tileY, nullptr, kTimedRefireEvent);
+        if (gRefireTile) gRefireTile(event.tileX, event.tileY);
     }
+}
+
+void setTriggerRefires(TriggerRefire group, TriggerTileRefire tile) {
+    gRefireGroup = group;
+    gRefireTile = tile;
 }
 
 void clearTimedEvents() {
