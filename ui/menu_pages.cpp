@@ -301,10 +301,19 @@ bool handleGameMenuButton(LogicalButton b) {
 
 // ---- Options ----
 
-void buildOptionsPage() {
+// Opened in play the options page is a tab page (slide arrows, the in-game effect); opened from the
+// title it is not. The tab pages build it before a slide brings it in, while the state it will be
+// opened from is not yet the previous one, so the caller says which it is; a page cached as the
+// other kind is built again.
+namespace {
+bool gOptionsPageBuiltInPlay = false;
+}  // namespace
+
+void buildOptionsPage(bool inPlay) {
     const int page = UIStateOptions;
-    const bool inPlay = optionsOpenedInPlay();
+    if (isMenuPageCached(gMenuPageCache, page) && gOptionsPageBuiltInPlay != inPlay) closeMenuPage(gMenuPageCache, page);
     if (!ensurePage(page, inPlay ? kEffectInGame : kEffectTitle, inPlay)) return;
+    gOptionsPageBuiltInPlay = inPlay;
     setPageText(page, 0, menuText(16));
     for (int i = 0; i < 6; ++i) setPageText(page, 1 + i, menuText(2 + i));
     setPageText(page, 7, menuText(30));
@@ -313,7 +322,7 @@ void buildOptionsPage() {
 
 void drawOptionsPage(int32_t) {
     const int page = UIStateOptions;
-    buildOptionsPage();
+    buildOptionsPage(optionsOpenedInPlay());
     drawPageFrame(page, optionsOpenedInPlay(), pageText(page, 0));
     for (int i = 0; i < 6; ++i) {
         char value[32];
@@ -634,7 +643,7 @@ bool handleEraseConfirmButton(LogicalButton b) {
 
 void ensureGameMenuPages() {
     buildGameMenuPage();
-    buildOptionsPage();
+    buildOptionsPage(true);
     buildSpellBookPage();
     buildLeaveGameConfirmPage();
 }

@@ -46,7 +46,8 @@ void updateDeathDelay(int32_t dtMs);
 
 // Page builders: fill the page's cache entry when it is not cached.
 void buildGameMenuPage();
-void buildOptionsPage();
+// inPlay: as a tab page of the in-game menus; a cached page of the other kind is built again.
+void buildOptionsPage(bool inPlay);
 void buildSpellBookPage();
 void buildLeaveGameConfirmPage();
 void buildEraseConfirmPage();

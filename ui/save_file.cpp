@@ -174,10 +174,17 @@ bool saveFileExists() {
 }
 
 int writeSaveFile() {
-    // The progress is recorded even when the file cannot be written, so a game played on without
-    // a save still offers the levels it reached.
+    // The file holds the level reached; a write that fails records nothing, so the progress kept
+    // in the game never runs ahead of the progress on disk.
+    const int32_t highest = gHighestLevel;
+    const int32_t current = gCurrentLevel;
     if (!gProgressErased) recordLevelReached();
-    return writeSave();
+    const int written = writeSave();
+    if (written == 0) {
+        gHighestLevel = highest;
+        gCurrentLevel = current;
+    }
+    return written;
 }
 
 bool readSaveFile() {

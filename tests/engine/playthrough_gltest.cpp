@@ -37,8 +37,10 @@
 #include "ui/conversations.h"
 #include "ui/level_table.h"
 #include "ui/localised_texts.h"
+#include "ui/menu_cache.h"
 #include "ui/menu_pages.h"
 #include "ui/save_file.h"
+#include "ui/startup_screens.h"
 #include "ui/ui_state.h"
 #include "world/level_load.h"
 #include "world/trigger_fire.h"
@@ -789,6 +791,203 @@ TEST_F(PlaythroughTest, QuittingFromTheTitleMenuSavesAndEndsTheProgram) {
     const SaveData save = readSave();
     EXPECT_EQ(save.currentLevel, 1);
     EXPECT_EQ(save.highestLevel, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A loading screen seen from the clock: endLoadingScreen holds its last picture, the bar full, for
+// 50 ms before it lets go. What the window showed then is kept.
+struct FinishedLoadingScreens {
+    int count = 0;
+    int pictured = 0;  // of those, how many showed a picture above a bar in the bar colour
+    uint32_t lastSlept = 0;
+
+    void onSleep(uint32_t slept) {
+        const uint32_t ms = slept - lastSlept;
+        lastSlept = slept;
+        if (ms != 50 || !gLoadingInProgress || lastLoadingPercent() != 100) return;
+        ++count;
+        const WindowPicture pic = lastPresentedPicture();
+        if (!pic.rgba) return;
+        const int scale = pic.width / 320;
+        auto at = [&](int x, int y) {  // screen pixels, y down
+            return pic.rgba + (static_cast<size_t>(239 - y) * scale * pic.width + x * scale) * 4;
+        };
+        int lit = 0;
+        for (int y = 0; y < 200; y += 10)
+            for (int x = 5; x < 320; x += 10) lit += at(x, y)[0] + at(x, y)[1] + at(x, y)[2] > 60;
+        // The bar is tinted with 0xFF4040FF: red well above green and blue.
+        const uint8_t* bar = at(160, 224);
+        if (lit > 32 * 20 * 3 / 4 && bar[0] > bar[1] + 60 && bar[0] > bar[2] + 60) ++pictured;
+    }
+};
+
+// The first world's definitions are precached behind that world's loading screen, with its bar
+// and the presses swallowed after it, whenever the game needs them: on a new game, and on the way
+// back into world 1 from another world, where the level's own loading screen follows.
+TEST_F(PlaythroughTest, TheFirstWorldsPrecacheRunsBehindItsLoadingScreen) {
+    bootWithSave();
+    setPresentCapture(true);
+    FinishedLoadingScreens screens;
+    clock.onSleep = [&](uint32_t slept) { screens.onSleep(slept); };
+    passes(1);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    screens = FinishedLoadingScreens{};
+    screens.lastSlept = clock.slept;
+    const uint32_t pressedAt = clock.now;
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSlideshow);
+    EXPECT_EQ(screens.count, 1) << "a new game";
+    EXPECT_EQ(screens.pictured, 1) << "a new game";
+    EXPECT_GT(gInputLockUntil, pressedAt) << "the presses after the precache are swallowed";
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+
+    // Into world 5, then back into world 1 through a level exit.
+    for (uint16_t exitKind : {816, 800}) {
+        passes(10);
+        screens = FinishedLoadingScreens{};
+        screens.lastSlept = clock.slept;
+        const int tx = tileOf(gPlayer->myPos.x);
+        const int ty = tileOf(gPlayer->myPos.y);
+        gWorld->rows[tx][ty].triggerId = exitKind;
+        fireTriggerAt(tx, ty, gPlayer, 1);
+        passes(1);
+    }
+    ASSERT_STREQ(gCurrentMapPath, gLevelTable[0].path);
+    EXPECT_EQ(screens.count, 2) << "the precache's and the level's";
+    EXPECT_EQ(screens.pictured, 2);
+    clock.onSleep = nullptr;
+    setPresentCapture(false);
+}
+
+}  // namespace
+
+namespace {
+
+// Keys held when the card is pulled and let go while the card screen waits are let go in the game
+// too: back in play the avatar neither walks nor shoots on its own.
+TEST_F(PlaythroughTest, KeysLetGoDuringTheCardWaitAreNotHeldAfterIt) {
+    TempCard card{false};
+    fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
+    setCardFolder(card.root());
+    bootWithSave();
+    newGameFromStartScreen();
+    playFor(500);
+    gPlayer->bInvulnerable = 1;
+    passes(8);
+    key(HostKeyEvent::Kind::Down, hostkey::Right);
+    key(HostKeyEvent::Kind::Down, hostkey::LeftCtrl);
+    passes(5);
+    ASSERT_NE(gMoveAxes.x, fixedZero);
+    ASSERT_EQ(gShootUp, 1);
+
+    const fs::path pulled = card.root().string() + ".pulled";
+    fs::rename(card.root(), pulled);
+    clock.slept = 0;
+    bool letGo = false;
+    clock.onSleep = [&](uint32_t slept) {
+        if (slept >= 1000 && !letGo) {
+            letGo = true;
+            key(HostKeyEvent::Kind::Up, hostkey::Right);
+            key(HostKeyEvent::Kind::Up, hostkey::LeftCtrl);
+        }
+        if (slept >= 2000 && fs::exists(pulled)) fs::rename(pulled, card.root());
+    };
+    passes(20);
+    clock.onSleep = nullptr;
+    ASSERT_TRUE(letGo);
+    ASSERT_TRUE(fs::exists(card.root()));
+    ASSERT_EQ(gUIState, UIStateGameMenu);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+    const Vec3 at = gPlayer->myPos;
+    playFor(600);
+    EXPECT_EQ(gMoveAxes.x, fixedZero);
+    EXPECT_EQ(gShootUp, 0);
+    EXPECT_LT(fixedAbs(gPlayer->myPos.x - at.x), 0.1_fx) << "from " << fixedToFloat(at.x) << " to "
+                                                         << fixedToFloat(gPlayer->myPos.x);
+    setCardFolder(ZELQORIN_SAMPLE_CARD);
+}
+
+}  // namespace
+
+namespace {
+
+// The options page opened in play is a tab page, with its slide arrows and the in-game frame
+// effect, whichever way the game menu was reached: straight from play, or back from the question
+// whether to leave the game.
+TEST_F(PlaythroughTest, TheOptionsTabInPlayIsTheSamePageOnEveryRouteToIt) {
+    struct Route {
+        const char* name;
+        std::vector<int32_t> keys;  // pressed in play, one after the other
+    };
+    const std::vector<Route> routes = {
+        {"menu, right shoulder", {hostkey::F1, 'm'}},
+        {"menu, leave the game, no, right shoulder", {hostkey::F1, hostkey::Down, hostkey::Return, hostkey::Return, 'm'}},
+        {"menu, left shoulder to the spell book, left shoulder", {hostkey::F1, hostkey::Tab, hostkey::Tab}},
+    };
+    bootWithSave();
+    newGameFromStartScreen();
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(gUIState, UIStatePlay);
+        for (int32_t k : r.keys) press(k);
+        passes(30);  // the slide runs its course
+        ASSERT_EQ(gUIState, UIStateOptions);
+        EXPECT_NE(getMenuPageTexture(gMenuPageCache, UIStateOptions, 4), 0u) << "the slide arrow";
+        EXPECT_NE(getMenuPageTexture(gMenuPageCache, UIStateOptions, 5), 0u) << "the slide arrow's flash";
+        EXPECT_EQ(gMenuPageCache.effectId, 2) << "the in-game frame effect";
+        press(hostkey::F1);
+        ASSERT_EQ(gUIState, UIStatePlay) << "the menu button on the options goes back to play";
+    }
+    // From the title the same page has no tabs: the cached in-play page is not shown there.
+    press(hostkey::F1);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    for (int i = 0; i < 3; ++i) press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateOptions);
+    passes(5);
+    EXPECT_EQ(getMenuPageTexture(gMenuPageCache, UIStateOptions, 4), 0u);
+    EXPECT_EQ(gMenuPageCache.effectId, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Played on without a save, a level exit cannot write the save: nothing is recorded as reached, so
+// the level select offers no more than the disk would give back.
+TEST_F(PlaythroughTest, ALevelExitWhoseSaveCannotBeWrittenRecordsNoLevelReached) {
+    const fs::path blocker = home.root() / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    setSaveFolderForTests(blocker / "save");
+    bootGame();
+    passes(1);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSaveFailed);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    press(hostkey::Return);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+    passes(10);
+    const int tx = tileOf(gPlayer->myPos.x);
+    const int ty = tileOf(gPlayer->myPos.y);
+    gWorld->rows[tx][ty].triggerId = kExitTo1_2;
+    fireTriggerAt(tx, ty, gPlayer, 1);
+    passes(1);
+    ASSERT_STREQ(gCurrentMapPath, gLevelTable[1].path);
+    EXPECT_EQ(gHighestLevel, 0);
+    EXPECT_EQ(gCurrentLevel, 0);
+    EXPECT_FALSE(fs::exists(saveFilePath()));
 }
 
 }  // namespace

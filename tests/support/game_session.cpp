@@ -1,6 +1,7 @@
 #include "tests/support/game_session.h"
 
 #include "critters/critter_store.h"
+#include "engine/definition_registry.h"
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/sound.h"
@@ -58,6 +59,7 @@ void resetAndBindGame() {
     resetInputState();
     resetUIStateForTests();
     resetMenuPagesForTests();
+    gPrecachedWorld = 0;
     bindGameServices();
 }
 
@@ -86,6 +88,7 @@ void detachGame() {
     setClockSource(nullptr);
     setPowerSource(nullptr);
     resetUiSeam();
+    resetDefinitionRegistryServices();
     setSaveFolderForTests({});
     setSettingsFolderForTests({});
 }

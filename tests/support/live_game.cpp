@@ -139,6 +139,8 @@ void LiveGameTest::startNewGame() {
     connectKeysAndStartGame();
     passes(11);
     for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
+        // A new game precaches behind a loading screen, whose lock swallows presses for 100 ms.
+        passes(8);
         postTestKey(HostKeyEvent::Kind::Down, hostkey::Return);
         passes(1);
         postTestKey(HostKeyEvent::Kind::Up, hostkey::Return);

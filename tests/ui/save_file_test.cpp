@@ -223,9 +223,9 @@ TEST_F(SaveFileTest, FailedWriteLeavesThePreviousSaveWhole) {
         EXPECT_EQ(writeSaveFile(), 0);
         EXPECT_EQ(fileBytes(), before);
         EXPECT_FALSE(std::filesystem::exists(saveFilePath().string() + ".tmp"));
-        // Played on without a save, the level reached still counts.
-        EXPECT_EQ(gHighestLevel, 4);
-        gHighestLevel = 2;
+        // A write that fails changes nothing: the level is not recorded as reached.
+        EXPECT_EQ(gHighestLevel, 2);
+        EXPECT_EQ(gCurrentLevel, 2);
     }
 }
 
