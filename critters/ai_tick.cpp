@@ -14,6 +14,7 @@
 #include "critters/movement_behaviours.h"
 #include "critters/named_monsters.h"
 #include "engine/globals.h"
+#include "engine/ran_log.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ void setFleeTarget(Critter* critter, Fixed x, Fixed y) {
 
 void dispatchAI(Critter* c, AiId id) {
     const int32_t step = kAiFixedStep;
+    noteBehaviourRan(id);
     switch (id) {
         // Movement.
         case 2: ai_homingmissile(c); break;

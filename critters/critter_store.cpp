@@ -18,6 +18,7 @@
 #include "engine/definition_registry.h"
 #include "engine/globals.h"
 #include "engine/random.h"
+#include "engine/ran_log.h"
 #include "engine/sound.h"
 #include "engine/sound_listener.h"
 #include "world/level_services.h"
@@ -145,7 +146,7 @@ void endLandingLock(Critter* cr) { cr->bActing = 0; }
 void checkFloatLanding(void* object, uint32_t, uint32_t) {
     auto* cr = static_cast<Critter*>(object);
     if (!cr) return;
-    if (cr->myPos.z > cr->groundHeight + 3_fx) {
+    if (cr->myPos.z > cr->groundHeight + kFloatLandingHeight) {
         scheduleCallback(checkFloatLanding, cr, 0, 0, 100);
         return;
     }
@@ -641,7 +642,10 @@ void expireCritter(Critter* cr) {
         explodeAtCritter(cr, size, fixedZero, fixedZero, def->animOnDestroyed);
     }
     // The blast may have ended the player (and with it the level).
-    if (cr->deathHandler && gPlayer) cr->deathHandler(cr, 0);
+    if (cr->deathHandler && gPlayer) {
+        noteDeathHandlerRan(cr->deathHandler);
+        cr->deathHandler(cr, 0);
+    }
 }
 
 namespace {

@@ -29,6 +29,8 @@ extern uint8_t gFramePassesAborted;  // the frame's critter passes stop once set
 
 inline constexpr const char* kAutoKeyFile = "data/static/600 - autokey.txt";
 inline constexpr uint16_t kGiveKeyMarkerKind = 985;  // "Give Key to Monster"
+// A critter that floats in lands once it is this close above its ground.
+inline constexpr Fixed kFloatLandingHeight = 3_fx;
 
 // A random Fixed in [0, v), one draw: v x gameRand() / 32768.
 Fixed randomFraction(Fixed v);

@@ -37,6 +37,10 @@ bool isRegularFile(std::FILE* f) {
     return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool gKeepMissingNames = false;
+int gMissingNameProbes = 0;
+std::vector<std::string> gMissingNames;
+
 // One plain open of a content name; sets *outside when the name tries to leave the data root.
 std::FILE* openUnderRoot(const char* name, const std::string& mode, bool* outside) {
     *outside = false;
@@ -132,7 +136,10 @@ FileHandle* openFile(const char* name, const char* mode, bool waitForCard) {
         bool outside = false;
         f = openUnderRoot(name, m, &outside);
     }
-    if (!f) return nullptr;
+    if (!f) {
+        if (m[0] == 'r') noteMissingName(name);
+        return nullptr;
+    }
     auto* h = new FileHandle;
     h->filePtr = f;
     h->mode[0] = m[0];
@@ -257,4 +264,21 @@ int waitForStorageCard() {
     if (rounds == 0) return 1;
     platformSleepMs(kCardSettleMs);
     return 0;
+}
+
+void keepMissingNames(bool on) {
+    gKeepMissingNames = on;
+    gMissingNames.clear();
+}
+
+const std::vector<std::string>& missingNames() { return gMissingNames; }
+
+MissingNameProbe::MissingNameProbe() { ++gMissingNameProbes; }
+MissingNameProbe::~MissingNameProbe() { --gMissingNameProbes; }
+
+void noteMissingName(const char* name) {
+    if (!gKeepMissingNames || gMissingNameProbes > 0 || !name) return;
+    for (const std::string& known : gMissingNames)
+        if (known == name) return;
+    gMissingNames.emplace_back(name);
 }

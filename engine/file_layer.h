@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "engine/string_arena.h"
 
@@ -35,6 +37,21 @@ void closeFile(FileHandle* handle);
 void sweepClosedFiles();
 void closeAllFiles();
 bool isFilePresent(const char* name);
+
+// The content names the game tried to read (a file, a sound, a piece of music) that the card does
+// not hold, each once in the order first asked for. Kept only while switched on; a presence check
+// (isFilePresent) is a question, not a request, and is never counted.
+void keepMissingNames(bool on);
+const std::vector<std::string>& missingNames();
+void noteMissingName(const char* name);
+// While one lives, failed reads are not counted: the caller is trying one name of several and
+// notes the miss itself when none is there.
+struct MissingNameProbe {
+    MissingNameProbe();
+    ~MissingNameProbe();
+    MissingNameProbe(const MissingNameProbe&) = delete;
+    MissingNameProbe& operator=(const MissingNameProbe&) = delete;
+};
 uint32_t getFileSize(const char* name);
 void pollStorageCard();
 int waitForStorageCard();

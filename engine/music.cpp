@@ -32,6 +32,7 @@ std::string realMp3Path(const char* path) {
     if (rootLength > 0 && std::strncmp(path, gDataRoot, rootLength) == 0) {
         ResolvedPath resolved = resolveContentPath(gDataRoot, path + rootLength);
         if (resolved.status == ResolveStatus::Found) return resolved.path;
+        noteMissingName(path + rootLength);
     }
     return path;
 }

@@ -149,6 +149,7 @@ SampleHandle loadSoundSample(const char* name) {
     const ResolvedPath found = resolveContentPath(gDataRoot, name ? name : "");
     if (found.status == ResolveStatus::Found) return soundKit().load(found.path);
     if (found.status != ResolveStatus::Missing) return {};  // a name that would leave the data root
+    noteMissingName(name);
     // Missing: the kit is still asked, so it reports the failure as it does for any bad sample.
     return soundKit().load(std::string(gDataRoot) + (name ? name : ""));
 }
@@ -190,14 +191,20 @@ void playSoundVariant(const Vec3& position, const char* base, int, int forced, i
     SoundVariantSet* set = findVariantSet(base);
     int32_t variant = 1;
     if (set) {
-        if (set->count == 0) return;
+        if (set->count == 0) {
+            noteMissingName(variantName(set->name, 1).c_str());
+            return;
+        }
         if (set->count > 1) {
             do variant = drawVariant(set->count);
             while (variant == set->last);
         }
     } else {
         set = recordVariantSet(base);
-        if (set->count == 0) return;
+        if (set->count == 0) {
+            noteMissingName(variantName(set->name, 1).c_str());
+            return;
+        }
         // A fresh set may repeat variant 1: nothing has played yet.
         if (set->count > 1) variant = drawVariant(set->count);
     }

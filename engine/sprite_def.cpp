@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/critter_def.h"
+#include "engine/file_layer.h"
 #include "engine/keyword_text.h"
 #include "engine/mesh3ds.h"
 #include "engine/globals.h"
@@ -355,11 +356,16 @@ uint32_t getFrameTexture(SpriteDef* def, int frame, int direction, bool cachedOn
         if (*slot) return *slot;
     }
 
-    *slot = loadTexture(spriteFrameTextureName(*def, slotFrame, direction, false).c_str(), cachedOnly);
-    if (*slot == 0) {
-        const std::string fallback = spriteFrameTextureName(*def, slotFrame, direction, true);
-        if (!fallback.empty()) *slot = loadTexture(fallback.c_str(), cachedOnly);
+    const std::string name = spriteFrameTextureName(*def, slotFrame, direction, false);
+    {
+        const MissingNameProbe probe;  // either name will do; only when neither is there is one missing
+        *slot = loadTexture(name.c_str(), cachedOnly);
+        if (*slot == 0) {
+            const std::string fallback = spriteFrameTextureName(*def, slotFrame, direction, true);
+            if (!fallback.empty()) *slot = loadTexture(fallback.c_str(), cachedOnly);
+        }
     }
+    if (*slot == 0 && !cachedOnly) noteMissingName(name.c_str());
     if (*slot == 0) setFlag(def, kSpriteLoadFailed, true);
     return *slot;
 }
@@ -386,7 +392,11 @@ void precacheSprite(SpriteDef* def) {
 
     char library[96];
     std::snprintf(library, sizeof library, "data/libraries/%s.ruxlib", def->texture);
-    const bool fromLibrary = openLibraryForReading(library);
+    bool fromLibrary = false;
+    {
+        const MissingNameProbe probe;  // without the library the numbered frames below are missed
+        fromLibrary = openLibraryForReading(library);
+    }
     // Closed on every way out, a fatal error in a test included.
     struct CloseLibrary {
         bool open;

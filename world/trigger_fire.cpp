@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/ran_log.h"
 #include "engine/timed_events.h"
 #include "world/trigger_registry.h"
 #include "world/world.h"
@@ -69,6 +70,7 @@ void fireTileTrigger(World& world, int x, int y, Critter* critter, int event) {
     if (!def || !def->handler) return;
     const FiringScope scope;
     if (!scope) return;
+    noteTriggerKindRan(def->id);
     def->handler(def->id, handlerGroup(*def, tile->triggerGroup), x, y, critter, event);
 }
 
@@ -97,7 +99,10 @@ void fireTriggerGroup(int group, Critter* critter, int event) {
     if (!scope) return;
     forEachTile([&](const MapTile& tile, int x, int y) {
         if (tile.triggerGroup != g) return;
-        if (const TriggerDef* def = targetOf(tile)) def->handler(def->id, handlerGroup(*def, g), x, y, critter, event);
+        if (const TriggerDef* def = targetOf(tile)) {
+            noteTriggerKindRan(def->id);
+            def->handler(def->id, handlerGroup(*def, g), x, y, critter, event);
+        }
     });
 }
 
@@ -106,8 +111,10 @@ void fireTriggerGroupAndConsume(uint16_t sourceId, uint8_t group, Critter* critt
     if (!scope) return;
     forEachTile([&](MapTile& tile, int x, int y) {
         if (tile.triggerGroup != group || !getTriggerDef(tile.triggerId)) return;
-        if (const TriggerDef* def = targetOf(tile))
+        if (const TriggerDef* def = targetOf(tile)) {
+            noteTriggerKindRan(def->id);
             def->handler(def->id, handlerGroup(*def, group), x, y, critter, event);
+        }
         // Read again: the handler may have rewritten its own tile.
         if (tile.triggerId == sourceId) {
             tile.triggerId = 0;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/ran_log.h"
 #include "engine/vec.h"
 #include "platform/exit_hook.h"
 
@@ -35,6 +36,7 @@ TriggerDef& initTriggerDef(TriggerDef& def, uint16_t id, uint8_t maxGroup, const
     copyText(def.name, name);
     copyText(def.label, label);
     def.handler = handler;
+    if (handler) noteTriggerKindDefined(id, name);  // markers and lights are read, never fired
     return def;
 }
 

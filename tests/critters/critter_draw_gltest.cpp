@@ -261,7 +261,8 @@ protected:
         ASSERT_TRUE(critter_draw_scene::loadLevel1(world->world(), &why)) << why;
         critter_draw_scene::settleScene(world->world());
         critter_draw_scene::aimCamera();
-        ASSERT_EQ(critter_draw_scene::spawnItemsInView(world->world()), 4) << "the four static objects near the start";
+        ASSERT_EQ(critter_draw_scene::spawnItemsInView(world->world()), 2)
+            << "the present and the crate near the start; its monsters stand out of sight";
     }
     void TearDown() override {
         removeAllCritters();
@@ -322,6 +323,18 @@ TEST_F(Level1GoldenTest, StartViewWithItsCritters) {
     }
     EXPECT_GT(red, 20) << "side A shows";
     EXPECT_EQ(otherSides, 0) << "no other side shows";
+    EXPECT_EQ(critterNamed("gingerbread"), nullptr) << "no monster in sight of the start";
+    EXPECT_EQ(critterNamed("nutcracker"), nullptr) << "no monster in sight of the start";
+}
+
+TEST_F(Level1GoldenTest, AMonsterBeforeTheTopWallDrawsOverItsFace) {
+    // A few steps east along the top wall the gingerbread man comes into sight.
+    gPlayerStart.x += 3.0_fx;
+    critter_draw_scene::settleScene(world->world());
+    critter_draw_scene::aimCamera();
+    ASSERT_GE(critter_draw_scene::spawnItemsInView(world->world()), 1);
+    const Image img = drawTwoFrames();
+    int sx = 0, sy = 0;
 
     // The gingerbread man stands half a tile in front of the top wall; the part of his square
     // that reaches into the wall still draws over the wall's face.

@@ -176,14 +176,27 @@ TEST_F(EndToEndTest, ArrowKeysWalkTheAvatarShootButtonsPoseItAndTheShellIsHeard)
 }
 
 TEST_F(EndToEndTest, MonstersPlacedOnTheLevelWakeAndMove) {
+    using Kind = HostKeyEvent::Kind;
     startNewGame();
     ASSERT_NE(gPlayer, nullptr);
     playFor(500);
+    auto monstersAwake = [] {
+        std::map<Critter*, Vec3> awake;
+        for (Critter* c = gLiveCritterList; c; c = c->next) {
+            if (c != gPlayer && c->moveAi > kAiNoMove) awake[c] = c->myPos;
+        }
+        return awake;
+    };
+    EXPECT_TRUE(monstersAwake().empty()) << "a newcomer starts out of the monsters' sight";
+    // A few steps east along the top wall bring the gingerbread man into sight.
+    key(Kind::Down, hostkey::Right);
     std::map<Critter*, Vec3> before;
-    for (Critter* c = gLiveCritterList; c; c = c->next) {
-        if (c != gPlayer && c->moveAi > kAiNoMove) before[c] = c->myPos;
+    for (int ms = 0; ms < 3000 && before.empty(); ms += 100) {
+        playFor(100);
+        before = monstersAwake();
     }
-    ASSERT_FALSE(before.empty()) << "no monster woke near the start";
+    key(Kind::Up, hostkey::Right);
+    ASSERT_FALSE(before.empty()) << "no monster woke on the way from the start";
     playFor(3000);
     int moved = 0;
     for (Critter* c = gLiveCritterList; c; c = c->next) {

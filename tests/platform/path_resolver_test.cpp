@@ -73,7 +73,8 @@ TEST_F(PathResolverTest, ResolvesDeviceSpellingsToRealFiles) {
 
 TEST_F(PathResolverTest, ExactSpellingWinsOverOtherCase) {
     card.writer().writeText("data/Twins/abc.txt", "lower");
-    card.writer().writeText("data/Twins/ABC.txt", "upper");
+    // Written past the card writer, which folds case as the card does: a Linux folder can hold both.
+    std::ofstream(card.writer().dataRoot() / "data/Twins/ABC.txt") << "upper";
     EXPECT_EQ(resolveContentPath(root, "data/twins/abc.txt").path, real("data/Twins/abc.txt"));
     EXPECT_EQ(resolveContentPath(root, "data/twins/ABC.txt").path, real("data/Twins/ABC.txt"));
     // Neither spelled exactly: the first by name, so the choice never changes between runs.

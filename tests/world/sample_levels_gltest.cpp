@@ -5,6 +5,7 @@
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
+#include "engine/file_layer.h"
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/sound.h"
@@ -34,7 +35,9 @@
 #include "world/map_file.h"
 #include "world/world.h"
 
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -45,6 +48,7 @@ class SamplePlayThroughTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        keepMissingNames(true);  // from the first picture of the start-up screens on
         clock.now = 50000;
         attachGameTestDoubles(&clock, &kit, home.root());
         resetAndBindGame();
@@ -52,7 +56,10 @@ protected:
         resetSaveFile();
         connectKeysAndStartGame();
     }
-    void TearDown() override { detachGame(); }
+    void TearDown() override {
+        detachGame();
+        keepMissingNames(false);
+    }
 
     void passes(int n) {
         for (int i = 0; i < n; ++i) {
@@ -77,6 +84,27 @@ protected:
         }
     }
 
+    void playEveryLevelToTheOutro(bool castOnTheFirstLevel = false);
+    // Holds the casting shoulder (Tab) and enters a combination: Enter is "_", Ctrl "^", Shift
+    // "<" and Space ">".
+    void cast(const std::vector<int32_t>& glyphKeys) {
+        press(hostkey::Tab);
+        passes(3);
+        for (int32_t arrow : glyphKeys) {
+            press(arrow);
+            passes(2);
+            release(arrow);
+            passes(2);
+        }
+        release(hostkey::Tab);
+        passes(20);
+    }
+    bool played(const std::string& tail) const {
+        for (const std::string& path : kit.playedPaths())
+            if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0) return true;
+        return false;
+    }
+
     ManualClock clock;
     RecordingSoundKit kit;
     TempCard home{false};
@@ -86,7 +114,8 @@ bool isWayOut(const MapTile& t, bool lastLevel) {
     return lastLevel ? t.triggerId == 1 && t.triggerGroup == kEndingGroup : levelChangeKindPath(t.triggerId) != nullptr;
 }
 
-TEST_F(SamplePlayThroughTest, EveryWayOutLeadsToTheNextLevelAndTheLastToTheOutro) {
+// From a new game to the outro: the avatar walks onto every level's way out.
+void SamplePlayThroughTest::playEveryLevelToTheOutro(bool castOnTheFirstLevel) {
     startNewGame();
     ASSERT_EQ(gUIState, UIStatePlay);
     for (int level = 0; level < kLevelCount; ++level) {
@@ -95,6 +124,16 @@ TEST_F(SamplePlayThroughTest, EveryWayOutLeadsToTheNextLevelAndTheLastToTheOutro
         ASSERT_STREQ(gCurrentMapPath, levelMapPath(level));
         gPlayer->bInvulnerable = 1;  // the walk is about the way out, not the fight
         playFor(1000);               // the avatar's arrival
+        if (level == 0 && castOnTheFirstLevel) {
+            // A spell that the avatar knows from the start ("^^^"), then a combination that is no
+            // spell ("<><"): the ring, the glyph clicks and hits, the called name, the fail buzz.
+            cast({hostkey::LeftCtrl, hostkey::LeftCtrl, hostkey::LeftCtrl});
+            EXPECT_TRUE(played("spell_click.wav"));
+            EXPECT_TRUE(played("spell_speedfreak.wav"));
+            cast({hostkey::LeftShift, hostkey::Space, hostkey::LeftShift});
+            EXPECT_TRUE(played("spell_fail_01.wav"));
+            playFor(500);
+        }
         int wx = -1, wy = -1;
         for (int x = 2; x < 254 && wx < 0; ++x)
             for (int y = 1; y < 255 && wx < 0; ++y)
@@ -126,6 +165,30 @@ TEST_F(SamplePlayThroughTest, EveryWayOutLeadsToTheNextLevelAndTheLastToTheOutro
         EXPECT_EQ(gUIState, UIStateSlideshow);
         EXPECT_EQ(gSlideshowIsOutro, 1);
     }
+}
+
+TEST_F(SamplePlayThroughTest, EveryWayOutLeadsToTheNextLevelAndTheLastToTheOutro) { playEveryLevelToTheOutro(); }
+
+// Every file the game asks for on the way (pictures, definitions, animations, sounds, music,
+// texts, conversations, slideshows), a spell cast and a failed cast on the first level
+// included, is on the card.
+TEST_F(SamplePlayThroughTest, EveryNameTheGameAsksForOnTheWayIsOnTheCard) {
+    playEveryLevelToTheOutro(true);
+    if (HasFatalFailure()) return;
+    passes(15);  // into the outro's pictures
+    // The storage-card screens' painter asks for its pictures by their bare names ("cardscreena")
+    // although they are on the card, and loaded, as data/LNT/cardscreena: an open fault of the
+    // painter, not of the card. These six stop being asked for when it is mended.
+    const std::set<std::string> painterNames{"cardscreena.dds", "cardscreenb.dds", "sdcard.dds",
+                                             "pvldevice.dds", "b1.dds", "b2.dds"};
+    std::vector<std::string> missing;
+    std::string list;
+    for (const std::string& name : missingNames()) {
+        if (painterNames.count(name)) continue;
+        missing.push_back(name);
+        list += "\n  " + name;
+    }
+    EXPECT_TRUE(missing.empty()) << missing.size() << " names not on the card:" << list;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -30,7 +31,6 @@ namespace {
 
 const fs::path kDataRoot = fs::path(ZELQORIN_SAMPLE_CARD) / "QLVR583716";
 
-constexpr uint16_t kKindBlockAll = 83;
 constexpr uint16_t kKindBottomDweller = 155;
 constexpr uint16_t kKindRoomCountGhost = 110;
 constexpr int kEndGameOpCode = 7;
@@ -110,6 +110,7 @@ struct LevelSurvey {
     std::set<int> spawnGroups;
     std::vector<std::pair<int, std::pair<int, int>>> pickupSpawns;  // group, tile
     std::vector<std::string> missingFiles;
+    std::set<std::string> monsterFiles;
     int monsters = 0;
     int pickups = 0;
 };
@@ -135,8 +136,10 @@ LevelSurvey survey(const World& world, const char* nextPath) {
                 s.spawnGroups.insert(t.triggerGroup);
                 const std::vector<std::string> files = spawnFiles(t.triggerId);
                 if (files.empty()) s.missingFiles.push_back("no file for kind " + std::to_string(t.triggerId));
-                for (const std::string& f : files)
+                for (const std::string& f : files) {
                     if (!isFilePresent(f.c_str())) s.missingFiles.push_back(f);
+                    s.monsterFiles.insert(f);
+                }
             }
             if (isPickupSpawn(t.triggerId)) {
                 ++s.pickups;
@@ -152,8 +155,10 @@ LevelSurvey survey(const World& world, const char* nextPath) {
                 }
                 // A static object that stands still is scenery or a pickup; anything else is a monster.
                 const std::string text = readCardText(file);
-                if (text.find("ai_nomove") == std::string::npos) ++s.monsters;
-                else if (text.find("spellEffectOnTouchPC") != std::string::npos) ++s.pickups;
+                if (text.find("ai_nomove") == std::string::npos) {
+                    ++s.monsters;
+                    s.monsterFiles.insert(file);
+                } else if (text.find("spellEffectOnTouchPC") != std::string::npos) ++s.pickups;
             }
         }
     }
@@ -180,6 +185,18 @@ TEST(SampleLevels, EveryLevelIsPlayableToTheNextAndTheLastEndsTheGame) {
         EXPECT_TRUE(s.missingFiles.empty()) << "not on the card: " << s.missingFiles.front();
         EXPECT_GT(s.monsters, 0);
         EXPECT_GT(s.pickups, 0);
+        // Monsters are drawn as real content draws them: standing, walking, flinching and dying
+        // each have an animation (a standing critter plays "idle" over whatever it was doing).
+        for (const std::string& file : s.monsterFiles) {
+            std::string text = readCardText(file);
+            const size_t link = text.find("link file ");
+            if (link != std::string::npos) {
+                const size_t from = link + std::string("link file ").size();
+                text = readCardText(text.substr(from, text.find_first_of("\r\n", from) - from));
+            }
+            for (const char* anim : {"anim idle ", "anim run ", "anim gethit ", "anim die "})
+                EXPECT_NE(text.find(anim), std::string::npos) << file << " has no " << anim;
+        }
 
         // Every spawn is brought by a source of its group that the avatar can walk onto.
         for (int group : s.spawnGroups) {
@@ -221,4 +238,76 @@ TEST(SampleLevels, EveryLevelIsPlayableToTheNextAndTheLastEndsTheGame) {
             EXPECT_TRUE(endingReached) << "no source the avatar reaches starts a conversation that ends the game";
         }
     }
+}
+
+// A newcomer's first level: nothing hostile is in sight when it starts, and the way out is drawn
+// unlike any other floor of the level, in sight for the last stretch of the shortest walk to it.
+TEST(SampleLevels, TheFirstLevelStartsOutOfTheMonstersSightAndShowsItsWayOut) {
+    TestWorld tw;
+    useDataRoot(kDataRoot);
+    tw.fill(MapTile{});
+    const MapReadResult r = readMapFile(tw.world(), levelMapPath(0));
+    ASSERT_TRUE(r.ok()) << r.message;
+    const LevelSurvey s = survey(tw.world(), levelMapPath(1));
+    ASSERT_EQ(s.starts, 1);
+    ASSERT_FALSE(s.exits.empty());
+
+    auto inSightFrom = [&](std::pair<int, int> eye, std::pair<int, int> at) {
+        gCameraFocus = {fixedFromInt(eye.first) - 0.5_fx, fixedFromInt(eye.second) - 0.5_fx, fixedZero};
+        return isInViewRange(tw.world(), fixedFromInt(at.first), fixedFromInt(at.second), 0);
+    };
+    for (int x = 1; x < 255; ++x) {
+        for (int y = 1; y < 255; ++y) {
+            const MapTile& t = tw.world().rows[x][y];
+            bool hostile = isMonsterSpawn(t.triggerId);
+            if (t.item != 0) hostile |= readCardText(findStaticObjectFile(t.item)).find("ai_nomove") == std::string::npos;
+            if (hostile) {
+                EXPECT_FALSE(inSightFrom(s.start, {x, y})) << "a monster at (" << x << ", " << y << ")";
+            }
+        }
+    }
+
+    // The shortest walk from the start to the nearest way out.
+    std::map<std::pair<int, int>, std::pair<int, int>> cameFrom;
+    std::deque<std::pair<int, int>> todo{s.start};
+    cameFrom[s.start] = s.start;
+    std::pair<int, int> reached{-1, -1};
+    const std::set<std::pair<int, int>> exits(s.exits.begin(), s.exits.end());
+    while (!todo.empty() && reached.first < 0) {
+        const auto at = todo.front();
+        todo.pop_front();
+        const int dx[] = {1, -1, 0, 0}, dy[] = {0, 0, 1, -1};
+        for (int d = 0; d < 4 && reached.first < 0; ++d) {
+            const std::pair<int, int> next{at.first + dx[d], at.second + dy[d]};
+            const MapTile& t = tw.world().rows[next.first][next.second];
+            if (cameFrom.count(next) || t.wallHeight != 0 || t.triggerId == kKindBlockMovement ||
+                t.triggerId == kKindBlockAll) {
+                continue;
+            }
+            cameFrom[next] = at;
+            if (exits.count(next)) reached = next;
+            todo.push_back(next);
+        }
+    }
+    ASSERT_GE(reached.first, 0) << "the way out is walled off";
+    std::vector<std::pair<int, int>> walk{reached};
+    while (walk.back() != s.start) walk.push_back(cameFrom.at(walk.back()));
+    int stepsInSight = 0;
+    for (size_t i = 1; i < walk.size() && inSightFrom(walk[i], reached); ++i) ++stepsInSight;
+    EXPECT_GE(stepsInSight, 4) << "the way out shows only when the avatar is upon it";
+    gCameraFocus = {};
+
+    const MapTile& exit = tw.world().rows[reached.first][reached.second];
+    for (int x = 1; x < 255; ++x) {
+        for (int y = 1; y < 255; ++y) {
+            const MapTile& t = tw.world().rows[x][y];
+            if (t.wallHeight == 0 && !levelChangeKindPath(t.triggerId)) {
+                ASSERT_FALSE(t.floorSet == exit.floorSet && t.floorVariant == exit.floorVariant)
+                    << "(" << x << ", " << y << ") looks like the way out";
+            }
+        }
+    }
+    char texture[64];
+    std::snprintf(texture, sizeof texture, "data/tiles/floor/%02d/%c.dds", exit.floorSet, 'a' + exit.floorVariant);
+    EXPECT_TRUE(isFilePresent(texture)) << texture;
 }

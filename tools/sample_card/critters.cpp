@@ -26,13 +26,66 @@ struct Colour {
     uint8_t r, g, b;
 };
 
+// What a frame shows: the round body every monster, shot and effect has, or one half of the
+// avatar, drawn as a person seen from above so that the player finds themselves at a glance.
+enum class Shape { Ball, Legs, Torso };
+
 // How the frames of one texture base look.
 struct Look {
     Colour body;
     double radius = 11.0;      // pixels
     bool shrinks = false;      // death and splat animations fade away over their frames
     bool grows = false;        // spawn animations build up
+    Shape shape = Shape::Ball;
+    double stride = 6.0;       // Legs: how far a foot moves ahead of the hips, in pixels
 };
+
+bool inEllipse(double x, double y, double cx, double cy, double rx, double ry) {
+    const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+    return dx * dx + dy * dy <= 1.0;
+}
+
+// The avatar's lower body from above: two dark-trousered legs with boots, striding over the
+// frames of a walk (one foot ahead while the other is behind), side by side when it stands.
+// The top of the texture is the way it faces.
+void drawLegs(RgbaImage& img, double scale, double reach, int frame, int frames) {
+    const double c = (kFrameSize - 1) / 2.0;
+    const double stride = frames > 1 ? reach * std::sin(2.0 * kPi * frame / frames) : 0.0;
+    for (uint32_t y = 0; y < kFrameSize; ++y) {
+        for (uint32_t x = 0; x < kFrameSize; ++x) {
+            const double px = (x - c) / scale, py = (y - c) / scale;
+            for (int side = -1; side <= 1; side += 2) {
+                const double footY = -side * stride;
+                const bool leg = std::fabs(px - side * 3.5) < 2.6 && py > std::min(0.0, footY) - 1 && py < std::max(0.0, footY) + 1;
+                const bool boot = inEllipse(px, py, side * 3.5, footY - 1.0, 2.8, 3.6);
+                if (boot) img.set(x, y, 60, 40, 25);
+                else if (leg) img.set(x, y, 40, 50, 90);
+            }
+            if (inEllipse(px, py, 0, 0, 7.5, 3.5)) img.set(x, y, 40, 50, 90);  // hips
+        }
+    }
+}
+
+// The avatar's upper body from above: broad shoulders in the jacket's colour, a head with hair
+// and a face, and both arms forward round the gun, whose white barrel points the way it aims.
+void drawTorso(RgbaImage& img, const Look& look, double scale, int frame, int frames) {
+    const double c = (kFrameSize - 1) / 2.0;
+    const double recoil = frames > 1 ? 2.0 * std::sin(kPi * frame / (frames - 1)) : 0.0;
+    const Colour j = look.body;
+    for (uint32_t y = 0; y < kFrameSize; ++y) {
+        for (uint32_t x = 0; x < kFrameSize; ++x) {
+            const double px = (x - c) / scale, py = (y - c) / scale;
+            if (inEllipse(px, py, 0, 2, 11, 5)) img.set(x, y, j.r, j.g, j.b);              // shoulders
+            if (std::fabs(px - 2.5) < 1.6 && py > -12 + recoil && py < -3) img.set(x, y, 240, 240, 240);  // barrel
+            for (int side = -1; side <= 1; side += 2)                                          // arms
+                if (std::fabs(px - side * 6.0 + side * (py + 4) * 0.35) < 2.0 && py > -7 + recoil && py < 2)
+                    img.set(x, y, j.r * 3 / 4, j.g * 3 / 4, j.b * 3 / 4);
+            if (inEllipse(px, py, 2.5, -7 + recoil, 2.2, 1.8)) img.set(x, y, 240, 200, 160);  // hands on the grip
+            if (inEllipse(px, py, 0, 0.5, 4.6, 4.6)) img.set(x, y, 120, 70, 30);             // hair
+            if (inEllipse(px, py, 0, -2.5, 3.4, 2.0)) img.set(x, y, 240, 200, 160);          // face, forward
+        }
+    }
+}
 
 // One frame: a round body with a nose toward the top of the texture, a frame dot at an angle that
 // advances with the frame and, for the four directions of a lighted sprite, the side the light
@@ -45,6 +98,12 @@ RgbaImage drawFrame(const Look& look, int frame, int frames, int direction) {
     const double t = frames > 1 ? static_cast<double>(frame) / (frames - 1) : 0.0;
     if (look.shrinks) radius *= 1.0 - 0.7 * t;
     if (look.grows) radius *= 0.3 + 0.7 * t;
+    if (look.shape != Shape::Ball) {
+        const double scale = radius / look.radius;
+        if (look.shape == Shape::Legs) drawLegs(img, scale, look.stride, frame, look.shrinks || look.grows ? 1 : frames);
+        else drawTorso(img, look, scale, frame, look.shrinks || look.grows ? 1 : frames);
+        return img;
+    }
     const double lightX[4] = {-1, 0, 1, 0};
     const double lightY[4] = {0, -1, 0, 1};
     for (uint32_t y = 0; y < kFrameSize; ++y) {
@@ -138,10 +197,10 @@ const std::string kDeleteOnComplete = "DeleteCritterOnAnimComplete 1";
 // The avatar: the lower body walks, stands, dashes, dies and spawns; its child, the upper body,
 // aims and shoots. The frame looks for the lower textures cad_lwalk1 and cad_shootstill by name.
 void writeAvatar(const CardWriter& card, SpriteWriter& sprites) {
-    const Look lower{{70, 90, 220}};
-    const Look upper{{150, 170, 255}, 8.0};
-    const Look dying{{70, 90, 220}, 11.0, true};
-    const Look arriving{{70, 90, 220}, 11.0, false, true};
+    const Look lower{{70, 90, 220}, 11.0, false, false, Shape::Legs};
+    const Look upper{{40, 150, 230}, 11.0, false, false, Shape::Torso};
+    const Look dying{{70, 90, 220}, 11.0, true, false, Shape::Legs};
+    const Look arriving{{70, 90, 220}, 11.0, false, true, Shape::Legs};
 
     sprites.frames("cad_idle", 1, lower);
     DefinitionText body = DefinitionText::withTexture("cad_idle");
@@ -156,9 +215,10 @@ void writeAvatar(const CardWriter& card, SpriteWriter& sprites) {
         .set("playerweapondelay3", 600)
         .set("playerweapondelay4", 700)
         .set("playerweapondelay5", 500);
+    // Standing, the weight shifts a little from foot to foot.
+    addAnims(body, sprites, {{"idle", "cad_stand", 4, 4.0}}, Look{lower.body, 11.0, false, false, Shape::Legs, 1.0});
     addAnims(body, sprites,
              {{"run", "cad_run", 8, 16.0},
-              {"idle", "cad_stand", 4, 4.0},
               {"fire", "cad_lwalk1", 8, 16.0},
               {"still", "cad_shootstill", 1},
               {"dash", "cad_dash", 4, 16.0}},
@@ -170,7 +230,7 @@ void writeAvatar(const CardWriter& card, SpriteWriter& sprites) {
     DefinitionText top = DefinitionText::withTexture("cad_upper");
     top.set("diameter", 0.9);
     addAnims(top, sprites, {{"fire", "cad_ufire", 4, 20.0}}, upper);
-    addAnims(top, sprites, {{"spawn", "cad_uspawn", 6, 12.0}}, Look{{150, 170, 255}, 8.0, false, true});
+    addAnims(top, sprites, {{"spawn", "cad_uspawn", 6, 12.0}}, Look{upper.body, 11.0, false, true, Shape::Torso});
     body.child(top);
     writeDefinition(card, "data/dynamic/cadBury.txt", body);
 }
@@ -247,7 +307,8 @@ void writePlayerShots(const CardWriter& card, SpriteWriter& sprites) {
     }
 }
 
-// A monster: walks (run), dies and attacks with the animation its behaviour looks for.
+// A monster: stands (idle), walks (run), flinches (gethit), dies and attacks with the animation its
+// behaviour looks for.
 struct Monster {
     const char* file;
     const char* texture;
@@ -328,7 +389,12 @@ void writeMonsters(const CardWriter& card, SpriteWriter& sprites) {
             .set("deathSound", sound("monster_death"))
             .set("animOnDestroyed", std::string("data/dynamic/") + m.splat + ".txt")
             .set("sizeOfAnimOnDestroyed", 1.0);
-        addAnims(def, sprites, {{"run", t + "_run", 6, 12.0}, m.attack}, look);
+        // Standing still a monster plays "idle" (a slow turn of its frame dot), walking "run"; a
+        // blow that hurts it flashes it pale for "gethit".
+        addAnims(def, sprites, {{"idle", t + "_idle", 4, 4.0}, {"run", t + "_run", 6, 12.0}, m.attack}, look);
+        addAnims(def, sprites, {{"gethit", t + "_gethit", 2, 12.0}},
+                 Look{{static_cast<uint8_t>((m.colour.r + 255) / 2), static_cast<uint8_t>((m.colour.g + 255) / 2),
+                       static_cast<uint8_t>((m.colour.b + 255) / 2)}});
         addAnims(def, sprites, {{"die", t + "_die", 6, 12.0}}, Look{m.colour, 11.0, true});
         addAnims(def, sprites, {{"spawn", t + "_spawn", 4, 12.0}}, Look{m.colour, 11.0, false, true});
         writeDefinition(card, std::string("data/dynamic/") + m.file + ".txt", def);
@@ -413,6 +479,278 @@ void writeSlidingDoor(const CardWriter& card, SpriteWriter& sprites) {
     writeDefinition(card, "data/dynamic/slide_door.txt", def);
 }
 
+// ---- The rest of every world's cast ----
+// Each world's loading screen reads in every definition its levels may spawn, so all of them are
+// on the card, drawn as the monsters above are: a round body of the monster's own colour with the
+// animations real content gives it.
+
+Colour colourOfName(const std::string& name) {
+    static const std::pair<const char*, Colour> kWords[] = {
+        {"red", {220, 40, 40}},      {"grn", {40, 200, 60}},     {"green", {40, 200, 60}},  {"blu", {50, 90, 240}},
+        {"yel", {240, 220, 40}},     {"org", {250, 140, 30}},    {"orange", {250, 140, 30}}, {"pur", {150, 60, 200}},
+        {"purple", {150, 60, 200}},  {"mag", {230, 40, 200}},    {"cyn", {40, 220, 230}},   {"cyan", {40, 220, 230}},
+        {"wht", {245, 245, 245}},    {"blk", {30, 30, 30}},      {"spirit", {190, 230, 255}}, {"dust", {170, 150, 120}},
+        {"fire", {255, 110, 20}},    {"elec", {255, 255, 120}},  {"ion", {120, 200, 255}},  {"ufo", {120, 255, 160}},
+        {"teleport", {200, 120, 255}}, {"gift", {230, 60, 80}},  {"dirt", {120, 90, 60}},   {"santa", {210, 30, 30}},
+        {"mother", {120, 160, 60}},  {"fred", {150, 150, 170}},  {"pervis", {110, 40, 140}}, {"cheshire", {200, 80, 200}},
+        {"queen", {200, 20, 60}},    {"noggin", {60, 120, 100}}, {"tentacle", {70, 140, 110}}, {"grub", {200, 200, 150}},
+        {"egg", {230, 230, 200}},    {"card", {240, 240, 240}},  {"reindeer", {150, 90, 40}}, {"saucer", {170, 180, 200}},
+        {"zombie", {110, 150, 90}},  {"golem", {170, 120, 110}}, {"grim", {40, 40, 50}},    {"ghost", {200, 220, 240}},
+        {"chair", {150, 100, 60}},   {"wardrobe", {120, 80, 50}}, {"caterpillar", {90, 200, 80}}, {"jabberwock", {90, 60, 140}},
+        {"rabbit", {250, 250, 250}}, {"hatter", {120, 60, 40}},  {"tweedle", {240, 200, 60}}, {"turtle", {60, 140, 90}},
+        {"hare", {190, 150, 110}},   {"brainiac", {240, 150, 200}}, {"elf", {40, 160, 60}}, {"jerry", {250, 200, 150}},
+    };
+    for (const auto& [word, colour] : kWords)
+        if (name.find(word) != std::string::npos) return colour;
+    return {180, 180, 180};
+}
+
+std::string baseName(const std::string& file) {
+    const size_t slash = file.find_last_of('/');
+    std::string base = file.substr(slash == std::string::npos ? 0 : slash + 1);
+    return base.substr(0, base.size() - 4);  // ".txt"
+}
+
+// A splat, flash, impact or blast: plays once where it was spawned and is gone.
+void writeOneShot(const CardWriter& card, SpriteWriter& sprites, const std::string& file) {
+    const std::string t = baseName(file);
+    writeEffect(card, sprites, file.substr(std::string("data/dynamic/").size(), file.size() - 17), t, colourOfName(t), 4);
+}
+
+// A monster shot: flies straight, hurts the avatar, flashes where it hits.
+void writeMonsterShot(const CardWriter& card, SpriteWriter& sprites, const std::string& file,
+                      const std::vector<std::string>& extra = {}) {
+    const std::string t = baseName(file);
+    sprites.frames(t, 1, Look{colourOfName(t), 5.0});
+    DefinitionText def = DefinitionText::withTexture(t);
+    def.set("isbullet", 1)
+        .set("damagepc", 5)
+        .set("diameter", 0.35)
+        .set("mass", 0.5)
+        .set("collisionradius", 0.17)
+        .set("animOnHit", "data/dynamic/flash_red.txt")
+        .set("sizeOfAnimOnHit", 0.4);
+    def.line("noshadow");
+    for (const std::string& line : extra) def.line(line);
+    writeDefinition(card, file, def);
+}
+
+// A creature of the later worlds: its behaviour lines and any animations its behaviours play by
+// name beyond the ones every monster has.
+struct Creature {
+    const char* file;
+    int hitpoints;
+    std::vector<std::string> lines;
+    std::vector<const char*> extraAnims;
+};
+
+void writeCreature(const CardWriter& card, SpriteWriter& sprites, const Creature& c) {
+    const std::string t = baseName(c.file);
+    const Colour colour = colourOfName(t);
+    const Look look{colour};
+    sprites.frames(t, 1, look);
+    DefinitionText def = DefinitionText::withTexture(t);
+    def.set("hitpoints", c.hitpoints).set("diameter", 1.0).set("collisionradius", 0.45);
+    for (const std::string& line : c.lines) def.line(line);
+    def.set("hitSound", sound("monster_hit"))
+        .set("deathSound", sound("monster_death"))
+        .set("animOnDestroyed", "data/dynamic/blood_splat_01_grn.txt")
+        .set("sizeOfAnimOnDestroyed", 1.0);
+    std::vector<Anim> anims{{"idle", t + "_idle", 2, 4.0},
+                            {"run", t + "_run", 4, 12.0},
+                            {"fire", t + "_fire", 3, 12.0, {"cueframe 2"}},
+                            {"melee", t + "_melee", 3, 12.0, {"cueframe 2"}}};
+    for (const char* extra : c.extraAnims) anims.push_back({extra, t + "_act_" + extra, 3, 10.0, {"cueframe 2"}});
+    addAnims(def, sprites, anims, look);
+    const Colour pale{static_cast<uint8_t>((colour.r + 255) / 2), static_cast<uint8_t>((colour.g + 255) / 2),
+                      static_cast<uint8_t>((colour.b + 255) / 2)};
+    addAnims(def, sprites, {{"gethit", t + "_gethit", 2, 12.0}}, Look{pale});
+    addAnims(def, sprites, {{"die", t + "_die", 4, 10.0}}, Look{colour, 11.0, true});
+    addAnims(def, sprites, {{"spawn", t + "_spawn", 3, 12.0}}, Look{colour, 11.0, false, true});
+    writeDefinition(card, c.file, def);
+}
+
+const char* const kOneShots[] = {
+    "blood_dust", "dirt1", "ion_blast", "blood_spirit", "blood_splat_01_red", "blood_splat_01_blu",
+    "blood_splat_01_pur", "blood_splat_01_org", "blood_splat_01_mag", "blood_splat_01_cyn", "blood_splat_01_blk",
+    "blood_purple", "blood_red", "blood_green", "blood_blue", "blood_orange", "fire_impact", "blood_dust_impact",
+    "blood_yellow_sparks_impact", "arrow_impact", "blood_red_impact", "blood_green_impact", "blood_purple_impact",
+    "blood_blue_sparks_impact", "blood_orange_impact", "blood_spirit_impact", "gift_explode", "explosion_antinpc",
+    "dust_blast", "ufo_blast", "muzzle_flash_cyan", "teleport2", "teleport3", "elec_blast", "bazooka_blast",
+    "grim_spawn_effect", "flash_red", "pervis_aoe", "noggin_bullet_eggburster_hit_01", "noggin_bullet_energy_hit_01",
+    "noggin_bullet_ioncannon_hit_01", "noggin_bullet_artillery_hit_01", "spell_gui_piphit_01", "spell_gui_piphit_02",
+    "spell_gui_piphit_03", "plasma_splat_01_red", "plasma_splat_01_grn", "plasma_splat_01_yel",
+    "plasma_splat_01_pur", "plasma_splat_01_org", "plasma_splat_01_blu",
+};
+
+void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
+    for (const char* name : kOneShots) writeOneShot(card, sprites, std::string("data/dynamic/") + name + ".txt");
+    for (const char* colour : {"red", "blu", "org", "yel", "wht", "grn", "cyn", "mag", "pur"})
+        for (int n = 1; n <= 3; ++n)
+            writeOneShot(card, sprites, std::string("data/dynamic/energy_splat_01_") + colour + "_0" +
+                                            std::to_string(n) + ".txt");
+
+    // The ring that turns round the avatar while a spell is being cast.
+    {
+        const Look look{{120, 200, 255}, 14.0};
+        sprites.frames("spell_gui_loop", 1, look);
+        DefinitionText def = DefinitionText::withTexture("spell_gui_loop");
+        def.set("diameter", 1.6).set("ai_move", "ai_nomove").set("ai_close_attack", "ai_noattack");
+        def.line("noshadow");
+        addAnims(def, sprites, {{"spawn", "spell_gui_loop_turn", 8, 16.0}}, look);
+        writeDefinition(card, "data/dynamic/spell_gui_loop.txt", def);
+    }
+
+    for (const char* shot : {"data/dynamic/santa_rocket_r.txt", "data/dynamic/santa_rocket_g.txt",
+                             "data/dynamic/mother_bullet_spit.txt", "data/dynamic/mother_bullet_leaf.txt",
+                             "data/dynamic/planetx/bm_healthgen_bullet.txt", "data/dynamic/machine_gun.txt",
+                             "data/dynamic/wonderland/red_queen_spade_bullet_direct_explosive.txt",
+                             "data/dynamic/wonderland/red_queen_diamond_bullet_shotgun.txt",
+                             "data/dynamic/wonderland/red_queen_club_bullet_artillery.txt",
+                             "data/dynamic/finallevel/noggin_spread.txt"})
+        writeMonsterShot(card, sprites, shot);
+    writeMonsterShot(card, sprites, "data/dynamic/wonderland/red_queen_heart_bullet_homing.txt",
+                     {"ai_move ai_homingmissile"});
+
+    // Pickups: health and mana as the spawn kinds bring them, and the five spell scrolls.
+    for (const auto& [file, effect] : std::vector<std::pair<std::string, int>>{
+             {"data/dynamic/health.txt", 1}, {"data/dynamic/mana.txt", 2}, {"data/dynamic/spell_pickup1.txt", 3},
+             {"data/dynamic/spell_pickup2.txt", 4}, {"data/dynamic/spell_pickup3.txt", 5},
+             {"data/dynamic/spell_pickup5.txt", 6}}) {
+        const std::string t = baseName(file);
+        const Look look{effect == 1 ? Colour{230, 30, 60} : effect == 2 ? Colour{40, 80, 255} : Colour{250, 220, 90}, 8.0};
+        sprites.frames(t, 1, look);
+        DefinitionText def = DefinitionText::withTexture(t);
+        def.set("spellEffectOnTouchPC", effect)
+            .set("diameter", 0.6)
+            .set("ai_move", "ai_nomove")
+            .set("ai_close_attack", "ai_noattack")
+            .set("bob frequency", 2.0)
+            .set("bob amplitude", 0.1);
+        addAnims(def, sprites, {{"idle", t + "_spin", 4, 8.0}}, look);
+        writeDefinition(card, file, def);
+    }
+
+    const std::string melee = "ai_close_attack ai_melee";
+    const std::vector<Creature> creatures{
+        // World 1.
+        {"data/dynamic/dark_elf01.txt", 10, {"ai_move ai_intercept", melee, "damagepc 8", "movespeed 6"}, {}},
+        {"data/dynamic/xmas/dark_elf03_balloon.txt", 10, {"ai_move ai_wander", melee, "damagepc 8", "movespeed 5"}, {"land"}},
+        {"data/dynamic/xmas/static_toysoldier.txt", 8,
+         {"ai_move ai_stationary", "ai_range_attack ai_shooter", "missile data/dynamic/toy_bullet.txt", "reloadtime 1500",
+          "deathhandler toySoldier_static_deathHandler"},
+         {}},
+        {"data/dynamic/xmas/jerry_nc.txt", 1000, {"ai_move ai_nc_jerry", "ai_close_attack ai_noattack", "movespeed 4"}, {}},
+        {"data/dynamic/xmas/cyber_reindeer.txt", 60,
+         {"ai_move ai_strafe_cyber_reindeer", "ai_close_attack ai_cyber_reindeer", "damagepc 12", "movespeed 7"},
+         {"charge", "land"}},
+        {"data/dynamic/xmas/cyber_reindeer_blade_left.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack"}, {}},
+        {"data/dynamic/xmas/cyber_reindeer_blade_right.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack"}, {}},
+        {"data/dynamic/santa2.txt", 150,
+         {"ai_move ai_santa_move_stage2", "ai_close_attack ai_santa_stage2", "deathhandler santaStage2Death"}, {"dash"}},
+        {"data/dynamic/santa3.txt", 150,
+         {"ai_move ai_santa_move_stage3", "ai_close_attack ai_santa_stage3", "deathhandler santaDeath"}, {}},
+        {"data/dynamic/santa_arm_left.txt", 40, {"ai_move ai_santa_arm_move", "ai_close_attack ai_noattack"}, {}},
+        {"data/dynamic/santa_arm_right.txt", 40, {"ai_move ai_santa_arm_move", "ai_close_attack ai_noattack"}, {}},
+        {"data/dynamic/santa_fist_left.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack", "damagepc 10"}, {}},
+        {"data/dynamic/santa_fist_right.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack", "damagepc 10"}, {}},
+        // World 2.
+        {"data/dynamic/planetx/fred209.txt", 200,
+         {"ai_move ai_intercept", "ai_close_attack ai_1_fred209", "ai_range_attack ai_2_fred209", "deathhandler fredDeath",
+          "movespeed 3"},
+         {}},
+        {"data/dynamic/brainiac.txt", 12,
+         {"ai_move ai_distance", "ai_range_attack ai_shooter", "missile data/dynamic/machine_gun.txt", "reloadtime 1500"}, {}},
+        {"data/dynamic/brainiac2.txt", 14,
+         {"ai_move ai_distance", "ai_range_attack ai_bazooka", "missile data/dynamic/santa_rocket_r.txt", "reloadtime 2500"},
+         {"cannon"}},
+        {"data/dynamic/planetx/small_saucer1.txt", 10,
+         {"ai_move ai_circle_strafe", "ai_range_attack ai_shooter", "missile data/dynamic/machine_gun.txt", "reloadtime 1800"},
+         {}},
+        {"data/dynamic/planetx/small_saucer2.txt", 10,
+         {"ai_move ai_erratic", "ai_range_attack ai_wave_shot", "missile data/dynamic/machine_gun.txt", "reloadtime 2200"},
+         {}},
+        {"data/dynamic/planetx/large_saucer.txt", 30,
+         {"ai_move ai_circle_strafe", "ai_range_attack ai_spiral_shot", "missile data/dynamic/machine_gun.txt",
+          "reloadtime 3000"},
+         {}},
+        {"data/dynamic/bigmother.txt", 300,
+         {"ai_move ai_stationary", "ai_range_attack ai_bigmotherattack", "missile data/dynamic/mother_bullet_spit.txt",
+          "deathhandler motherDeath"},
+         {"throw"}},
+        // World 3.
+        {"data/dynamic/creepyhollow/crypt.txt", 120,
+         {"ai_move ai_stationary", "ai_range_attack ai_generator"}, {}},
+        {"data/dynamic/zombie.txt", 12, {"ai_move ai_intercept", melee, "damagepc 8", "movespeed 3"}, {}},
+        {"data/dynamic/flesh_golem.txt", 30, {"ai_move ai_intercept", "ai_close_attack ai_build_to_aoe", "damagepc 14"}, {"aoe", "build"}},
+        {"data/dynamic/grim1.txt", 20, {"ai_move ai_teleport", melee, "damagepc 12"}, {"tele"}},
+        {"data/dynamic/ghost2.txt", 8,
+         {"ai_move ai_wander", "ai_range_attack ai_shooter", "missile data/dynamic/snowball.txt", "reloadtime 2200"}, {}},
+        {"data/dynamic/pervis.txt", 250,
+         {"ai_move ai_pervismove", "ai_close_attack ai_pervisattack", "deathhandler pervisDeath"}, {"tele", "aoe"}},
+        {"data/dynamic/pervis_nc.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack"}, {}},
+        {"data/dynamic/chair_purple.txt", 6, {"ai_move ai_bumper", melee, "damagepc 5"}, {}},
+        {"data/dynamic/chair_red.txt", 6, {"ai_move ai_bumper", melee, "damagepc 5"}, {}},
+        {"data/dynamic/chair_green.txt", 6, {"ai_move ai_bumper", melee, "damagepc 5"}, {}},
+        {"data/dynamic/armoirfly.txt", 16, {"ai_move ai_erratic", melee, "damagepc 8"}, {}},
+        {"data/dynamic/candleabrafly.txt", 10, {"ai_move ai_erratic", melee, "damagepc 6"}, {}},
+        {"data/dynamic/wardrobe1.txt", 20, {"ai_move ai_ambush", melee, "damagepc 10"}, {"pop"}},
+        // World 4.
+        {"data/dynamic/wonderland/caterpillar_boss.txt", 200,
+         {"ai_move ai_snake", "ai_range_attack ai_shooter", "missile data/dynamic/mother_bullet_leaf.txt",
+          "deathhandler caterpillarDeath"},
+         {"body", "legs", "tail"}},
+        {"data/dynamic/wonderland/card_diamonds.txt", 14, {"ai_move ai_patrol", "ai_range_attack ai_multi_shot",
+                                                           "missile data/dynamic/toy_bullet.txt", "reloadtime 2000"}, {}},
+        {"data/dynamic/wonderland/card_hearts.txt", 14, {"ai_move ai_intercept", melee, "damagepc 8"}, {}},
+        {"data/dynamic/wonderland/card_clubs.txt", 14, {"ai_move ai_intercept", melee, "damagepc 8"}, {}},
+        {"data/dynamic/wonderland/card_spades.txt", 14, {"ai_move ai_intercept", "ai_close_attack ai_charge", "damagepc 10"}, {"charge"}},
+        {"data/dynamic/wonderland/card_spades_wee.txt", 8, {"ai_move ai_patrol", melee, "damagepc 6"}, {}},
+        {"data/dynamic/wonderland/card_hearts_wee.txt", 8, {"ai_move ai_patrol", melee, "damagepc 6"}, {}},
+        {"data/dynamic/hatter.txt", 18, {"ai_move ai_distance", "ai_range_attack ai_cone", "missile data/dynamic/toy_bullet.txt"}, {}},
+        {"data/dynamic/tweedledee.txt", 16, {"ai_move ai_defend", melee, "damagepc 8"}, {}},
+        {"data/dynamic/tweedledum.txt", 16, {"ai_move ai_defend", melee, "damagepc 8"}, {}},
+        {"data/dynamic/mock_turtle.txt", 20, {"ai_move ai_wander", "ai_close_attack ai_suicide", "damagepc 15"}, {}},
+        {"data/dynamic/marchhare.txt", 14, {"ai_move ai_dive_reindeer", "ai_close_attack ai_reindeer", "damagepc 8"}, {"charge", "land"}},
+        {"data/dynamic/wonderland/wee_caterpillar.txt", 8, {"ai_move ai_snake", melee, "damagepc 5"}, {"body", "legs", "tail"}},
+        {"data/dynamic/wonderland/caterpillar_not_so_wee.txt", 30, {"ai_move ai_snake", melee, "damagepc 8"}, {"body", "legs", "tail"}},
+        {"data/dynamic/wonderland/jabberwocky_not_so_wee.txt", 40, {"ai_move ai_intercept", "ai_close_attack ai_build_to_charge", "damagepc 12"}, {"build", "charge"}},
+        {"data/dynamic/wonderland/wee_jabberwocky.txt", 12, {"ai_move ai_intercept", melee, "damagepc 6"}, {}},
+        {"data/dynamic/jabberwocky.txt", 60, {"ai_move ai_intercept", "ai_close_attack ai_build_to_ranged_charge", "damagepc 14"}, {"build", "charge"}},
+        {"data/dynamic/wonderland/white_rabbit.txt", 1000, {"ai_move ai_nc_white_rabbit", "ai_close_attack ai_noattack", "movespeed 6"}, {}},
+        {"data/dynamic/cheshire_face.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack"}, {}},
+        {"data/dynamic/cheshire_body.txt", 200,
+         {"ai_move ai_cheshire_move", "ai_close_attack ai_cheshire_attack", "deathhandler cheshire_deathHandler"}, {}},
+        {"data/dynamic/cheshire_attack_left.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_cheshire_paw", "damagepc 10"}, {}},
+        {"data/dynamic/cheshire_attack_right.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_cheshire_paw", "damagepc 10"}, {}},
+        {"data/dynamic/wonderland/red_queen_card_hearts.txt", 20, {"ai_move ai_intercept", melee, "deathhandler redQueen_cardHearts_deathHandler"}, {}},
+        {"data/dynamic/wonderland/red_queen_card_clubs.txt", 20, {"ai_move ai_intercept", melee, "deathhandler redQueen_cardClubs_deathHandler"}, {}},
+        {"data/dynamic/wonderland/red_queen_card_spades.txt", 20, {"ai_move ai_intercept", melee, "deathhandler redQueen_cardSpades_deathHandler"}, {}},
+        {"data/dynamic/wonderland/red_queen_card_diamonds.txt", 20, {"ai_move ai_intercept", melee, "deathhandler redQueen_cardDiamonds_deathHandler"}, {}},
+        {"data/dynamic/wonderland/card_diamonds_rq.txt", 10, {"ai_move ai_patrol", "ai_range_attack ai_shooter", "missile data/dynamic/wonderland/red_queen_diamond_bullet_shotgun.txt"}, {}},
+        {"data/dynamic/wonderland/card_clubs_rq.txt", 10, {"ai_move ai_patrol", "ai_range_attack ai_shooter", "missile data/dynamic/wonderland/red_queen_club_bullet_artillery.txt"}, {}},
+        {"data/dynamic/wonderland/card_hearts_rq.txt", 10, {"ai_move ai_patrol", "ai_range_attack ai_shooter", "missile data/dynamic/wonderland/red_queen_heart_bullet_homing.txt"}, {}},
+        {"data/dynamic/wonderland/card_spades_rq.txt", 10, {"ai_move ai_patrol", "ai_range_attack ai_shooter", "missile data/dynamic/wonderland/red_queen_spade_bullet_direct_explosive.txt"}, {}},
+        // World 5.
+        {"data/dynamic/finallevel/noggin.txt", 400,
+         {"ai_move ai_noggin_move", "ai_close_attack ai_noggin_attack", "deathhandler shubnogginsplitterDeath"}, {"egg"}},
+        {"data/dynamic/finallevel/noggin_egg.txt", 20, {"ai_move ai_alien_egg", "ai_close_attack ai_noattack", "deathhandler nogginEgg_deathHandler"}, {}},
+        {"data/dynamic/finallevel/alien_egg.txt", 20,
+         {"ai_move ai_alien_egg", "ai_close_attack ai_noattack", "deathhandler alienEgg_deathHandler"}, {}},
+        {"data/dynamic/finallevel/grub1.txt", 6, {"ai_move ai_intercept", melee, "damagepc 5", "movespeed 5"}, {}},
+        {"data/dynamic/finallevel/grub5.txt", 6, {"ai_move ai_erratic", melee, "damagepc 5", "movespeed 5"}, {}},
+        {"data/dynamic/finallevel/grub7.txt", 6, {"ai_move ai_wander", melee, "damagepc 5", "movespeed 5"}, {}},
+        {"data/dynamic/finallevel/tentacle_1_machinegun.txt", 40, {"ai_move ai_tentacle_1_move", "ai_close_attack ai_tentacle_1_attack", "missile data/dynamic/machine_gun.txt"}, {"pop"}},
+        {"data/dynamic/finallevel/tentacle_2_missilelauncher.txt", 40, {"ai_move ai_tentacle_2_move", "ai_close_attack ai_tentacle_2_attack", "missile data/dynamic/santa_rocket_g.txt"}, {"pop"}},
+        {"data/dynamic/finallevel/tentacle_3_charge.txt", 40, {"ai_move ai_tentacle_3_move", "ai_close_attack ai_tentacle_3_attack", "damagepc 10"}, {"pop"}},
+        {"data/dynamic/finallevel/tentacle_4_dblshot.txt", 40, {"ai_move ai_tentacle_4_move", "ai_close_attack ai_tentacle_4_attack", "missile data/dynamic/finallevel/noggin_spread.txt"}, {"pop"}},
+        {"data/dynamic/finallevel/tentacle_5_triplehoming.txt", 40, {"ai_move ai_tentacle_5_move", "ai_close_attack ai_tentacle_5_attack", "missile data/dynamic/wonderland/red_queen_heart_bullet_homing.txt"}, {"pop"}},
+        {"data/dynamic/finallevel/tentacle_6_360_spinshot.txt", 40, {"ai_move ai_tentacle_6_move", "ai_close_attack ai_tentacle_6_attack", "missile data/dynamic/machine_gun.txt"}, {"pop"}},
+        {"data/dynamic/finallevel/tentacle_7_artillery.txt", 40, {"ai_move ai_tentacle_7_move", "ai_close_attack ai_tentacle_7_attack", "missile data/dynamic/santa_rocket_r.txt"}, {"pop"}},
+    };
+    for (const Creature& c : creatures) writeCreature(card, sprites, c);
+}
+
 }  // namespace
 
 SAMPLE_CARD_PART("critter definitions", 20) {
@@ -428,4 +766,5 @@ SAMPLE_CARD_PART("critter definitions", 20) {
     writeEffect(card, sprites, "blood_splat_01_grn", "splat_grn", {40, 200, 40}, 6);
     writeEffect(card, sprites, "blood_splat_01_yel", "splat_yel", {230, 220, 40}, 6);
     writeEffect(card, sprites, "smoke_puff", "smoke_puff", {150, 150, 150}, 4);
+    writeWorldCasts(card, sprites);
 }

@@ -104,9 +104,28 @@ MeshSpec crateMesh() {
     return m;
 }
 
+// The billboard monsters have one picture each: their animations all show it, standing ("idle"),
+// walking ("run"), striking ("melee"), flinching ("gethit") and falling ("die"), each for as long
+// as the action it stands for.
+void writeMonsterAnims(const CardWriter& card, DefinitionText& def, const std::string& texture) {
+    struct Line {
+        const char* name;
+        double rate;  // frames a second: the one frame lasts 1/rate s, the length of the action
+    };
+    for (const Line& a : {Line{"idle", 4.0}, Line{"run", 12.0}, Line{"melee", 3.0}, Line{"gethit", 6.0},
+                          Line{"die", 2.0}}) {
+        const std::string file = texture + "_" + a.name;
+        DefinitionText anim = DefinitionText::withTexture(texture);
+        anim.set("framecount", 1).set("framerate", a.rate);
+        writeDefinition(card, "data/dynamic/animDefs/" + file + ".txt", anim);
+        def.anim(a.name, file);
+    }
+}
+
 void writeMonster(const CardWriter& card, const std::string& file, const std::string& texture, int hitpoints,
                   const char* moveAi, const char* attackAi) {
     DefinitionText def = DefinitionText::withTexture(texture);
+    writeMonsterAnims(card, def, texture);
     def.set("hitpoints", hitpoints)
         .set("diameter", 1.0)
         .set("collisionradius", 0.45)
@@ -153,4 +172,39 @@ SAMPLE_CARD_PART("first level's static objects", 21) {
         .set("ai_close_attack", "ai_noattack");
     crate.line("doublesided");
     writeDefinition(card, "data/static/14 - crate.txt", crate);
+}
+
+// The static objects the worlds' loading screens read in with the rest of their cast: the key
+// and padlocks of the key checks, world 1's toys, world 3's spirit coaches and world 4's mushroom.
+// Each is a picture of its own colour with a dark frame, standing still.
+SAMPLE_CARD_PART("world static objects", 22) {
+    struct Static {
+        const char* file;
+        const char* texture;
+        uint8_t r, g, b;
+        int hitpoints;  // 0: cannot be hurt
+        int touchEffect;  // spellEffectOnTouchPC, 0 for none
+    };
+    const Static statics[] = {
+        {"600 - autokey.txt", "autokey", 250, 210, 40, 0, 0},
+        {"601 - autopadlock.txt", "autopadlock", 160, 160, 170, 0, 0},
+        {"602 - autopadlock_open.txt", "autopadlock_open", 200, 200, 210, 0, 0},
+        {"431 - doll1.txt", "doll1", 240, 150, 180, 6, 0},
+        {"435 - toycar.txt", "toycar", 60, 120, 230, 6, 0},
+        {"43 - spirit_coach1.txt", "spirit_coach1", 150, 200, 230, 40, 0},
+        {"60 - spirit_coach2.txt", "spirit_coach2", 130, 180, 220, 40, 0},
+        {"285 - mushroompickup.txt", "mushroompickup", 220, 60, 60, 0, 1},
+    };
+    for (const Static& st : statics) {
+        RgbaImage img(kSide, kSide);
+        img.fill(0, 0, 0, 0);
+        img.fillRect(4, 4, kSide - 4, kSide - 4, 40, 40, 40);
+        img.fillRect(6, 6, kSide - 6, kSide - 6, st.r, st.g, st.b);
+        writeTexture(ctx.card, st.texture, img);
+        DefinitionText def = DefinitionText::withTexture(st.texture);
+        def.set("diameter", 0.8).set("ai_move", "ai_nomove").set("ai_close_attack", "ai_noattack");
+        if (st.hitpoints > 0) def.set("hitpoints", st.hitpoints);
+        if (st.touchEffect > 0) def.set("spellEffectOnTouchPC", st.touchEffect);
+        writeDefinition(ctx.card, std::string("data/static/") + st.file, def);
+    }
 }

@@ -214,3 +214,46 @@ SAMPLE_CARD_PART("spell effects and power-ups", 22) {
         fx.pickup("data/dynamic/weapon" + std::to_string(k + 1) + ".txt", "pickup_weapon" + std::to_string(k + 1),
                   weaponColours[k], weaponRows[k]);
 }
+
+namespace {
+
+// A spell's icon for the HUD and the spell popup: a framed tile of the spell's colour with a ring
+// whose gap points the way the first press of its combination goes, so that icons tell apart.
+RgbaImage spellIcon(Rgb c, int gapQuarter) {
+    RgbaImage img(kSize, kSize);
+    img.fill(30, 30, 40);
+    img.fillRect(2, 2, kSize - 2, kSize - 2, c.r / 2, c.g / 2, c.b / 2);
+    const RgbaImage r = ring(c, gapQuarter, 4, false);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x)
+            if (r.at(x, y)[3] > 0) img.set(x, y, c.r, c.g, c.b);
+    return img;
+}
+
+}  // namespace
+
+SAMPLE_CARD_PART("spell icons", 23) {
+    struct Icon {
+        const char* name;
+        Rgb colour;
+    };
+    const Icon icons[] = {
+        {"spell_speedfreak", {250, 250, 90}},    {"spell_worldofhurt", {255, 60, 200}},
+        {"spell_lockandload", {200, 200, 210}},  {"spell_surfsup", {40, 110, 255}},
+        {"spell_greatballsoffire", {255, 90, 20}}, {"spell_icescream", {190, 240, 255}},
+        {"spell_supersoaker", {60, 140, 255}},   {"spell_electroshock", {255, 255, 90}},
+        {"spell_everyonelovesrayguns", {60, 255, 255}}, {"spell_frostbite", {150, 220, 255}},
+        {"spell_stelmosfire", {120, 200, 255}},  {"spell_stormyweather", {120, 120, 200}},
+        {"spell_itsatwister", {170, 170, 150}},  {"spell_slomo", {130, 90, 220}},
+        {"spell_timelapse", {220, 150, 60}},     {"spell_supersizeme", {240, 120, 60}},
+        {"spell_iluvbs", {250, 200, 40}},        {"spell_healingwind", {90, 230, 120}},
+        {"spell_mondomana", {60, 90, 255}},      {"spell_apesofwrath", {150, 100, 60}},
+        {"weapon_rapid", {255, 150, 40}},        {"weapon_spread", {255, 80, 80}},
+        {"weapon_missile", {255, 120, 200}},     {"weapon_laser", {60, 255, 255}},
+        {"powerup_shield", {120, 180, 255}},     {"powerup_familiar", {255, 220, 120}},
+    };
+    int n = 0;
+    for (const Icon& icon : icons)
+        ctx.card.writeBytes(std::string("data/textures/ui/spells/") + icon.name + ".dds",
+                            writeDds(spellIcon(icon.colour, n++ % 4), DdsFormat::Argb4444));
+}

@@ -213,6 +213,36 @@ void writeMusic(const CardWriter& card) {
                                 0.25);
     card.writeBytes("data/Sounds/Music/sweatshop.mp3", writeMpegTones({levelMelody, levelBass}, 0.4));
 
+    // The later worlds' level music, each with its own tune and pace.
+    struct WorldTune {
+        const char* file;
+        std::vector<std::pair<const char*, double>> melody, bass;
+        double beat;
+    };
+    const WorldTune worlds[] = {
+        {"planet_x.mp3",
+         {{"E5", 0.5}, {"B5", 0.5}, {"E6", 1}, {"D6", 0.5}, {"B5", 0.5}, {"A5", 1}, {"G5", 0.5}, {"A5", 0.5},
+          {"B5", 2}, {"-", 1}},
+         {{"E2", 1}, {"E3", 1}, {"G2", 1}, {"G3", 1}, {"A2", 1}, {"B2", 1}, {"E2", 2}},
+         0.22},
+        {"creepy_hollow.mp3",
+         {{"D5", 1}, {"F5", 1}, {"A5", 1}, {"G#5", 1}, {"G5", 1}, {"F5", 1}, {"E5", 1}, {"C#5", 1}, {"D5", 3}, {"-", 1}},
+         {{"D2", 2}, {"A2", 2}, {"A#2", 2}, {"A2", 2}, {"D2", 4}},
+         0.35},
+        {"blunderland.mp3",
+         {{"G5", 0.5}, {"A5", 0.5}, {"B5", 0.5}, {"G5", 0.5}, {"C6", 1}, {"B5", 1}, {"A5", 0.5}, {"F#5", 0.5},
+          {"D5", 1}, {"G5", 2}, {"-", 1}},
+         {{"G2", 1}, {"D3", 1}, {"C3", 1}, {"G3", 1}, {"D3", 1}, {"A2", 1}, {"G2", 2}},
+         0.25},
+        {"temple.mp3",
+         {{"C5", 1.5}, {"D#5", 0.5}, {"G5", 1}, {"F5", 1}, {"D#5", 1.5}, {"D5", 0.5}, {"C5", 2}, {"-", 1}},
+         {{"C2", 2}, {"G2", 2}, {"G#2", 2}, {"C2", 3}},
+         0.4},
+    };
+    for (const WorldTune& w : worlds)
+        card.writeBytes(std::string("data/Sounds/Music/") + w.file,
+                        writeMpegTones({tune(w.melody, w.beat), tune(w.bass, w.beat)}, 0.4));
+
     // The closing credits: the title's opening phrase, slower, once.
     const auto creditsMelody = tune({{"C5", 1}, {"E5", 1}, {"G5", 1}, {"C6", 3}, {"B5", 1}, {"G5", 1},
                                      {"A5", 1}, {"F5", 1}, {"G5", 4}, {"E5", 1}, {"D5", 1}, {"C5", 4}},

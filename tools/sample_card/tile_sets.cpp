@@ -1,8 +1,9 @@
 // The tile sets of the sample levels: data/tiles/floor/NN/a.dds, b.dds ... and data/tiles/wall/NN,
 // drawn here as small repeating patterns (64 x 64 RGB565, so one texture spans two tiles; borders
 // 32 x 32). Every set the level sources name gets two variants; floor set 1 also has two borders so
-// that border entries exist on the card. The sets per world are listed in levels/README.md.
+// that border entries exist on the card; the other floor sets have the way-out pad as entry 2. The sets per world are listed in levels/README.md.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "tools/sample_card/sample_card.h"
@@ -137,6 +138,28 @@ RgbaImage drawBorder(Rgb base, Rgb accent, int edge) {
     return img;
 }
 
+// The way out of a level: a bright pad with a frame and chevrons pointing on, drawn as entry 2
+// (c.dds) of the floor sets that have no borders, so that a player sees the exit from the path.
+RgbaImage drawExitPad() {
+    RgbaImage img(kTileTextureSize, kTileTextureSize);
+    const uint32_t half = kTileTextureSize / 2;  // one texture spans two tiles: one pad a tile
+    for (uint32_t y = 0; y < kTileTextureSize; ++y) {
+        for (uint32_t x = 0; x < kTileTextureSize; ++x) {
+            const uint32_t u = x % half, v = y % half;
+            Rgb c{250, 200, 30};
+            if (u < 3 || v < 3 || u >= half - 3 || v >= half - 3) c = {40, 30, 10};
+            // Two chevrons pointing toward -y, the top of the texture.
+            const int du = static_cast<int>(u) - static_cast<int>(half / 2);
+            for (int row : {10, 20}) {
+                const int d = static_cast<int>(v) - row - std::abs(du) / 2;
+                if (d >= 0 && d < 4 && std::abs(du) < 11) c = {255, 255, 255};
+            }
+            img.set(x, y, c.r, c.g, c.b);
+        }
+    }
+    return img;
+}
+
 std::string folderOf(const SetLook& s) {
     const std::string n = (s.number < 10 ? "0" : "") + std::to_string(s.number);
     return std::string("data/tiles/") + (s.isFloor ? "floor/" : "wall/") + n;
@@ -154,6 +177,8 @@ SAMPLE_CARD_PART("tile sets", 20) {
         ctx.card.writeBytes(folder + "/b.dds", writeDds(drawPattern(s.pattern, shade(s.base, -24), s.accent,
                                                                     kTileTextureSize, seed + 100),
                                                         DdsFormat::Rgb565));
+        if (s.isFloor && s.number != 1)
+            ctx.card.writeBytes(folder + "/c.dds", writeDds(drawExitPad(), DdsFormat::Rgb565));
         if (s.isFloor && s.number == 1) {
             ctx.card.writeBytes(folder + "/border/a.dds", writeDds(drawBorder(s.base, s.accent, 0), DdsFormat::Rgb565));
             ctx.card.writeBytes(folder + "/border/b.dds", writeDds(drawBorder(s.base, s.accent, 1), DdsFormat::Rgb565));

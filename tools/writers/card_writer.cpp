@@ -3,6 +3,7 @@
 #include "platform/path_resolver.h"
 
 #include <atomic>
+#include <cctype>
 #include <fstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -14,8 +15,38 @@ CardWriter::CardWriter(fs::path root, bool withMarker) : myRoot(std::move(root))
     if (withMarker) writeText("data/QLVR583716.txt", "Zelqorin data\r\n");
 }
 
+namespace {
+
+std::string lowerCase(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+// The card's file system folds case: "data/dynamic/xmas/a.txt" goes into the "XMas" folder that
+// is already there, and "Pervis.txt" over an existing "pervis.txt", as they would on the card,
+// instead of a second entry the game cannot tell apart from the first.
+fs::path CardWriter::foldedPath(const fs::path& rel) const {
+    fs::path at = dataRoot();
+    for (const fs::path& part : rel) {
+        auto listing = myListings.find(at);
+        if (listing == myListings.end()) {
+            listing = myListings.emplace(at, std::map<std::string, std::string>{}).first;
+            std::error_code ec;
+            if (fs::is_directory(at, ec))
+                for (const fs::directory_entry& e : fs::directory_iterator(at, ec))
+                    listing->second.emplace(lowerCase(e.path().filename().string()), e.path().filename().string());
+        }
+        const std::string name = part.string();
+        const auto known = listing->second.emplace(lowerCase(name), name).first;
+        at /= known->second;
+    }
+    return at;
+}
+
 void CardWriter::writeBytes(std::string_view rel, const std::vector<uint8_t>& bytes) const {
-    const fs::path path = dataRoot() / fs::path(std::string(rel));
+    const fs::path path = foldedPath(fs::path(std::string(rel)));
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

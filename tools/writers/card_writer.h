@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,12 @@ public:
     void writeCrlfText(std::string_view rel, std::string_view text) const;
 
 private:
+    // The real name of rel's folders and file when one is already there in another case.
+    std::filesystem::path foldedPath(const std::filesystem::path& rel) const;
+
     std::filesystem::path myRoot;
+    // Folder -> lower-case name -> name on disk, read from a folder the first time it is needed.
+    mutable std::map<std::filesystem::path, std::map<std::string, std::string>> myListings;
 };
 
 // A test's throw-away card folder under the system's temporary directory, removed on destruction.
