@@ -1,11 +1,12 @@
 #include "critters/doors.h"
 
 #include "critters/ai_tick.h"
-#include "critters/attack_behaviours.h"
 #include "critters/behaviour_maths.h"
+#include "critters/damage.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "engine/globals.h"
+#include "engine/sound.h"
 #include "world/map_tile.h"
 #include "world/world.h"
 
@@ -121,8 +122,8 @@ void openSlideDoor(Critter* door, const Vec3& m) {
 
 void forceField(Critter* field, int32_t keysNeeded) {
     // Not forced: the hum repeats at most once a second.
-    gAttackServices.playSoundVariant(field->myPos, kForceFieldSound);
-    if (gPlayer && gPlayer->keysHeld >= keysNeeded) gAttackServices.killCritter(field, nullptr);
+    playSoundVariant(field->myPos, kForceFieldSound);
+    if (gPlayer && gPlayer->keysHeld >= keysNeeded) killCritter(field, nullptr);
 }
 
 }  // namespace
@@ -168,7 +169,7 @@ void ai_door_hinge(Critter* door) {
         door->doorState = kDoorNormal;
     }
     if (door->doorState == kDoorNormal && near && state == kHingeShut) {
-        gAttackServices.playSoundVariant(door->myPos, kSwingSound);
+        playSoundVariant(door->myPos, kSwingSound);
         openHingeDoor(door);
         return;
     }

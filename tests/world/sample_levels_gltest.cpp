@@ -184,15 +184,9 @@ TEST_F(SamplePlayThroughTest, EveryNameTheGameAsksForOnTheWayIsOnTheCard) {
     playEveryLevelToTheOutro(true);
     if (HasFatalFailure()) return;
     passes(15);  // into the outro's pictures
-    // The storage-card screens' painter asks for its pictures by their bare names ("cardscreena")
-    // although they are on the card, and loaded, as data/LNT/cardscreena: an open fault of the
-    // painter, not of the card. These six stop being asked for when it is mended.
-    const std::set<std::string> painterNames{"cardscreena.dds", "cardscreenb.dds", "sdcard.dds",
-                                             "pvldevice.dds", "b1.dds", "b2.dds"};
     std::vector<std::string> missing;
     std::string list;
     for (const std::string& name : missingNames()) {
-        if (painterNames.count(name)) continue;
         missing.push_back(name);
         list += "\n  " + name;
     }
