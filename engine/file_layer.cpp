@@ -32,11 +32,6 @@ std::string binaryMode(const char* mode) {
     return std::string(1, mode && mode[0] ? mode[0] : 'r') + "b";
 }
 
-bool isRegularFile(std::FILE* f) {
-    struct stat st {};
-    return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool gKeepMissingNames = false;
 int gMissingNameProbes = 0;
 std::vector<std::string> gMissingNames;
