@@ -228,7 +228,7 @@ TEST_F(SampleTriggerRoomTest, TheRoomsLampsAreInTheLightListInTheirColours) {
         const KindAt at = find(lamp.kind, 0);
         ASSERT_GE(at.x, 0);
         setCritterPositionXY(gPlayer, fixedFromInt(at.x) - 0.5_fx, fixedFromInt(at.y + 1) - 0.5_fx);
-        playFor(500);
+        passes(5);
         const Light* found = nullptr;
         for (int i = 0; i < gTileLightCount; ++i) {
             const Light& l = gLights[i];
