@@ -39,10 +39,12 @@ Fixed addSaturated(Fixed t, Fixed dt) {
 }
 
 // The body keeps the action lock while it plays a one-shot of its own (its end releases the
-// lock) or while it floats down (the landing releases it).
+// lock) or while it floats down (the landing releases it). A landing played on the upper body
+// leaves "float" looping on the body for good, so the body holds nothing once down.
 bool bodyHoldsActionLock(const Critter* cr) {
     if (!cr->bLowerAnimLoops) return true;
-    return cr->lowerAnim && cr->lowerAnim == findSpriteDef(cr->def, "float");
+    return cr->lowerAnim && cr->lowerAnim == findSpriteDef(cr->def, "float") &&
+           cr->myPos.z > cr->groundHeight + kFloatLandingHeight;
 }
 
 void startLower(Critter* cr, SpriteDef* anim, bool loop, int32_t priority) {

@@ -88,16 +88,6 @@ void placeCritterSprites(Critter* c) {
     }
 }
 
-void drawCritterShadows(const Vec3* centre) {
-    for (Critter* c = gLiveCritterList; c; c = c->next)
-        if (c->offscreenTime == 0) drawCritterShadow(c, centre);
-}
-
-void drawCritterSprites() {
-    for (Critter* c = gLiveCritterList; c; c = c->next)
-        if (c->offscreenTime == 0) placeCritterSprites(c);
-}
-
 Critter* faceCritterToward(Critter* c, Vec3 point) {
     if (c) c->facing = angleToward(c, point);
     return c;

@@ -16,10 +16,6 @@ void drawCritterShadow(Critter* critter, const Vec3* centre);
 // Places both layers at the critter and draws them; marks the critter seen.
 void placeCritterSprites(Critter* critter);
 
-// The frame's two walks over the live list, in draw order: every shadow, then every sprite.
-void drawCritterShadows(const Vec3* centre);
-void drawCritterSprites();
-
 // The body turns toward point: facing = -pi/4 minus the angle of the way there.
 Critter* faceCritterToward(Critter* critter, Vec3 point);
 // The same angle becomes the aim of the upper layer (true), or the facing without one (false).

@@ -19,6 +19,7 @@
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/ran_log.h"
+#include "platform/exit_hook.h"
 #include "engine/sound.h"
 #include "engine/sound_listener.h"
 #include "world/level_services.h"
@@ -146,7 +147,7 @@ void endLandingLock(Critter* cr) { cr->bActing = 0; }
 void checkFloatLanding(void* object, uint32_t, uint32_t) {
     auto* cr = static_cast<Critter*>(object);
     if (!cr) return;
-    if (cr->myPos.z > cr->groundHeight + 3_fx) {
+    if (cr->myPos.z > cr->groundHeight + kFloatLandingHeight) {
         scheduleCallback(checkFloatLanding, cr, 0, 0, 100);
         return;
     }
@@ -308,6 +309,12 @@ Critter* spawnCritter(const char* name) {
     CritterDef* def = loadCritterDef(name, false);
     if (!def) return nullptr;
     return spawnCritterFromDef(def);
+}
+
+Critter* spawnAvatar(const char* defPath) {
+    Critter* cr = spawnCritter(defPath);
+    if (!cr) fatalError("%s: the avatar's definition is missing or cannot be read", defPath ? defPath : "(null)");
+    return cr;
 }
 
 Critter* spawnCritterFromDef(CritterDef* def) {

@@ -29,6 +29,8 @@ extern uint8_t gFramePassesAborted;  // the frame's critter passes stop once set
 
 inline constexpr const char* kAutoKeyFile = "data/static/600 - autokey.txt";
 inline constexpr uint16_t kGiveKeyMarkerKind = 985;  // "Give Key to Monster"
+// A critter that floats in lands once it is this close above its ground.
+inline constexpr Fixed kFloatLandingHeight = 3_fx;
 
 // A random Fixed in [0, v), one draw: v x gameRand() / 32768.
 Fixed randomFraction(Fixed v);
@@ -42,6 +44,9 @@ void releaseCritter(Critter* critter);
 // The definition loaded (sprites precached) and a record initialised from it; null when the
 // definition cannot be had. The caller places it.
 Critter* spawnCritter(const char* name);
+// The avatar: the game cannot be played without it, so a definition that cannot be had (missing,
+// unreadable, not a plain file) is a fatal error naming the file.
+Critter* spawnAvatar(const char* defPath);
 Critter* spawnCritterFromDef(CritterDef* def);
 // Every field to its start value from def; spawnTileX/Y, bucketX/Y and groundHeight are kept.
 void initCritter(Critter* critter, CritterDef* def);

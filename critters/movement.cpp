@@ -7,6 +7,7 @@
 #include <functional>
 #include <cstdint>
 
+#include "critters/animation.h"
 #include "critters/critter.h"
 #include "critters/damage.h"
 #include "critters/critter_store.h"
@@ -373,7 +374,7 @@ int32_t steerCritter(Critter* cr, Fixed dx, Fixed dy) {
     if (cr->owner) {
         // Companions slow down near their master: d2 / (0.5 r^2), at most 2.
         const Fixed radius2 = fixedMul(0.5_fx, fixedSquare(def->collisionradius));
-        const Fixed recip = radius2 == fixedZero ? 8000_fx : fixedDiv(fixedOne, radius2);
+        const Fixed recip = reciprocalOr8000(radius2);
         const int64_t d2 = critterDistance2XY(cr, cr->owner);
         const int64_t factor = std::min<int64_t>((d2 * recip.raw) >> 16, (2_fx).raw);
         speed = fixedMul(speed, Fixed::fromRaw(static_cast<int32_t>(factor)));

@@ -182,9 +182,10 @@ Critter* spawnExplosion(Vec3 position, Vec3 velocity, Fixed facing, Fixed radius
         knockBack(bx0, by1);
     }
 
-    // Most critters name no spawn or death effect: without a file there is nothing to turn.
-    if (!file || !*file) return nullptr;
-    Critter* e = spawnCritter(file);
+    // Most critters name no spawn or death effect: without a file there is no definition to ask
+    // for, but the random angle is drawn all the same, so the game's random sequence is the same
+    // with or without one.
+    Critter* e = file && *file ? spawnCritter(file) : nullptr;
     const Fixed randomAngle = fixedFromInt(gameRand() % 360) * 0.0174532925_fx;
     if (!e) return nullptr;
     placeCritter(e, position);

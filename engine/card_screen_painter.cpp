@@ -9,7 +9,15 @@
 
 namespace {
 
-constexpr const char* kCardScreenTextures[] = {"cardscreena", "cardscreenb", "sdcard", "pvldevice", "b1", "b2"};
+// The card screens name their pictures by their bare names; the pictures live in data/LNT.
+struct CardScreenTexture {
+    const char* name;
+    const char* file;
+};
+constexpr CardScreenTexture kCardScreenTextures[] = {
+    {"cardscreena", "data/LNT/cardscreena"}, {"cardscreenb", "data/LNT/cardscreenb"}, {"sdcard", "data/LNT/sdcard"},
+    {"pvldevice", "data/LNT/pvldevice"},     {"b1", "data/LNT/b1"},                   {"b2", "data/LNT/b2"},
+};
 constexpr int kCardScreenTextureCount = 6;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
 
@@ -20,8 +28,8 @@ struct OverlayCardPainter : CardPainter {
 
     uint32_t texture(const char* name) {
         for (int i = 0; i < kCardScreenTextureCount; ++i) {
-            if (std::strcmp(name, kCardScreenTextures[i]) != 0) continue;
-            if (textures[i] == 0) textures[i] = loadTexture(name, false);
+            if (std::strcmp(name, kCardScreenTextures[i].name) != 0) continue;
+            if (textures[i] == 0) textures[i] = loadTexture(kCardScreenTextures[i].file, false);
             return textures[i];
         }
         return 0;
@@ -51,5 +59,5 @@ OverlayCardPainter gOverlayCardPainter;
 void installOverlayCardPainter() { setCardPainter(&gOverlayCardPainter); }
 
 void preloadCardScreenTextures() {
-    for (const char* name : kCardScreenTextures) gOverlayCardPainter.texture(name);
+    for (const CardScreenTexture& t : kCardScreenTextures) gOverlayCardPainter.texture(t.name);
 }

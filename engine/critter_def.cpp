@@ -394,7 +394,7 @@ CritterDef* parseCritterDef(CritterDef* def, std::string_view text, const char* 
 
     // Held until parsed: a fatal error in a test or fuzzer run must not leak it.
     auto main = std::make_unique<SpriteDef>();
-    parseSpriteDef(main.get(), "default", text, nullptr, def);
+    parseSpriteDef(main.get(), "default", text, nullptr, def, sourceName);
     def->mainSprite = main.release();
     addSpriteDef(def, def->mainSprite);
     readAnimations(def, text, sourceName, loadAnimation);

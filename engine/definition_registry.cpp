@@ -37,8 +37,9 @@ constexpr int kMaxLinkDepth = 8;
 constexpr uint32_t kLoadingBarColour = 0xFF4040FF;
 constexpr int kWorld1Step = 8;  // loading bar percent per file
 
-// The sprite module does the precaching; the loading screen stays a stand-in until it is bound.
-DefinitionRegistryServices standInServices() {
+// The sprite module does the precaching. The loading screen belongs to the UI, which this layer
+// cannot reach: the game binds it (bindGameServices); until then the precache runs unseen.
+DefinitionRegistryServices defaultServices() {
     DefinitionRegistryServices s;
     s.precacheSprite = precacheSprite;
     s.releaseSpriteTextures = releaseSpriteTextures;
@@ -49,7 +50,7 @@ DefinitionRegistryServices standInServices() {
 }
 
 DefinitionRegistryServices& services() {
-    static DefinitionRegistryServices s = standInServices();
+    static DefinitionRegistryServices s = defaultServices();
     return s;
 }
 
@@ -110,7 +111,7 @@ CritterDef* loadDefinition(const char* path, bool noPrecache, int depth) {
 
 DefinitionRegistryServices& definitionRegistryServices() { return services(); }
 
-void resetDefinitionRegistryServices() { services() = standInServices(); }
+void resetDefinitionRegistryServices() { services() = defaultServices(); }
 
 void clearDefinitionRegistry() {
     for (CritterDef*& head : gDefinitionRegistry) head = nullptr;

@@ -71,9 +71,9 @@ void precacheWorld1Critters();
 // The twelve files of that precache, in order.
 extern const char* const kWorld1PrecacheFiles[12];
 
-// What the registry asks of modules built beside it. Each starts as a stand-in until the real
-// function is bound: the sprite module's precacheSprite and releaseSpriteTextures, and the loading
-// screen. Tests install recorders.
+// What the registry asks of modules built beside it: the sprite module's precacheSprite and
+// releaseSpriteTextures from the start, and the UI's loading screen once the game binds it (until
+// then it draws nothing). Tests install recorders.
 struct DefinitionRegistryServices {
     std::function<void(SpriteDef*)> precacheSprite;
     std::function<void(SpriteDef*, bool onlyUnused)> releaseSpriteTextures;
@@ -83,4 +83,4 @@ struct DefinitionRegistryServices {
     std::function<void()> endLoadingScreen;
 };
 DefinitionRegistryServices& definitionRegistryServices();
-void resetDefinitionRegistryServices();  // every service back to its stand-in
+void resetDefinitionRegistryServices();  // the sprite module's functions, no loading screen

@@ -57,13 +57,9 @@ std::FILE* openUnderRoot(const char* name, const std::string& mode, bool* outsid
         reportVerbose(name ? name : "", "not found under " + std::string(gDataRoot));
         return nullptr;
     }
-    std::FILE* f = std::fopen(resolved.path.c_str(), mode.c_str());
-    // Linux opens a folder for reading without complaint; the card never did.
-    if (f && !isRegularFile(f)) {
-        std::fclose(f);
-        return nullptr;
-    }
-    return f;
+    // Linux opens a folder for reading without complaint, and a pipe would hold the game up for
+    // good; the card held neither.
+    return openContentFile(resolved.path, mode.c_str());
 }
 
 long remainingBytes(std::FILE* f) {

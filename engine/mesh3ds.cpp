@@ -1,5 +1,7 @@
 #include "engine/mesh3ds.h"
 
+#include <algorithm>
+
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -170,7 +172,8 @@ void load3dsMesh(Fixed scaleX, Fixed scaleY, Fixed scaleZ, const char* path, uin
         setVertexPosition(vertexArray, k, mesh.positions[k].x, mesh.positions[k].y, mesh.positions[k].z);
         setVertexTexcoord(vertexArray, k, mesh.texcoords[k].x, mesh.texcoords[k].y);
     }
-    std::memcpy(indices, mesh.indices.data(), mesh.indices.size() * sizeof(uint16_t));
+    // A mesh of vertices and no faces has no index data at all: nothing to copy.
+    std::copy(mesh.indices.begin(), mesh.indices.end(), indices);
     indexCount = static_cast<uint32_t>(mesh.indices.size());
     vertexCount = n;
 }

@@ -26,12 +26,14 @@ Mp3Buffer gSmallBuffer{gSmallBytes, kMp3SmallBufferBytes, {}};
 Mp3Buffer gLargeBuffer{gLargeBytes, kMp3LargeBufferBytes, {}};
 uint8_t gBounceBuffer[kMp3ChunkBytes];
 
-// A path below the data root names a content file: it is found the way every content name is.
+// A path below the data root names a content file: it is found the way every content name is,
+// and one that leads out of the card is no path (empty).
 std::string realMp3Path(const char* path) {
     const size_t rootLength = std::strlen(gDataRoot);
     if (rootLength > 0 && std::strncmp(path, gDataRoot, rootLength) == 0) {
         ResolvedPath resolved = resolveContentPath(gDataRoot, path + rootLength);
         if (resolved.status == ResolveStatus::Found) return resolved.path;
+        if (resolved.status == ResolveStatus::Outside) return {};
         noteMissingName(path + rootLength);
     }
     return path;
@@ -69,7 +71,8 @@ bool openMp3File(Mp3Player& player, const char* path) {
     player.open = 0;
     if (!path) return false;
     const std::string realPath = realMp3Path(path);
-    std::FILE* file = std::fopen(realPath.c_str(), "rb");
+    // A folder named like a track, or a pipe, is no track: refused before its size is asked.
+    std::FILE* file = realPath.empty() ? nullptr : openContentFile(realPath, "rb");
     if (!file) return false;
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);

@@ -147,7 +147,9 @@ void storeSoundSlot(SampleHandle sample, const char* name) {
 
 SampleHandle loadSoundSample(const char* name) {
     const ResolvedPath found = resolveContentPath(gDataRoot, name ? name : "");
-    if (found.status == ResolveStatus::Found) return soundKit().load(found.path);
+    // The kit opens what it is given as it likes: a pipe must never reach it.
+    if (found.status == ResolveStatus::Found)
+        return isPlainContentFile(found.path) ? soundKit().load(found.path) : SampleHandle{};
     if (found.status != ResolveStatus::Missing) return {};  // a name that would leave the data root
     noteMissingName(name);
     // Missing: the kit is still asked, so it reports the failure as it does for any bad sample.

@@ -208,7 +208,7 @@ uint32_t readU32(const uint8_t* p) {
 }  // namespace
 
 SpriteDef* parseSpriteDef(SpriteDef* def, const char* name, std::string_view text, SpriteDef* parent,
-                          CritterDef* owner) {
+                          CritterDef* owner, const char* sourcePath) {
     if (parent && parent != def) *def = *parent;
     if (!parent) setDefaults(def);
     def->owner = owner;
@@ -259,7 +259,10 @@ SpriteDef* parseSpriteDef(SpriteDef* def, const char* name, std::string_view tex
     if (textureAt != kKeyNotFound) readNameAfter(def->texture, text, textureAt, kTextureKeyChars, true);
 
     if (def->texture[0] == 0) {
-        const char* source = gParsingPath ? gParsingPath : owner && owner->name ? owner->name : def->name;
+        const char* source = sourcePath    ? sourcePath
+                             : gParsingPath ? gParsingPath
+                             : owner && owner->name ? owner->name
+                                                    : def->name;
         fatalError("%s: baseName[0] != 0 (sprite \"%s\" has no texture)", source, def->name);
     }
     def->directions = (def->flags & kSpriteLighted) && def->framecount == 1 ? 4 : 1;

@@ -63,8 +63,9 @@ inline constexpr int kMaxSpriteLinkDepth = 8;
 
 // Fills def from a sprite text; with a parent the record starts as a copy of it. An empty texture
 // name is fatal.
+// sourcePath names the file the text came from in that fatal line (else the file being loaded).
 SpriteDef* parseSpriteDef(SpriteDef* def, const char* name, std::string_view text, SpriteDef* parent,
-                          CritterDef* owner);
+                          CritterDef* owner, const char* sourcePath = nullptr);
 // Reads the sprite text at path (following "link file" lines) and parses a new record; null when
 // the file cannot be opened.
 SpriteDef* loadSpriteDef(const char* name, const char* path, SpriteDef* parent, CritterDef* owner);

@@ -24,6 +24,14 @@ constexpr Fixed kBobClockScale = 0.01_fx;
 constexpr int kDarkDirection = 5;   // a direction lit below this in every channel is not drawn
 constexpr int32_t kSpinPhaseSpan = 8192;  // ms
 
+// rate (radians a ms) x the clock, taken round whole turns: the game clock passes what a Fixed
+// holds (32,767) after half a minute, and the turn left over is what is drawn either way.
+Fixed clockAngle(Fixed radiansPerMs, int32_t clockMs) {
+    constexpr int64_t kTwoPiFine = 26986075409;  // 2 pi x 2^32
+    const int64_t raw = int64_t{radiansPerMs.raw} * clockMs;  // radians x 2^16
+    return Fixed::fromRaw(static_cast<int32_t>((raw % kTwoPiFine) * 65536 % kTwoPiFine / 65536));
+}
+
 uint32_t colourWord(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
     return static_cast<uint32_t>(r) | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b) << 16 |
            static_cast<uint32_t>(a) << 24;
@@ -83,11 +91,16 @@ Fixed spriteDrawnHeading(const SpriteDef& def, const SpriteLayer& layer) {
         int32_t t = gGameClock;
         const bool inStep = def.owner && def.owner->auto_key != 0;
         if (!inStep) t = wrapSub(t, spriteLayerSpinPhase(layer));
-        return def.spin * fixedFromInt(t);
+        return clockAngle(def.spin, t);
     }
     Fixed a = def.defaultrot;
     if (def.flags & kSpriteRotates) a += layer.heading;
     return a;
+}
+
+Fixed spriteBobOffset(const SpriteDef& def) {
+    if (def.bobAmplitude == fixedZero || def.bobFrequency <= fixedZero) return fixedZero;
+    return kBobScale * def.bobAmplitude * fixedCosRad(clockAngle(kBobClockScale * def.bobFrequency, gGameClock));
 }
 
 Vec3 spriteDrawPoint(const SpriteDef& def, const SpriteLayer& layer, Fixed heading) {
@@ -132,10 +145,7 @@ void drawSpriteDef(SpriteDef* def, const SpriteLayer& layer) {
     if (layer.tiltX != fixedZero) glRotatex((layer.tiltX * kDegreesPerRadian).raw, fixedOne.raw, 0, 0);
     if (layer.tiltY != fixedZero) glRotatex((layer.tiltY * kDegreesPerRadian).raw, 0, fixedOne.raw, 0);
     if (angle != fixedZero) glRotatex((angle * kDegreesPerRadian).raw, 0, 0, fixedOne.raw);
-    if (def->bobAmplitude != fixedZero && def->bobFrequency > fixedZero) {
-        const Fixed phase = kBobClockScale * def->bobFrequency * fixedFromInt(gGameClock);
-        glTranslatex(0, 0, (kBobScale * def->bobAmplitude * fixedCosRad(phase)).raw);
-    }
+    if (const Fixed bob = spriteBobOffset(*def); bob != fixedZero) glTranslatex(0, 0, bob.raw);
     glScalex(layer.scale.x.raw, layer.scale.y.raw, layer.scale.z.raw);
 
     const bool additive = def->additive > fixedZero;

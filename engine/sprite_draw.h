@@ -38,6 +38,10 @@ int32_t spriteLayerSpinPhase(const SpriteLayer& layer);
 // has an auto_key, else at the layer's own phase).
 Fixed spriteDrawnHeading(const SpriteDef& def, const SpriteLayer& layer);
 
+// How far a bobbing sprite is lifted (tiles, may be negative) at the game clock; 0 for one that
+// does not bob.
+Fixed spriteBobOffset(const SpriteDef& def);
+
 // Where the sprite is drawn: the layer's position plus the pivot turned by the heading, plus the
 // sprite's centre offset.
 Vec3 spriteDrawPoint(const SpriteDef& def, const SpriteLayer& layer, Fixed heading);

@@ -306,12 +306,7 @@ void renderScene(FrameServices& s, int32_t dt) {
     }
     gSceneCentre = gSceneBase;
 
-    forEachLiveCritter(s, [&](Critter* c) {
-        if (s.isOnScreen(c)) s.drawCritterShadow(c, gSceneCentre);
-    });
-    forEachLiveCritter(s, [&](Critter* c) {
-        if (s.isOnScreen(c)) s.placeCritterSprites(c);
-    });
+    drawCritterPasses();
 
     s.updateLightFlashes(dtFixed);
     s.drawWater(gWorld, gSceneCentre, rebuild);
@@ -328,6 +323,16 @@ void drawOverlay(FrameServices& s) {
 
 }  // namespace
 
+void drawCritterPasses() {
+    FrameServices& s = frameServices();
+    forEachLiveCritter(s, [&](Critter* c) {
+        if (s.isOnScreen(c)) s.drawCritterShadow(c, gSceneCentre);
+    });
+    forEachLiveCritter(s, [&](Critter* c) {
+        if (s.isOnScreen(c)) s.placeCritterSprites(c);
+    });
+}
+
 void runFrame() {
     FrameServices& s = frameServices();
     frameStart(s);
@@ -336,17 +341,11 @@ void runFrame() {
         firstFrameSetUp(s);
     }
 
-    if (!gLatches.resourcesLoaded) {
-        if (s.uiState() != kUIStateLanguageChoice) {
-            gLatches.resourcesLoaded = true;
-            s.loadGameResources();
-            return;
-        }
-        // The language choice comes before the load: it must still be drawn, or the player
-        // chooses blind over whatever the back buffer held.
-        s.clearFrame();
-        s.cameraLookAt(gCameraFocus, 0);
-        s.drawUI();
+    // The language choice comes before the load; its frames run whole, and as a full-screen page
+    // it is drawn over a cleared frame.
+    if (!gLatches.resourcesLoaded && s.uiState() != kUIStateLanguageChoice) {
+        gLatches.resourcesLoaded = true;
+        s.loadGameResources();
         return;
     }
 

@@ -39,6 +39,9 @@ inline constexpr int kSpellRowStomp = 18;       // heavy footsteps
 inline constexpr int kSpellRowShield = 29;      // the orbiting shield
 
 void runFrame();
+// The frame's critter draw, after the world: every on-screen critter's ground shadows cast from
+// gSceneCentre, then every on-screen critter's sprites, each in the live list's order.
+void drawCritterPasses();
 
 // The latches (first frame, one-time load, lazily started values) and every global owned here back
 // to the start, so a test can run the first frame again.

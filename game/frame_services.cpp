@@ -91,7 +91,7 @@ bool GameFrameServices::detectDoubleTap(int32_t x, int32_t y) { return ::detectD
 
 Critter* GameFrameServices::player() { return gPlayer; }
 void GameFrameServices::setPlayer(Critter* c) { gPlayer = c; }
-Critter* GameFrameServices::spawnCritter(const char* file) { return ::spawnCritter(file); }
+Critter* GameFrameServices::spawnCritter(const char* file) { return ::spawnAvatar(file); }
 void GameFrameServices::placeCritter(Critter* c, const Vec3& at) { ::placeCritter(c, at); }
 Critter* GameFrameServices::firstLiveCritter() { return gLiveCritterList; }
 Critter* GameFrameServices::nextLiveCritter(Critter* c) { return c->next; }

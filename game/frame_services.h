@@ -73,7 +73,9 @@ struct FrameServices {
     // ---- Critter store ----
     virtual Critter* player() = 0;            // gPlayer
     virtual void setPlayer(Critter* c) = 0;
-    virtual Critter* spawnCritter(const char* file) = 0;   // null when the definition cannot be had
+    // The avatar from its definition; the game's own stops with a fatal line naming the file when
+    // the definition cannot be had.
+    virtual Critter* spawnCritter(const char* file) = 0;
     virtual void placeCritter(Critter* c, const Vec3& at) = 0;
     virtual Critter* firstLiveCritter() = 0;  // gLiveCritterList, in draw order
     virtual Critter* nextLiveCritter(Critter* c) = 0;

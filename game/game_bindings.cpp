@@ -42,6 +42,11 @@ void bindGameServices() {
     installOverlayCardPainter();
     setCardMessageDrain([] { return windowLayer().drainDeviceKeyDowns(); });
     s.clearDefinitionRegistry = clearDefinitionRegistry;
+    // The world-1 precache (a new game, a load into world 1) runs behind the game's loading screen.
+    DefinitionRegistryServices& definitions = definitionRegistryServices();
+    definitions.beginLoadingScreen = ::beginLoadingScreen;
+    definitions.drawLoadingProgress = ::drawLoadingProgress;
+    definitions.endLoadingScreen = ::endLoadingScreen;
     s.createTextRenderer = [] { return ::createTextRenderer(); };
     s.findDataRoot = [](const char*, const char* marker) {
         findDataRoot(cardFolder(), marker);

@@ -265,7 +265,16 @@ bool offerAppButtonToShell(int button, bool down) {
 }
 }  // namespace
 
-void handleControllerEvent(const SDL_Event& e, const KeyCallbacks& callbacks) {
+namespace {
+KeyCalls releasesOf(const KeyCalls& calls) {
+    KeyCalls ups;
+    for (const KeyCall& c : calls)
+        if (c.target == T::KeyboardUp || c.target == T::SpecialUp) ups.push_back(c);
+    return ups;
+}
+
+void passControllerEvent(const SDL_Event& e, const KeyCallbacks& callbacks, bool releasesOnly) {
+    const auto run = [&](const KeyCalls& calls) { runKeyCalls(releasesOnly ? releasesOf(calls) : calls, callbacks); };
     switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED: {
             SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);  // which: a device index here
@@ -279,7 +288,7 @@ void handleControllerEvent(const SDL_Event& e, const KeyCallbacks& callbacks) {
         case SDL_CONTROLLERDEVICEREMOVED: {
             const auto it = gControllers.find(e.cdevice.which);
             if (it == gControllers.end()) return;
-            runKeyCalls(it->second.pad.releaseAll(), callbacks);
+            run(it->second.pad.releaseAll());
             for (int app = 0; app < 2; ++app) deliverShellNotice({ShellNotice::AppButton, app, true});
             if (it->second.handle) SDL_GameControllerClose(it->second.handle);
             gControllers.erase(it);
@@ -288,15 +297,22 @@ void handleControllerEvent(const SDL_Event& e, const KeyCallbacks& callbacks) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
-            if (offerAppButtonToShell(e.cbutton.button, down)) return;
-            runKeyCalls(gControllers[e.cbutton.which].pad.onButton(e.cbutton.button, down), callbacks);
+            if (!releasesOnly && offerAppButtonToShell(e.cbutton.button, down)) return;
+            run(gControllers[e.cbutton.which].pad.onButton(e.cbutton.button, down));
             return;
         }
         case SDL_CONTROLLERAXISMOTION:
-            runKeyCalls(gControllers[e.caxis.which].pad.onAxis(e.caxis.axis, e.caxis.value), callbacks);
+            run(gControllers[e.caxis.which].pad.onAxis(e.caxis.axis, e.caxis.value));
             return;
         default: return;
     }
+}
+}  // namespace
+
+void handleControllerEvent(const SDL_Event& e, const KeyCallbacks& callbacks) { passControllerEvent(e, callbacks, false); }
+
+void handleControllerReleases(const SDL_Event& e, const KeyCallbacks& callbacks) {
+    passControllerEvent(e, callbacks, true);
 }
 
 void initControllers() {

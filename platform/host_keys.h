@@ -107,6 +107,9 @@ union SDL_Event;
 // application buttons: they go to the shell layer's hot-key path when it takes them
 // (shell_notices.h), else they arrive as plain keys.
 void handleControllerEvent(const SDL_Event& event, const KeyCallbacks& callbacks);
+// The same for the card screens' own pass: the pads follow every event, but only what a pad lets
+// go of reaches the game, and the application buttons do not go to the shell.
+void handleControllerReleases(const SDL_Event& event, const KeyCallbacks& callbacks);
 void initControllers();  // starts SDL's controller support; a failure leaves the keyboard alone
 
 // For tests of the real event pass: queue controller events as if a controller sent them.

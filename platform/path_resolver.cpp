@@ -1,8 +1,18 @@
 #include "platform/path_resolver.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <unordered_map>
+#include <unordered_set>
+
+#include "platform/report.h"
 
 namespace fs = std::filesystem;
 
@@ -18,6 +28,64 @@ using Listing = std::vector<CachedEntry>;
 std::unordered_map<std::string, Listing>& cache() {
     static std::unordered_map<std::string, Listing> listings;
     return listings;
+}
+
+// Where each root really lies, links and all; dropped with the listings.
+std::unordered_map<std::string, std::string>& realRoots() {
+    static std::unordered_map<std::string, std::string> roots;
+    return roots;
+}
+
+// Each refusal is said once a run: the card screens and the retries ask for the same file again
+// and again.
+void sayOnce(const std::string& path, const char* why) {
+    static std::unordered_set<std::string> said;
+    if (said.insert(path).second) reportFileProblem(path, std::string(why) + "; taken as missing");
+}
+
+std::string realPathOf(const std::string& path) {
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return {};
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+// Empty when the root is not there (a pulled card).
+const std::string& realRootOf(const std::string& rootKey) {
+    auto& roots = realRoots();
+    if (auto it = roots.find(rootKey); it != roots.end()) return it->second;
+    static const std::string none;
+    std::string real = realPathOf(rootKey);
+    if (real.empty()) return none;
+    return roots.emplace(rootKey, std::move(real)).first->second;
+}
+
+bool liesUnder(const std::string& real, const std::string& realRoot) {
+    if (real.empty() || realRoot.empty()) return false;
+    if (realRoot == "/") return real[0] == '/';
+    return real.compare(0, realRoot.size(), realRoot) == 0 &&
+           (real.size() == realRoot.size() || real[realRoot.size()] == '/');
+}
+
+// Whether path (found under the root top) really lies under it, links followed. Kept with the
+// listings: a level load asks for the same folders hundreds of times.
+std::unordered_map<std::string, bool>& insideVerdicts() {
+    static std::unordered_map<std::string, bool> verdicts;
+    return verdicts;
+}
+
+bool staysUnderRoot(const std::string& path, const std::string& top) {
+    std::string key = top;
+    key += '\0';
+    key += path;
+    auto& verdicts = insideVerdicts();
+    if (auto it = verdicts.find(key); it != verdicts.end()) return it->second;
+    const std::string& realRoot = realRootOf(top);
+    if (realRoot.empty()) return false;  // not remembered: the root may come back
+    const bool inside = liesUnder(realPathOf(path), realRoot);
+    verdicts.emplace(std::move(key), inside);
+    return inside;
 }
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
@@ -119,24 +187,84 @@ ResolvedPath resolveContentPath(std::string_view root, std::string_view name, bo
         result.status = ResolveStatus::Outside;
         return result;
     }
-    std::string path = rootKey(root);
+    const std::string top = rootKey(root);
+    std::string path = top;
     for (size_t k = 0; k < split.components.size(); ++k) {
         const bool leaf = k + 1 == split.components.size();
         const Listing* listing = listingOf(path);
         const CachedEntry* e = listing ? lookup(*listing, split.components[k], !leaf) : nullptr;
         if (!e) {
-            if (leaf && leafMayBeMissing && listing) result.path = path + "/" + std::string(stripTrailing(split.components[k]));
+            if (leaf && leafMayBeMissing && listing) {
+                // The file would be made in this folder: it must really lie under the root.
+                if (!staysUnderRoot(path, top)) {
+                    sayOnce(path, "leads out of the card through a link");
+                    result.status = ResolveStatus::Outside;
+                    return result;
+                }
+                result.path = path + "/" + std::string(stripTrailing(split.components[k]));
+            }
             return result;
         }
         if (path != "/") path += '/';
         path += e->name;
+    }
+    // A link (to a file or a folder, absolute or relative) may point anywhere: what it leads to
+    // must lie under the root too. A link to nowhere is refused as well, lest a write follow it.
+    if (realRootOf(top).empty()) return result;
+    if (!staysUnderRoot(path, top)) {
+        sayOnce(path, "leads out of the card through a link");
+        result.status = ResolveStatus::Outside;
+        return result;
     }
     result.status = ResolveStatus::Found;
     result.path = path;
     return result;
 }
 
-void dropPathCache() { cache().clear(); }
+std::FILE* openContentFile(const std::string& path, const char* mode) {
+    const char kind = mode && mode[0] ? mode[0] : 'r';
+    int flags = O_CLOEXEC | O_NONBLOCK;
+    if (kind == 'r') flags |= O_RDONLY;
+    else if (kind == 'a') flags |= O_WRONLY | O_CREAT | O_APPEND;
+    else flags |= O_WRONLY | O_CREAT;
+    // Non-blocking, so a pipe with no one at its other end cannot hold the open up.
+    const int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) sayOnce(path, "not a plain file");
+        return nullptr;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        sayOnce(path, "not a plain file");
+        ::close(fd);
+        return nullptr;
+    }
+    // A plain file never blocks; reads after this one are ordinary ones.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (kind == 'w' && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    const char* streamMode = kind == 'r' ? "rb" : kind == 'a' ? "ab" : "wb";
+    std::FILE* f = ::fdopen(fd, streamMode);
+    if (!f) ::close(fd);
+    return f;
+}
+
+bool isPlainContentFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    if (S_ISREG(st.st_mode)) return true;
+    sayOnce(path, "not a plain file");
+    return false;
+}
+
+void dropPathCache() {
+    cache().clear();
+    realRoots().clear();
+    insideVerdicts().clear();
+}
 
 bool matchesPattern(std::string_view pattern, std::string_view name) {
     const std::string p = fold(pattern);

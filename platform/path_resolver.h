@@ -4,6 +4,7 @@
 // would leave its root ("..", a drive "X:") never resolves. Directory listings are cached.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,8 @@
 enum class ResolveStatus {
     Found,    // path names an existing entry
     Missing,  // a well-formed name with no such entry (path holds the best guess when creating)
-    Outside,  // the name tries to leave the root: never opened, never waited for
+    Outside,  // the name tries to leave the root, or a link on its way leads out of it: never
+              // opened, never waited for
 };
 
 struct ResolvedPath {
@@ -23,6 +25,14 @@ struct ResolvedPath {
 // With leafMayBeMissing, a missing last component still resolves (status Missing, path set) as
 // long as its folders exist, so a file can be created there.
 ResolvedPath resolveContentPath(std::string_view root, std::string_view name, bool leafMayBeMissing = false);
+
+// Opens a real path that resolveContentPath gave, as std::fopen would with mode ("rb", "wb", "ab"),
+// but never waits on a named pipe or a device and refuses whatever is not a plain file (a folder
+// too), saying so once on standard error with the path: the caller takes it as a missing file.
+std::FILE* openContentFile(const std::string& path, const char* mode);
+// Whether path is a plain file, found out without opening it; anything else there is reported as
+// openContentFile reports it.
+bool isPlainContentFile(const std::string& path);
 
 // Forget every cached listing: the card came back, or files were written behind the cache's back.
 void dropPathCache();

@@ -36,7 +36,16 @@ public:
 
     SampleHandle load(const std::string& path) override {
         if (!myOpen) return nullptr;
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+        // The file is opened and closed here, not by the mixer: SDL_mixer leaves the file's
+        // handle behind when it cannot tell the format, and a sound the game keeps asking for
+        // would leak one each time.
+        SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+        if (!file) {
+            myError = SDL_GetError();
+            return nullptr;
+        }
+        Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 0);
+        SDL_RWclose(file);
         if (!chunk) {
             myError = Mix_GetError();
             return nullptr;

@@ -56,7 +56,13 @@ void failNextWholeWriteForTests(WholeWriteFailure step) { gNextFailure = step; }
 bool writeFileWhole(const std::filesystem::path& file, const void* data, size_t size, std::string& error) {
     std::filesystem::path temp = file;
     temp += ".tmp";
-    int fd = takeFailure(WholeWriteFailure::Open) ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Whatever an earlier run left under the temporary name goes first: a link would carry the
+    // write somewhere else, a pipe would block it, a folder or another user's file would fail it
+    // on every write to come. The file is then made afresh, never through a link.
+    if (::unlink(temp.c_str()) != 0 && errno == EISDIR) ::rmdir(temp.c_str());
+    int fd = takeFailure(WholeWriteFailure::Open)
+                 ? -1
+                 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0) {
         error = reason("cannot create", temp);
         return false;

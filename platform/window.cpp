@@ -169,12 +169,24 @@ public:
                 case SDL_KEYDOWN:
                     if (!takeWindowKey(hostKeyEvent(e))) key = hostKeyDeviceKey(e.key.keysym.sym);
                     break;
-                case SDL_KEYUP: takeWindowKey(hostKeyEvent(e)); break;
-                // A controller plugged in or pulled out while a card screen waits is still noticed.
+                case SDL_KEYUP: {
+                    // A key held when the card went and let go during the wait must not stay
+                    // held in the game.
+                    const HostKeyEvent k = hostKeyEvent(e);
+                    if (!takeWindowKey(k)) deliver(k);
+                    break;
+                }
+                case SDL_CONTROLLERBUTTONDOWN:
+                    key = padButtonDeviceKey(e.cbutton.button);
+                    handleControllerReleases(e, myCallbacks);
+                    break;
+                // A controller plugged in or pulled out while a card screen waits is still noticed;
+                // what its pad lets go of reaches the game.
                 case SDL_CONTROLLERDEVICEADDED:
-                case SDL_CONTROLLERDEVICEREMOVED: handleControllerEvent(e, myCallbacks); break;
-                case SDL_CONTROLLERBUTTONDOWN: key = padButtonDeviceKey(e.cbutton.button); break;
-                default: break;  // releases, text and stick motion mean nothing to a card screen
+                case SDL_CONTROLLERDEVICEREMOVED:
+                case SDL_CONTROLLERBUTTONUP:
+                case SDL_CONTROLLERAXISMOTION: handleControllerReleases(e, myCallbacks); break;
+                default: break;  // text means nothing to a card screen
             }
             switch (key) {
                 case DeviceKey::Play: keys.push_back(13); break;

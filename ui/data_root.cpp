@@ -1,7 +1,11 @@
 #include "ui/data_root.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "engine/file_layer.h"
 #include "platform/path_resolver.h"
@@ -31,12 +35,30 @@ bool isDataFolderName(const std::string& name) {
     return matchesPattern("data", name);
 }
 
+struct Search {
+    const char* markerFile;
+    std::string realCard;  // where the card really lies; nothing outside it is searched
+    // Every real folder seen, by device and inode: links to "." or to a parent would otherwise
+    // list the same folders over and over, up to the depth limit.
+    std::set<std::pair<dev_t, ino_t>> visited;
+};
+
+bool liesIn(const std::string& real, const std::string& top) {
+    return top == "/" || real == top || real.rfind(top + "/", 0) == 0;
+}
+
 // The root is the folder that holds the DATA folder. Only a marker inside a folder called
 // "data" makes one: the game looks for data/<marker> under its root ever after, and a cut at the
 // first "data" anywhere in the path would take "Metadata/" or "MyData/" for it.
-bool searchFolder(const std::string& folder, const char* markerFile, int depth) {
+bool searchFolder(Search& search, const std::string& folder, int depth) {
     // A search of a large card can take a while, and no event pass runs meanwhile.
     endIfStopSignalled();
+    std::error_code ec;
+    const std::string real = std::filesystem::canonical(folder, ec).string();
+    if (ec || !liesIn(real, search.realCard)) return false;
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !search.visited.insert({st.st_dev, st.st_ino}).second) return false;
+    const char* markerFile = search.markerFile;
     reportVerbose(folder, "searched for data/" + std::string(markerFile));
     const std::string leaf = std::filesystem::path(folder).filename().string();
     if (isDataFolderName(leaf) && isRegularFile(folder, markerFile) &&
@@ -45,7 +67,7 @@ bool searchFolder(const std::string& folder, const char* markerFile, int depth) 
     }
     if (depth >= kMaxSearchDepth) return false;
     for (const DirEntry& e : findMatchingEntries(folder, "*")) {
-        if (e.isDirectory && searchFolder(folder + "/" + e.name, markerFile, depth + 1)) return true;
+        if (e.isDirectory && searchFolder(search, folder + "/" + e.name, depth + 1)) return true;
     }
     return false;
 }
@@ -60,5 +82,7 @@ void findDataRoot(const std::filesystem::path& folder, const char* markerFile) {
     setRoot(usualRoot);
     reportVerbose(usualRoot, "looked for data/" + std::string(markerFile));
     if (isRegularFile(usualRoot, std::string("data/") + markerFile)) return;
-    if (!searchFolder(card, markerFile, 0)) setRoot(usualRoot);
+    std::error_code ec;
+    Search search{markerFile, std::filesystem::canonical(card.empty() ? "." : card, ec).string(), {}};
+    if (ec || !searchFolder(search, card, 0)) setRoot(usualRoot);
 }

@@ -15,6 +15,9 @@ MenuPageCache gMenuPageCache;
 
 namespace {
 
+// The one cache is ready before anything runs: static initialisation, after its definition above.
+const bool kMenuPageCacheReady = (initMenuPageCache(gMenuPageCache), true);
+
 struct EffectTextures {
     const char* names[kMenuFrameEmitters];
 };
@@ -106,6 +109,13 @@ int findMenuPage(const MenuPageCache& cache, int page) {
 
 bool isMenuPageCached(const MenuPageCache& cache, int page) { return slotOf(cache, page) >= 0; }
 
+void closeMenuPage(MenuPageCache& cache, int page) {
+    for (int s = slotOf(cache, page); s >= 0; s = slotOf(cache, page)) {
+        cache.pageId[s] = -1;
+        for (uint32_t& tex : cache.itemTex[s]) releaseTexture(&tex);
+    }
+}
+
 void setMenuPageText(MenuPageCache& cache, int page, int item, const char* text) {
     if (!validItem(item)) return;
     std::snprintf(cache.text[findMenuPage(cache, page)][item], kMenuPageTextSize, "%s", text ? text : "");
@@ -139,14 +149,6 @@ void releaseMenuPages(MenuPageCache& cache) {
 }
 
 void releaseMenuPages() { releaseMenuPages(gMenuPageCache); }
-
-void drawMenuPageText(const MenuPageCache& cache, int page, int item, Fixed, Fixed y) {
-    drawCentredText(gTextRenderer, 0, fixedToInt(y), getMenuPageText(cache, page, item), kTextStylePlain);
-}
-
-void drawMenuPageTextSelected(const MenuPageCache& cache, int page, int item, Fixed, Fixed y) {
-    drawCentredText(gTextRenderer, 0, fixedToInt(y), getMenuPageText(cache, page, item), kTextStyleHighlight);
-}
 
 void stepMenuPageClock(uint32_t now) {
     gMenuPageCache.frameDelta = static_cast<int32_t>(now - gMenuPageCache.frameTick);

@@ -49,11 +49,14 @@ struct MenuPageCache {
 
 extern MenuPageCache gMenuPageCache;
 
+// The emitters zeroed; run on gMenuPageCache before the program starts.
 void initMenuPageCache(MenuPageCache& cache);
 // Takes the next ring slot for page and releases the textures of the page it held.
 void openMenuPage(MenuPageCache& cache, int page);
 int findMenuPage(const MenuPageCache& cache, int page);  // slot, or 0 when not cached
 bool isMenuPageCached(const MenuPageCache& cache, int page);
+// Drops page's entry and its textures, so that its next draw builds it afresh.
+void closeMenuPage(MenuPageCache& cache, int page);
 void setMenuPageText(MenuPageCache& cache, int page, int item, const char* text);
 const char* getMenuPageText(const MenuPageCache& cache, int page, int item);
 void setMenuPageTexture(MenuPageCache& cache, int page, int item, const char* name);
@@ -61,9 +64,6 @@ uint32_t getMenuPageTexture(const MenuPageCache& cache, int page, int item);
 // Everything released once; a second call before anything is opened or set does nothing.
 void releaseMenuPages(MenuPageCache& cache);
 void releaseMenuPages();  // of gMenuPageCache
-// Item text centred on x 160 at y, style 0 / 1.
-void drawMenuPageText(const MenuPageCache& cache, int page, int item, Fixed x, Fixed y);
-void drawMenuPageTextSelected(const MenuPageCache& cache, int page, int item, Fixed x, Fixed y);
 // The UI frame's clock: frameTick = now, frameDelta = now - previous frameTick.
 void stepMenuPageClock(uint32_t now);
 

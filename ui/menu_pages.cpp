@@ -8,6 +8,7 @@
 #include "engine/overlay.h"
 #include "engine/sound.h"
 #include "platform/clock.h"
+#include "platform/report.h"
 #include "ui/localised_texts.h"
 #include "ui/menu_cache.h"
 #include "ui/ui_screens.h"
@@ -30,7 +31,7 @@ void loadLevelInWorld(const char* path) {
 
 const MenuPageServices kGameServices = {
     loadLevelInWorld,
-    [](const char* file) { ::startSlideshow(file); },
+    [](const char* file) { return ::startSlideshow(file); },
     [] { ::precacheWorld1Critters(); },
     [](int row) { return ::isSpellLearned(row); },
     [](int row) { return ::spellCombo(row); },
@@ -203,8 +204,14 @@ bool handleTitleMenuButton(LogicalButton b) {
         gConversationActive = 0;
         gGameInProgress = 1;
         gServices.precacheWorld1Critters();
-        gServices.startSlideshow("intro.txt");
         gSlideshowIsOutro = 0;
+        if (!gServices.startSlideshow("intro.txt")) {
+            // The intro is what would load the first level at its end: without it the game goes
+            // straight there, or a later "Continue" would enter play with no level at all.
+            reportFileProblem("intro.txt", "the intro slideshow cannot be read; the new game starts on the first level");
+            releaseMenuPages();
+            startLevel(levelMapPath(0));
+        }
         break;
     case 1:
         if (!gGameInProgress) startLevel(levelMapPath(clampValue(gCurrentLevel, 0, kLevelCount - 1)));
@@ -294,10 +301,19 @@ bool handleGameMenuButton(LogicalButton b) {
 
 // ---- Options ----
 
-void buildOptionsPage() {
+// Opened in play the options page is a tab page (slide arrows, the in-game effect); opened from the
+// title it is not. The tab pages build it before a slide brings it in, while the state it will be
+// opened from is not yet the previous one, so the caller says which it is; a page cached as the
+// other kind is built again.
+namespace {
+bool gOptionsPageBuiltInPlay = false;
+}  // namespace
+
+void buildOptionsPage(bool inPlay) {
     const int page = UIStateOptions;
-    const bool inPlay = optionsOpenedInPlay();
+    if (isMenuPageCached(gMenuPageCache, page) && gOptionsPageBuiltInPlay != inPlay) closeMenuPage(gMenuPageCache, page);
     if (!ensurePage(page, inPlay ? kEffectInGame : kEffectTitle, inPlay)) return;
+    gOptionsPageBuiltInPlay = inPlay;
     setPageText(page, 0, menuText(16));
     for (int i = 0; i < 6; ++i) setPageText(page, 1 + i, menuText(2 + i));
     setPageText(page, 7, menuText(30));
@@ -306,7 +322,7 @@ void buildOptionsPage() {
 
 void drawOptionsPage(int32_t) {
     const int page = UIStateOptions;
-    buildOptionsPage();
+    buildOptionsPage(optionsOpenedInPlay());
     drawPageFrame(page, optionsOpenedInPlay(), pageText(page, 0));
     for (int i = 0; i < 6; ++i) {
         char value[32];
@@ -627,7 +643,7 @@ bool handleEraseConfirmButton(LogicalButton b) {
 
 void ensureGameMenuPages() {
     buildGameMenuPage();
-    buildOptionsPage();
+    buildOptionsPage(true);
     buildSpellBookPage();
     buildLeaveGameConfirmPage();
 }

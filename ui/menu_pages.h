@@ -46,7 +46,8 @@ void updateDeathDelay(int32_t dtMs);
 
 // Page builders: fill the page's cache entry when it is not cached.
 void buildGameMenuPage();
-void buildOptionsPage();
+// inPlay: as a tab page of the in-game menus; a cached page of the other kind is built again.
+void buildOptionsPage(bool inPlay);
 void buildSpellBookPage();
 void buildLeaveGameConfirmPage();
 void buildEraseConfirmPage();
@@ -60,7 +61,7 @@ bool optionsOpenedInPlay();
 // What the pages call in the rest of the game, swappable so a test sees every choice's effect.
 struct MenuPageServices {
     void (*loadLevel)(const char* path);  // null: the current map again, from its start or checkpoint
-    void (*startSlideshow)(const char* file);
+    bool (*startSlideshow)(const char* file);  // false: the script could not be opened
     void (*precacheWorld1Critters)();
     bool (*isSpellLearned)(int row);
     const char* (*spellCombo)(int row);

@@ -1,5 +1,10 @@
 #include "ui/save_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,6 +28,47 @@ constexpr int kLastDefaultSpellRow = 6;   // rows 3 to 6 are known from the star
 // After an erase the map still loaded must not bring its level back into the progress: levels
 // are recorded again from the next level load on.
 bool gProgressErased = false;
+
+// A save that is there but could not be read (no permission, an I/O error, not a plain file) may
+// still hold the player's progress: nothing is written over it for the rest of the run.
+bool gSaveKept = false;
+
+enum class SaveRead { Read, None, Unreadable };
+
+// The save's bytes, at most 260 of them. Only a save that does not exist counts as none; every
+// other failure is Unreadable with the reason in why. A folder, a pipe or a device under the save's
+// name is never read from: opened without blocking and refused unless it is a plain file.
+SaveRead readSaveBytes(uint8_t* bytes, size_t& size, std::string& why) {
+    size = 0;
+    const int fd = ::open(saveFilePath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        // ENOTDIR: a plain file where the save's folder would be, so no save either.
+        if (errno == ENOENT || errno == ENOTDIR) return SaveRead::None;
+        why = std::strerror(errno);
+        return SaveRead::Unreadable;
+    }
+    struct stat st {};
+    SaveRead result = SaveRead::Read;
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+        result = SaveRead::Unreadable;
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "it is not a plain file";
+        result = SaveRead::Unreadable;
+    }
+    while (result == SaveRead::Read && size < kSaveFileBytes) {
+        const ssize_t n = ::read(fd, bytes + size, kSaveFileBytes - size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            why = std::strerror(errno);
+            result = SaveRead::Unreadable;
+        }
+        if (n <= 0) break;
+        size += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return result;
+}
 
 int32_t signedByteSum(const uint8_t* block) {
     int32_t sum = 0;
@@ -62,6 +108,7 @@ void recordLevelReached() {
 }
 
 int writeSave() {
+    if (gSaveKept) return 0;
     const auto bytes = encodeSaveFile(currentSaveData());
     createSaveFolder();  // made on first use, should the start-up not have made it
     std::string error;
@@ -101,6 +148,9 @@ std::string decodeSaveFile(const uint8_t* bytes, size_t size, SaveData& out) {
     const auto inRange = [](long v, long low, long high) { return v >= low && v <= high; };
     if (!inRange(values[1], 0, kLevelCount - 1) || !inRange(values[2], 0, kLevelCount - 1))
         return "a level is out of range";
+    // Play continues at the current level; one never reached would open a level the player has
+    // not earned and that the level select does not offer.
+    if (values[2] > values[1]) return "the current level is above the highest reached";
     if (!inRange(values[3], 0, kLanguageCount - 1)) return "the language is out of range";
     if (!inRange(values[4], 1, 3)) return "the difficulty is out of range";
     out.highestLevel = static_cast<int32_t>(values[1]);
@@ -118,26 +168,38 @@ void createSaveFolder() {
     std::filesystem::create_directories(saveFolder(), ec);
 }
 
-bool saveFileOpens() {
-    std::FILE* file = std::fopen(saveFilePath().c_str(), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
+bool saveFileExists() {
+    struct stat st {};
+    return ::stat(saveFilePath().c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
 }
 
 int writeSaveFile() {
-    // The progress is recorded even when the file cannot be written, so a game played on without
-    // a save still offers the levels it reached.
+    // The file holds the level reached; a write that fails records nothing, so the progress kept
+    // in the game never runs ahead of the progress on disk.
+    const int32_t highest = gHighestLevel;
+    const int32_t current = gCurrentLevel;
     if (!gProgressErased) recordLevelReached();
-    return writeSave();
+    const int written = writeSave();
+    if (written == 0) {
+        gHighestLevel = highest;
+        gCurrentLevel = current;
+    }
+    return written;
 }
 
 bool readSaveFile() {
-    std::FILE* file = std::fopen(saveFilePath().c_str(), "rb");
-    if (!file) return true;
     uint8_t bytes[kSaveFileBytes] = {};
-    const size_t size = std::fread(bytes, 1, sizeof bytes, file);
-    std::fclose(file);
+    size_t size = 0;
+    std::string why;
+    const SaveRead read = readSaveBytes(bytes, size, why);
+    gSaveKept = read == SaveRead::Unreadable;
+    if (read == SaveRead::None) return true;
+    if (read == SaveRead::Unreadable) {
+        reportFileProblem(saveFilePath().string(),
+                          "save file cannot be read: " + why + "; it is left as it is and nothing is saved this run");
+        loadLocalisedTexts();
+        return false;
+    }
     SaveData data;
     const std::string problem = decodeSaveFile(bytes, size, data);
     if (!problem.empty()) {

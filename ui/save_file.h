@@ -40,13 +40,16 @@ std::string decodeSaveFile(const uint8_t* bytes, size_t size, SaveData& out);
 
 std::filesystem::path saveFilePath();   // saveFolder()/QLVR583716.txt
 void createSaveFolder();
-bool saveFileOpens();                   // the save file opens for reading
+// Something is there under the save's name, readable or not: only when nothing is does the game
+// take the player for a new one.
+bool saveFileExists();
 
 // Records the level reached (when gCurrentMapPath is in the level table) and writes the save.
 // Returns 257, or 0 when it could not be written (the old file is then as it was).
 int writeSaveFile();
 // true: read, or there is none; false: refused (the reason on standard error) and replaced by the
-// defaults. Either way the texts of the language are loaded.
+// defaults, or there but unreadable, which leaves it untouched and every write of this run
+// refused (returning 0). Either way the texts of the language are loaded.
 bool readSaveFile();
 // The defaults (levels 0, difficulty 2, spell rows 3 to 6 learned; the language kept), written.
 int resetSaveFile();

@@ -329,7 +329,7 @@ bool handleUIButtonUp(LogicalButton b) {
 void initUI() {
     showGamesLogo();
     gPreviousUIState = UIStateStartScreen;
-    const bool saveOpens = saveFileOpens();
+    const bool saveOpens = saveFileExists();
     gUIState = saveOpens && readSaveFile() ? UIStateStartScreen : UIStateLanguageSelect;
     // Reading a save loads its language's texts; without one the language choice still needs its
     // heading, in English.

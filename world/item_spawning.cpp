@@ -77,11 +77,13 @@ void spawnVisibleItems(World& world) {
             tile.item = 0;
 
             if (tile.triggerId == kGiveKeyMarkerKind) {
+                // The marker is this item's key, had or not: left on the tile, a spawn beside it
+                // would take it later and a second key would open the door.
+                tile.triggerId = 0;
                 if (Critter* key = spawnCritter(kAutoKeyFile)) {
                     placeCritterXY(key, cx, cy);
                     if (gFramePassesAborted) return;
                     attachCarriedItem(item, key);
-                    tile.triggerId = 0;
                 }
             }
         }

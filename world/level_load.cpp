@@ -283,7 +283,7 @@ void ResetWorld() {
     if (hadAvatar) services.createAvatar(kAvatarDefPath);
 }
 
-MapReadResult loadLevelMap(World& world, const char* path) {
+MapReadResult loadMapFile(World& world, const char* path) {
     LevelServices& services = levelServices();
     const int worldNumber = worldOfMapPath(path);
     if (worldNumber == 1 && gPrecachedWorld != 1) {
@@ -329,11 +329,11 @@ MapReadResult loadLevel(World& world, const char* name) {
     MapReadResult result;
     if (name) {
         gCheckpointActive = 0;
-        result = loadLevelMap(world, path.c_str());
+        result = loadMapFile(world, path.c_str());
         releaseTexture(&gMinimapTexture);
         gMinimapTexture = loadTexture(minimapTextureName(path.c_str()).c_str(), false);
     } else {
-        result = loadLevelMap(world, path.c_str());
+        result = loadMapFile(world, path.c_str());
     }
     if (services.avatarExists()) {
         services.placeAvatar(gPlayerStart);

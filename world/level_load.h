@@ -48,7 +48,7 @@ MapReadResult loadLevel(World& world, const char* name);
 // The map part of a level load: precaching on a change of world, the loading screen, ResetWorld,
 // the level's definitions and settings, then the map read and its inner tiles prepared. The
 // loading screen is ended on every path.
-MapReadResult loadLevelMap(World& world, const char* path);
+MapReadResult loadMapFile(World& world, const char* path);
 
 // Clears the per-level state and every critter, re-creating the avatar when there was one. Stops
 // the frame's remaining critter passes: a level change started by a critter's move must not go on

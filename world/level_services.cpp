@@ -21,7 +21,7 @@ LevelScreens* gLevelScreens = &gNoLevelScreens;
 struct GameLevelServices : LevelServices {
     bool avatarExists() override { return gPlayer != nullptr; }
     void removeAllCritters() override { ::removeAllCritters(); }
-    void createAvatar(const char* defPath) override { gPlayer = spawnCritter(defPath); }
+    void createAvatar(const char* defPath) override { gPlayer = spawnAvatar(defPath); }
     void placeAvatar(const Vec3& at) override {
         if (!gPlayer) return;
         // Already in play (a second placement without a reset): only moved.

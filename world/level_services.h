@@ -39,7 +39,7 @@ struct LevelServices {
     virtual void precacheCritterDefTree(CritterDef*, int /*skipLoaded*/, int /*setPin*/) {}
     // The world-1 list behind its own loading screen; sets gPrecachedWorld to 1.
     virtual void precacheWorld1Critters();
-    // loadCritterDef(path, noPrecache = 1); the stand-in reads the file with the parser alone.
+    // loadCritterDef(path, noPrecache = 1); this default reads the file with the parser alone.
     virtual CritterDef* loadCritterDef(const char* path);
     // AnimationCleanup: every unpinned sprite texture released, static-object precache flags cleared.
     virtual void releaseSpriteTextures() {}

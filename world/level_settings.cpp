@@ -59,8 +59,8 @@ void readColourLine(std::string_view text, std::string_view word, Fixed (&colour
     for (int i = 0; i < 3; ++i) colour[i] = fixedFromFloat(static_cast<float>(rgb[i]) / 255.0f);
 }
 
-// The music word is put after "data\Sounds\Music\": a name that would not fit, or that reaches
-// into another folder, is not taken.
+// The music word is put after "data\Sounds\Music\", and may name a file in a folder under it: a
+// name that would not fit, or that climbs out of that folder with "..", is not taken.
 void readMusicLine(std::string_view text) {
     constexpr std::string_view kWord = "Music";
     const size_t at = findTextNoCase(text, kWord);
@@ -71,9 +71,7 @@ void readMusicLine(std::string_view text) {
     while (end < text.size() && !isSpace(text[end])) ++end;
     const std::string_view name = text.substr(i, end - i);
     if (name.empty() || name.size() >= kLevelMusicSize) return;
-    if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos ||
-        name.find("..") != std::string_view::npos)
-        return;
+    if (name.find("..") != std::string_view::npos) return;
     std::memcpy(gLevelMusic, name.data(), name.size());
     gLevelMusic[name.size()] = '\0';
 }

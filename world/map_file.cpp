@@ -102,13 +102,3 @@ MapReadResult readMapFile(World& world, const char* path) {
     for (int x = 0; x < kMapSize; ++x) world.rows[x] = world.tiles + x * kMapSize;
     return {};
 }
-
-bool loadMapFile(World& world, const char* path) {
-    const MapReadResult result = readMapFile(world, path);
-    if (!result.ok()) {
-        std::fprintf(stderr, "zelqorin: %s\n", result.message.c_str());  // "<file>: <why>"
-        return false;
-    }
-    prepareAllTiles(world, 1);
-    return true;
-}

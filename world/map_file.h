@@ -43,7 +43,3 @@ extern char gCurrentMapPath[256];  // the last map file that opened
 // inflates it and, only when all of it is good, replaces world's tiles and re-points rows. The
 // file is closed on every path; a failure leaves the tiles as they were and names the file.
 MapReadResult readMapFile(World& world, const char* path);
-
-// The map part of a level load: readMapFile, then the inner tiles prepared. The level loader runs
-// its precaching, settings and reset before this.
-bool loadMapFile(World& world, const char* path);

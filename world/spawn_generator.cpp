@@ -137,11 +137,9 @@ void fireSpawnGenerator(uint16_t id, uint8_t group, int32_t, int32_t, Critter* w
 
 void refillSpawnGenerator() {
     SpawnGenerator& gen = gSpawnGenerator;
-    if (!gen.bActive || gen.spawned >= gen.limit) return;
-    if (gen.candidateCount <= 0) {
-        endGeneratorRun();
-        return;
-    }
+    // A generator whose group had no spawn tiles stays active with nothing to draw: only using up
+    // a list ends it (below), so such a group's deaths open no door.
+    if (!gen.bActive || gen.spawned >= gen.limit || gen.candidateCount <= 0) return;
     int32_t index = gameRand() % gen.candidateCount;
     // Spawns should not pop up under the avatar's nose: a near pick is drawn again, a very near
     // one once more. Only the first pick is measured.

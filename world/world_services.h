@@ -15,7 +15,7 @@ struct Critter;
 struct CritterDef;
 struct StaticObjectSlot;
 
-// Owned by the camera, the checkpoint kind, the editor overlay and the level loader.
+// Owned by the checkpoint kind and the editor overlay.
 extern uint8_t gCheckpointActive;
 extern int32_t gEditorLayer;      // 9 in play
 

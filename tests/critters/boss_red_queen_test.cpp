@@ -233,7 +233,8 @@ TEST_F(RedQueenTest, CheshireHuntsTenDecisionsThenStrafesThirtyWithItsBodyFaded)
     makeDef(kCheshirePawLeft);
     cat->aiState[38] = 1;
     cat->lowerLayer.heading = 1.5707963_fx;
-    setGameRandScript({0, 0, 1, 0});
+    // Each paw: its side, then two draws of its placement (its spawn effect's angle among them).
+    setGameRandScript({0, 0, 0, 1, 0, 0});
     ai_cheshire_attack(cat, 25);
     ai_cheshire_attack(cat, 25);
     EXPECT_TRUE(liveOf(kCheshirePawRight).empty()) << "50 is not above half of 100";

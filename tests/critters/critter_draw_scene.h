@@ -16,6 +16,7 @@
 #include "critters/critter_store.h"
 #include "engine/camera.h"
 #include "engine/file_layer.h"
+#include "game/frame.h"
 #include "engine/globals.h"
 #include "game/camera_update.h"
 #include "platform/path_resolver.h"
@@ -122,8 +123,7 @@ inline int spawnItemsInView(World& world) {
 // The critters over whatever was drawn, then water and ceilings, in the frame's order.
 inline void drawCritters(World& world, bool rebuild) {
     gSceneCentre = gPlayer ? gPlayer->myPos : gSceneCentre;
-    drawCritterShadows(&gSceneCentre);
-    drawCritterSprites();
+    drawCritterPasses();
     drawWater(world, &gSceneCentre, rebuild);
     drawCeilings(world, &gSceneCentre, rebuild);
 }

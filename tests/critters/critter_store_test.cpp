@@ -638,7 +638,8 @@ TEST_F(StoreTest, SpawnSoundsAndTheKeyPickupSound) {
         gGameClock += 5000;  // past the one-second guard of the last case
         Critter* cr = spawnCritter(path.c_str());
         kit.plays.clear();
-        setGameRandScript({c.draw, 0});
+        // The spawn effect's angle is drawn first, whether or not the definition names one.
+        setGameRandScript({0, c.draw, 0});
         placeCritterXY(cr, 30_fx, 30_fx);
         clearGameRandScript();
         ASSERT_EQ(kit.plays.size(), c.plays ? 1u : 0u) << c.sound << " " << c.draw;

@@ -168,10 +168,10 @@ TEST_F(DamageTest, DeathPlaysDieFadesAndThrowsItsLootOnce) {
         define(f, DefinitionText::withTexture("pickup"));
     struct Case {
         const char* what;
-        std::vector<int> draws;  // the rolls, and each pickup's three (record, facing, throw)
+        std::vector<int> draws;  // the rolls, and each pickup's four draws (its spawn effect's angle among them)
         int mana, health, spell1, spell2, spell5;
     };
-    const std::vector<int> pickup = {0, 0, 0};
+    const std::vector<int> pickup = {0, 0, 0, 0};
     auto script = [&](std::initializer_list<std::vector<int>> parts) {
         std::vector<int> all;
         for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());

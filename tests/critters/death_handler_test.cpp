@@ -292,13 +292,14 @@ TEST_F(DeathHandlerTest, EggsLeaveAlienEggsThatHatchGrubsUnderTheCap) {
     for (int g = 1; g <= 9; ++g) makeDef("data/dynamic/FinalLevel/grub" + std::to_string(g) + ".txt");
     struct Case {
         int32_t grubsBefore;  // live grubs already in play
-        std::vector<int> rolls;  // count, then per grub: kind, its lead time, facing, throw angle
+        std::vector<int> rolls;  // count, then per grub: kind, its lead time, its spawn effect's angle,
+                                 // facing, throw angle
         int hatched;
         std::vector<int> kinds;
     };
     const std::vector<Case> cases = {
-        {0, {0, 0, 0, 10, 0, 9, 0, 20, 90}, 2, {1, 1}},
-        {15, {2, 6, 0, 0, 0, 7, 0, 0, 0, 8, 0, 0, 0, 17, 0, 0, 0}, 4, {7, 8, 9, 3}},
+        {0, {0, 0, 0, 0, 10, 0, 9, 0, 0, 20, 90}, 2, {1, 1}},
+        {15, {2, 6, 0, 0, 0, 0, 7, 0, 0, 0, 0, 8, 0, 0, 0, 0, 17, 0, 0, 0, 0}, 4, {7, 8, 9, 3}},
         {16, {2}, 0, {}},
     };
     CritterDef* oldGrub = makeDef("data/dynamic/FinalLevel/old_grub.txt");

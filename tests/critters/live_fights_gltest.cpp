@@ -176,6 +176,122 @@ TEST_F(LiveFightTest, EveryActionAMonsterDecidesOnStartsOverItsIdle) {
     }
 }
 
+// An action whose animation the upper body plays with the action lock on: the lock must come off
+// when that animation ends, or the monster stands locked (no thinking, no steering) until something
+// else plays on its body. Each monster has to act again and again, is never found locked while both
+// its layers rest, and keeps the lock for as long as the action plays.
+TEST_F(LiveFightTest, AnUpperBodyActionLiftsTheActionLockWhenItsAnimationEnds) {
+    writeDart(card(), "data/dynamic/dart.txt");
+    for (const char* piece : {"santa_fist_left", "santa_fist_right", "Wonderland/red_queen_card_hearts",
+                              "Wonderland/red_queen_card_clubs", "Wonderland/red_queen_card_spades",
+                              "Wonderland/red_queen_card_diamonds"})
+        writeDart(card(), std::string("data/dynamic/") + piece + ".txt");
+    for (const char* file : {"data/dynamic/blast.txt", "data/dynamic/Wonderland/rq_aoe.txt"})
+        writeCritterWithAnims(card(), file, "blast",
+                              DefinitionText().set("diameter", 1.0).set("ai_move", "ai_nomove").line("noshadow"),
+                              {{"spawn", 4, 20.0, {"DeleteCritterOnAnimComplete 1"}}});
+    // Half a second, its blow or shot at the fourth frame.
+    auto anim = [](const char* name) { return MonsterAnim{name, 6, 12.0, {"cueframe 3"}}; };
+    struct Case {
+        const char* what;
+        DefinitionText keys;
+        std::vector<std::string> actions;     // the upper body's action animations
+        std::vector<MonsterAnim> bodyAnims;   // the body's own beyond the usual
+        std::vector<MonsterAnim> upperAnims;  // the upper body's beyond the usual
+        Fixed dx;                             // from the avatar
+        bool lockedToTheEnd;                  // the lock lasts as long as the animation
+    };
+    auto monster = [](const char* move, const char* attack, double diameter = 0.8,
+                      const char* missile = "data/dynamic/dart.txt") {
+        return DefinitionText()
+            .set("hitpoints", 1000)
+            .set("diameter", diameter)
+            .set("ai_move", move)
+            .set("ai_close_attack", attack)
+            .set("ai_range_attack", attack)
+            .set("missile", missile)
+            .set("bulletspeed", 3.0)
+            .set("bulletlife", 3000)
+            .set("reloadtime", 100)
+            .set("shootrange", 10.0)
+            .set("effectRadius", 1.0)
+            .set("movespeed", 2.0)
+            .set("isTrackingAvatar", 1);
+    };
+    const char* blast = "data/dynamic/blast.txt";
+    const std::vector<Case> cases = {
+        {"a ranged area blast", monster("ai_stationary", "ai_build_to_ranged_aoe", 0.8, blast), {"aoe"}, {},
+         {anim("aoe")}, 3_fx, true},
+        // It floats in from the sky instead of a spawn, and lands with its upper body.
+        {"a ranged area blast after floating down", monster("ai_stationary", "ai_build_to_ranged_aoe", 0.8, blast),
+         {"aoe"}, {{"spawn", 0, 0.0, {}}, {"float", 4, 8.0, {}}}, {anim("aoe"), anim("land")}, 3_fx, true},
+        {"an area blast", monster("ai_stationary", "ai_build_to_aoe", 0.8, blast), {"aoe"}, {}, {anim("aoe")}, 2_fx,
+         true},
+        // The charge itself, on the body, takes the lock off at the build's cue: the monster runs.
+        {"the charge's build", monster("ai_stationary", "ai_charge"), {"build"}, {{"charge", 4, 16.0, {}}},
+         {{"build", 6, 12.0, {"cueframe 5"}}}, 3_fx, false},
+        {"a shooter's shot", monster("ai_intercept", "ai_shooter").set("isAlwaysShooting", 1), {"fire"}, {}, {}, 4_fx,
+         true},
+        {"a blow", monster("ai_stationary", "ai_melee", 1.5), {"melee"}, {}, {}, 1.2_fx, true},
+        {"Santa's punch", monster("ai_stationary", "ai_santa_stage1").set("isboss", 1), {"fire"}, {}, {}, 3_fx, true},
+        {"a tentacle's bolt ring", monster("ai_stationary", "ai_tentacle_6_attack").set("isboss", 1), {"fire"}, {},
+         {}, 3_fx, true},
+        {"the Red Queen's throws and mushrooms",
+         monster("ai_red_queen_move_stage2", "ai_noattack", 1.0).set("isboss", 1),
+         {"throwOneHand", "throwRapid", "mushEat", "mushThrow", "spawnUp"}, {},
+         {anim("throwOneHand"), anim("throwRapid"), anim("mushEat"), anim("mushThrow"), anim("spawnUp")}, 1.2_fx,
+         true},
+    };
+    for (size_t k = 0; k < cases.size(); ++k)
+        writeRealMonsterWithUpperBody(card(), "data/dynamic/upper" + std::to_string(k) + ".txt",
+                                      "upper" + std::to_string(k), cases[k].keys, cases[k].bodyAnims,
+                                      cases[k].upperAnims);
+    startNewGame();
+    for (size_t k = 0; k < cases.size(); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.what);
+        gPlayer->hitpoints = 30000_fx;
+        setCritterPositionXY(gPlayer, kStartX, kStartY);
+        const std::string file = "data/dynamic/upper" + std::to_string(k) + ".txt";
+        Critter* m = spawnAt(file.c_str(), kStartX + c.dx, kStartY);
+        ASSERT_NE(m, nullptr);
+        ASSERT_NE(m->def->child, nullptr) << "the definition has an upper body";
+        auto upperAction = [&] {
+            for (const std::string& a : c.actions)
+                if (m->upperAnim && m->upperAnim == findSpriteDef(m->def->child, a.c_str())) return true;
+            return false;
+        };
+        // Both layers rest: the upper body on its default or "idle", the body on a loop of its own
+        // that holds no lock.
+        auto rests = [&] {
+            const SpriteDef* idle = findSpriteDef(m->def->child, "idle");
+            const bool upperRests = m->upperAnim == m->def->child->mainSprite || m->upperAnim == idle;
+            return upperRests && m->bLowerAnimLoops && m->lowerAnim != findSpriteDef(m->def, "float");
+        };
+        int starts = 0, lockedAtRest = 0, unlockedInAction = 0;
+        bool wasActing = false;
+        for (int pass = 0; pass < 1200 && starts < 4; ++pass) {
+            passes(1);
+            const bool acting = upperAction();
+            starts += acting && !wasActing;
+            wasActing = acting;
+            lockedAtRest += m->bActing && rests();
+            unlockedInAction += acting && !m->bActing;
+            // The avatar stands its ground, whatever hits or pushes it.
+            gPlayer->hitpoints = 30000_fx;
+            setCritterPositionXY(gPlayer, kStartX, kStartY);
+        }
+        EXPECT_GE(starts, 4) << "the upper body's action started " << starts << " times";
+        EXPECT_EQ(lockedAtRest, 0) << "passes the monster stood locked with both layers at rest";
+        if (c.lockedToTheEnd) {
+            EXPECT_EQ(unlockedInAction, 0) << "passes the monster thought in the middle of its action";
+        }
+        for (Critter* o = gLiveCritterList; o; o = o->next)
+            if (o != gPlayer) o->lifeTimer = kLifeDestroy;
+        passes(1);
+    }
+}
+
 TEST_F(LiveFightTest, TheReindeerAndAdolfLeapAgainAfterEveryLanding) {
     struct Case {
         const char* what;

@@ -4,8 +4,7 @@
 //
 // It runs on the critter store, movement, the AI tick, animation upkeep, item spawning, the camera,
 // the world renderer, critter drawing and the UI state machine: the game starts on the start
-// screen of a player with a save, and a new game from the title menu reaches the first level. The weapons are stand-ins, so a shoot button shows the
-// pose and fires nothing.
+// screen of a player with a save, and a new game from the title menu reaches the first level.
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
@@ -89,6 +88,8 @@ protected:
         ASSERT_EQ(gUIState, UIStateStartScreen);
         passes(10);
         for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
+            // A new game precaches behind a loading screen, whose lock swallows presses for 100 ms.
+            passes(8);
             key(HostKeyEvent::Kind::Down, hostkey::Return);
             passes(1);
             key(HostKeyEvent::Kind::Up, hostkey::Return);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <limits>
 
 #include "engine/card_screens.h"
@@ -14,6 +15,7 @@
 #include "platform/exit_hook.h"
 #include "platform/path_resolver.h"
 #include "tests/support/recording_card_painter.h"
+#include "tests/support/unanswered_pipe.h"
 #include "tools/writers/card_writer.h"
 
 namespace fs = std::filesystem;
@@ -176,6 +178,76 @@ TEST_F(FileLayerTest, MissingFileWaitsOnceAndNameOutsideTheRootNever) {
     EXPECT_EQ(cardPresenceQueries(), 0);
     EXPECT_TRUE(painter.frames.empty());
     EXPECT_EQ(gOpenFiles, nullptr);
+}
+
+TEST_F(FileLayerTest, LinksAreFollowedOnlyWhileTheyStayOnTheCard) {
+    TempCard elsewhere(false);  // another folder of the same disk, off the card
+    const fs::path outside = elsewhere.root() / "secret";
+    fs::create_directories(outside);
+    std::ofstream(outside / "key.bin") << "not the card's";
+    const fs::path data = card.writer().dataRoot() / "data";
+    fs::create_symlink(outside / "key.bin", data / "OutAbsolute.bin");
+    fs::create_symlink(fs::relative(outside / "key.bin", data), data / "OutRelative.bin");
+    fs::create_directory_symlink(outside, data / "OutFolder");
+    fs::create_symlink(outside / "none.bin", data / "Dangling.bin");
+    fs::create_symlink("Hundred.bin", data / "Alias.bin");
+    fs::create_directories(data / "Maps");
+    fs::create_directory_symlink("..", data / "Maps" / "Up");
+    dropPathCache();
+    struct Case {
+        const char* name;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {"data/OutAbsolute.bin", false},
+        {"data/OutRelative.bin", false},
+        {"data/OutFolder/key.bin", false},
+        {"data/Dangling.bin", false},
+        {"data/Alias.bin", true},          // a link to a file on the card
+        {"data/maps/up/hundred.bin", true},  // through a link to a folder on the card
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FileHandle* h = openFile(c.name, "r", true);
+        EXPECT_EQ(h != nullptr, c.opens);
+        EXPECT_EQ(isFilePresent(c.name), c.opens);
+        EXPECT_EQ(getFileSize(c.name), c.opens ? 100u : 0u);
+        if (h) {
+            uint8_t bytes[100] = {};
+            EXPECT_EQ(readFile(h, bytes, 1, 100), 100u);
+            EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + 100), hundred);
+            closeFile(h);
+        }
+    }
+    // A link out is never waited for, and nothing is written through one.
+    scriptCardPresence(absentForAWhile());
+    EXPECT_EQ(openFile("data/OutFolder/new.bin", "w", true), nullptr);
+    EXPECT_EQ(openFile("data/OutAbsolute.bin", "w", true), nullptr);
+    EXPECT_EQ(cardPresenceQueries(), 0);
+    EXPECT_FALSE(fs::exists(outside / "new.bin"));
+    std::ifstream in(outside / "key.bin");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the card's");
+}
+
+TEST_F(FileLayerTest, PipesAndFoldersAreTakenAsMissingWithoutBlockingAndNamed) {
+    const fs::path pipe = dataFile("data/Textures/Pipe.dds");
+    ASSERT_TRUE(makeUnansweredPipe(pipe));
+    fs::create_directories(dataFile("data/Maps/Folder.map"));
+    dropPathCache();
+    for (const char* name : {"data/Textures/Pipe.dds", "data/Maps/Folder.map"}) {
+        SCOPED_TRACE(name);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(runWithoutBlocking(pipe, [&] {
+            EXPECT_EQ(openFile(name, "r", true), nullptr);
+            EXPECT_EQ(openFile(name, "w", false), nullptr);
+            EXPECT_FALSE(isFilePresent(name));
+            EXPECT_EQ(getFileSize(name), 0u);
+        }));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(dataFile(name).string() + ": not a plain file"), std::string::npos) << said;
+        EXPECT_EQ(gOpenFiles, nullptr);
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
 }
 
 TEST_F(FileLayerTest, CardPulledDuringAReadResumesWhenItIsBack) {

@@ -154,6 +154,19 @@ TEST_F(Mesh3dsFileTest, LoadsIntoAVertexArray) {
     EXPECT_EQ(gOpenFiles, nullptr);
 }
 
+TEST_F(Mesh3dsFileTest, VerticesWithoutFacesLoadWithNoIndices) {
+    MeshSpec points = triangle();
+    points.faces.clear();
+    root.card().writeBytes("data/meshes/points.3ds", write3ds(points));
+
+    indices[0] = 77;
+    load("data/meshes/points.3ds");
+    EXPECT_EQ(vertexCount, 3u);
+    EXPECT_EQ(indexCount, 0u);
+    EXPECT_EQ(indices[0], 77u);  // the caller's table is left as it was
+    EXPECT_EQ(va.count, 3u);
+}
+
 TEST_F(Mesh3dsFileTest, BadOrMissingFileLeavesABillboard) {
     MeshSpec bad = triangle();
     bad.faces = {{0, 1, 3}};

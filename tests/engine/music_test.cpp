@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/card_root.h"
 #include "tests/support/recording_mp3_driver.h"
+#include "tests/support/unanswered_pipe.h"
 #include "platform/exit_hook.h"
+#include "platform/path_resolver.h"
 
 namespace {
 
@@ -162,6 +167,30 @@ TEST_F(Mp3PlayerTest, FailedOpensLeaveThePlayerClosed) {
         EXPECT_FALSE(closeMp3(player));
     }
     EXPECT_EQ(driver.chunkSizes().size(), 0u);
+}
+
+TEST_F(Mp3PlayerTest, AFolderAPipeOrALinkOffTheCardNamedLikeATrackIsNoTrack) {
+    namespace fs = std::filesystem;
+    const fs::path music = card.card().dataRoot() / "data/Sounds/Music";
+    fs::create_directories(music / "Folder.mp3");
+    ASSERT_TRUE(makeUnansweredPipe(music / "Pipe.mp3"));
+    TempCard elsewhere(false);
+    std::ofstream(elsewhere.root() / "other.mp3") << std::string(100, 'x');
+    fs::create_symlink(elsewhere.root() / "other.mp3", music / "Away.mp3");
+    dropPathCache();
+    setExitThrowsForTests(true);  // a folder's size once made this a fatal "too large"
+    for (const char* name : {"Folder.mp3", "Pipe.mp3", "Away.mp3"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(gDataRoot) + "data/Sounds/Music/" + name;
+        Mp3Player player;
+        EXPECT_TRUE(runWithoutBlocking(music / "Pipe.mp3", [&] { EXPECT_FALSE(openMp3File(player, path.c_str())); }));
+        EXPECT_FALSE(player.open);
+    }
+    setExitThrowsForTests(false);
+    EXPECT_EQ(driver.liveDevices, 0);
+    // The card's own tracks still play.
+    Mp3Player player;
+    EXPECT_TRUE(openMp3File(player, track("Real.mp3", numberedBytes(100)).c_str()));
 }
 
 TEST_F(Mp3PlayerTest, NamesAreFoundWhateverTheirCaseAndSeparators) {

@@ -24,6 +24,7 @@
 #include "platform/clock.h"
 #include "platform/exit_hook.h"
 #include "platform/host_keys.h"
+#include "platform/path_resolver.h"
 #include "platform/shell_notices.h"
 #include "platform/sound_kit.h"
 #include "platform/user_files.h"
@@ -31,17 +32,25 @@
 #include "tests/support/game_session.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/recording_sound_kit.h"
+#include "tests/support/unanswered_pipe.h"
 #include "tools/writers/card_writer.h"
 #include "ui/conversations.h"
 #include "ui/level_table.h"
 #include "ui/localised_texts.h"
+#include "ui/menu_cache.h"
 #include "ui/menu_pages.h"
 #include "ui/save_file.h"
+#include "ui/startup_screens.h"
 #include "ui/ui_state.h"
 #include "world/level_load.h"
 #include "world/trigger_fire.h"
 #include "world/world.h"
 #include "world/world_services.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -465,6 +474,73 @@ TEST_F(PlaythroughTest, TheInGameMenuResumesLeavesForTheTitleAndContinueReturnsT
     expectAvatarWalks("continued in a later run");
 }
 
+TEST_F(PlaythroughTest, ANewGameWithoutItsIntroStartsOnTheFirstLevel) {
+    TempCard card{false};
+    fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
+    fs::remove(card.root() / "QLVR583716/data/Localized/English/intro.txt");
+    setCardFolder(card.root());
+    bootWithSave();
+    passes(1);
+    ASSERT_EQ(gUIState, UIStateStartScreen);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay) << "the new game stays in the title menu";
+    EXPECT_STREQ(gCurrentMapPath, gLevelTable[0].path);
+    expectOnStartMarker("a new game without its intro");
+    expectAvatarWalks("a new game without its intro");
+    EXPECT_EQ(readSave().currentLevel, 0) << "the level load saved as ever";
+    setCardFolder(ZELQORIN_SAMPLE_CARD);
+}
+
+// The game cannot be played without its avatar: whatever keeps its definition from being read stops
+// the program with one line that names the file.
+TEST_F(PlaythroughTest, AnAvatarDefinitionThatCannotBeHadStopsTheGameWithALineNamingIt) {
+    struct Case {
+        const char* what;
+        void (*breakIt)(const fs::path& def);
+        const char* said;  // besides the file's name
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const fs::path& def) { fs::remove(def); }, "cannot be read"},
+        {"a folder", [](const fs::path& def) {
+             fs::remove(def);
+             fs::create_directory(def);
+         }, "cannot be read"},
+        {"a named pipe", [](const fs::path& def) {
+             fs::remove(def);
+             makeUnansweredPipe(def);
+         }, "cannot be read"},
+        {"its own sprite without a texture",
+         [](const fs::path& def) { std::ofstream(def) << "hitpoints 100\nmass 1\n"; }, "has no texture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempCard card{false};
+        fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
+        const fs::path def = card.root() / "QLVR583716/data/dynamic/cadBury.txt";
+        c.breakIt(def);
+        setCardFolder(card.root());
+        dropPathCache();
+        std::string stopped;
+        EXPECT_TRUE(runWithoutBlocking(def, [&] {
+            try {
+                bootGame();
+                passes(3);
+            } catch (const ExitRequested& e) {
+                stopped = e.what();
+                EXPECT_EQ(e.status, 1);
+            }
+        }));
+        EXPECT_EQ(stopped.rfind("data/dynamic/cadBury.txt: ", 0), 0u) << "stopped with \"" << stopped << "\"";
+        EXPECT_NE(stopped.find(c.said), std::string::npos) << stopped;
+        EXPECT_EQ(stopped.find('\n'), std::string::npos) << "one line";
+        detachGame();
+        attachGameTestDoubles(&clock, &kit, home.root());
+    }
+    setCardFolder(ZELQORIN_SAMPLE_CARD);
+}
+
 TEST_F(PlaythroughTest, ACardPulledInPlayShowsTheCardScreenAndTheGameGoesOnInItsMenuOnceItIsBack) {
     // A card of the test's own, so that pulling it leaves the other tests' card alone.
     TempCard card{false};
@@ -520,6 +596,77 @@ TEST_F(PlaythroughTest, AFirstRunThatCannotWriteItsSaveOffersToPlayOnWithoutOne)
     EXPECT_FALSE(fs::exists(saveFilePath()));
     expectOnStartMarker("the first level without a save");
     expectAvatarWalks("the first level without a save");
+}
+
+// The account the unreadable-save test plays as: permissions mean nothing to root.
+constexpr uid_t kPlayerId = 65534;
+
+// Whether this process may become kPlayerId (tried in a child, which ends straight away).
+bool canBecomePlayer() {
+    if (::geteuid() != 0) return false;
+    const pid_t child = ::fork();
+    if (child == 0) _exit(::setgid(kPlayerId) == 0 && ::setuid(kPlayerId) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+std::vector<uint8_t> bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(PlaythroughTest, ASaveThePlayerCannotReadIsKeptByteForByteAndTheGamePlaysOnWithoutWritingIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child that plays is a fresh run of this test: it finds the folder by the test process's id.
+    const bool inChild = testing::internal::InDeathTestChild();
+    const fs::path folder =
+        fs::temp_directory_path() / ("zelqorin-unreadable-save-" + std::to_string(inChild ? ::getppid() : ::getpid()));
+    setSaveFolderForTests(folder);
+    SaveData progress;
+    progress.highestLevel = 6;
+    progress.currentLevel = 4;
+    progress.language = 3;
+    const auto saved = encodeSaveFile(progress);
+    if (!inChild) {
+        if (!canBecomePlayer()) GTEST_SKIP() << "this test needs root, to play as the ordinary user " << kPlayerId;
+        // The player's own folder and save, with progress in it, that the player cannot read.
+        fs::remove_all(folder);
+        createSaveFolder();
+        std::ofstream(saveFilePath(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
+        ASSERT_EQ(::chown(folder.c_str(), kPlayerId, kPlayerId), 0);
+        ASSERT_EQ(::chown(saveFilePath().c_str(), kPlayerId, kPlayerId), 0);
+        ASSERT_EQ(::chmod(saveFilePath().c_str(), 0), 0);
+    }
+
+    // The child plays; what goes wrong it says on standard error and in its exit status.
+    const auto play = [this] {
+        std::string problems;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kPlayerId) != 0 || ::setuid(kPlayerId) != 0) _exit(2);
+        if (::access(saveFilePath().c_str(), R_OK) == 0) problems += "the player can read the save; ";
+        bootGame();
+        passes(1);
+        if (gUIState != UIStateLanguageSelect) problems += "no language choice; ";
+        press(hostkey::Return);
+        if (gUIState != UIStateSaveFailed) problems += "the choice was taken as saved; ";
+        press(hostkey::Down);
+        press(hostkey::Return);
+        press(hostkey::Return);
+        press(hostkey::Return);
+        if (gUIState != UIStatePlay || std::strcmp(gCurrentMapPath, gLevelTable[0].path) != 0)
+            problems += "no play on the first level; ";
+        std::fprintf(stderr, "%s\n", problems.c_str());
+        std::fflush(stderr);
+        _exit(problems.empty() ? 0 : 1);
+    };
+    EXPECT_EXIT(play(), testing::ExitedWithCode(0), "save file cannot be read: Permission denied");
+
+    EXPECT_EQ(bytesOf(saveFilePath()), std::vector<uint8_t>(saved.begin(), saved.end())) << "the progress is gone";
+    struct stat st {};
+    ASSERT_EQ(::stat(saveFilePath().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0u);
+    EXPECT_FALSE(fs::exists(saveFilePath().string() + ".tmp"));
+    fs::remove_all(folder);
 }
 
 }  // namespace
@@ -644,6 +791,203 @@ TEST_F(PlaythroughTest, QuittingFromTheTitleMenuSavesAndEndsTheProgram) {
     const SaveData save = readSave();
     EXPECT_EQ(save.currentLevel, 1);
     EXPECT_EQ(save.highestLevel, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A loading screen seen from the clock: endLoadingScreen holds its last picture, the bar full, for
+// 50 ms before it lets go. What the window showed then is kept.
+struct FinishedLoadingScreens {
+    int count = 0;
+    int pictured = 0;  // of those, how many showed a picture above a bar in the bar colour
+    uint32_t lastSlept = 0;
+
+    void onSleep(uint32_t slept) {
+        const uint32_t ms = slept - lastSlept;
+        lastSlept = slept;
+        if (ms != 50 || !gLoadingInProgress || lastLoadingPercent() != 100) return;
+        ++count;
+        const WindowPicture pic = lastPresentedPicture();
+        if (!pic.rgba) return;
+        const int scale = pic.width / 320;
+        auto at = [&](int x, int y) {  // screen pixels, y down
+            return pic.rgba + (static_cast<size_t>(239 - y) * scale * pic.width + x * scale) * 4;
+        };
+        int lit = 0;
+        for (int y = 0; y < 200; y += 10)
+            for (int x = 5; x < 320; x += 10) lit += at(x, y)[0] + at(x, y)[1] + at(x, y)[2] > 60;
+        // The bar is tinted with 0xFF4040FF: red well above green and blue.
+        const uint8_t* bar = at(160, 224);
+        if (lit > 32 * 20 * 3 / 4 && bar[0] > bar[1] + 60 && bar[0] > bar[2] + 60) ++pictured;
+    }
+};
+
+// The first world's definitions are precached behind that world's loading screen, with its bar
+// and the presses swallowed after it, whenever the game needs them: on a new game, and on the way
+// back into world 1 from another world, where the level's own loading screen follows.
+TEST_F(PlaythroughTest, TheFirstWorldsPrecacheRunsBehindItsLoadingScreen) {
+    bootWithSave();
+    setPresentCapture(true);
+    FinishedLoadingScreens screens;
+    clock.onSleep = [&](uint32_t slept) { screens.onSleep(slept); };
+    passes(1);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    screens = FinishedLoadingScreens{};
+    screens.lastSlept = clock.slept;
+    const uint32_t pressedAt = clock.now;
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSlideshow);
+    EXPECT_EQ(screens.count, 1) << "a new game";
+    EXPECT_EQ(screens.pictured, 1) << "a new game";
+    EXPECT_GT(gInputLockUntil, pressedAt) << "the presses after the precache are swallowed";
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+
+    // Into world 5, then back into world 1 through a level exit.
+    for (uint16_t exitKind : {816, 800}) {
+        passes(10);
+        screens = FinishedLoadingScreens{};
+        screens.lastSlept = clock.slept;
+        const int tx = tileOf(gPlayer->myPos.x);
+        const int ty = tileOf(gPlayer->myPos.y);
+        gWorld->rows[tx][ty].triggerId = exitKind;
+        fireTriggerAt(tx, ty, gPlayer, 1);
+        passes(1);
+    }
+    ASSERT_STREQ(gCurrentMapPath, gLevelTable[0].path);
+    EXPECT_EQ(screens.count, 2) << "the precache's and the level's";
+    EXPECT_EQ(screens.pictured, 2);
+    clock.onSleep = nullptr;
+    setPresentCapture(false);
+}
+
+}  // namespace
+
+namespace {
+
+// Keys held when the card is pulled and let go while the card screen waits are let go in the game
+// too: back in play the avatar neither walks nor shoots on its own.
+TEST_F(PlaythroughTest, KeysLetGoDuringTheCardWaitAreNotHeldAfterIt) {
+    TempCard card{false};
+    fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
+    setCardFolder(card.root());
+    bootWithSave();
+    newGameFromStartScreen();
+    playFor(500);
+    gPlayer->bInvulnerable = 1;
+    passes(8);
+    key(HostKeyEvent::Kind::Down, hostkey::Right);
+    key(HostKeyEvent::Kind::Down, hostkey::LeftCtrl);
+    passes(5);
+    ASSERT_NE(gMoveAxes.x, fixedZero);
+    ASSERT_EQ(gShootUp, 1);
+
+    const fs::path pulled = card.root().string() + ".pulled";
+    fs::rename(card.root(), pulled);
+    clock.slept = 0;
+    bool letGo = false;
+    clock.onSleep = [&](uint32_t slept) {
+        if (slept >= 1000 && !letGo) {
+            letGo = true;
+            key(HostKeyEvent::Kind::Up, hostkey::Right);
+            key(HostKeyEvent::Kind::Up, hostkey::LeftCtrl);
+        }
+        if (slept >= 2000 && fs::exists(pulled)) fs::rename(pulled, card.root());
+    };
+    passes(20);
+    clock.onSleep = nullptr;
+    ASSERT_TRUE(letGo);
+    ASSERT_TRUE(fs::exists(card.root()));
+    ASSERT_EQ(gUIState, UIStateGameMenu);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+    const Vec3 at = gPlayer->myPos;
+    playFor(600);
+    EXPECT_EQ(gMoveAxes.x, fixedZero);
+    EXPECT_EQ(gShootUp, 0);
+    EXPECT_LT(fixedAbs(gPlayer->myPos.x - at.x), 0.1_fx) << "from " << fixedToFloat(at.x) << " to "
+                                                         << fixedToFloat(gPlayer->myPos.x);
+    setCardFolder(ZELQORIN_SAMPLE_CARD);
+}
+
+}  // namespace
+
+namespace {
+
+// The options page opened in play is a tab page, with its slide arrows and the in-game frame
+// effect, whichever way the game menu was reached: straight from play, or back from the question
+// whether to leave the game.
+TEST_F(PlaythroughTest, TheOptionsTabInPlayIsTheSamePageOnEveryRouteToIt) {
+    struct Route {
+        const char* name;
+        std::vector<int32_t> keys;  // pressed in play, one after the other
+    };
+    const std::vector<Route> routes = {
+        {"menu, right shoulder", {hostkey::F1, 'm'}},
+        {"menu, leave the game, no, right shoulder", {hostkey::F1, hostkey::Down, hostkey::Return, hostkey::Return, 'm'}},
+        {"menu, left shoulder to the spell book, left shoulder", {hostkey::F1, hostkey::Tab, hostkey::Tab}},
+    };
+    bootWithSave();
+    newGameFromStartScreen();
+    for (const Route& r : routes) {
+        SCOPED_TRACE(r.name);
+        ASSERT_EQ(gUIState, UIStatePlay);
+        for (int32_t k : r.keys) press(k);
+        passes(30);  // the slide runs its course
+        ASSERT_EQ(gUIState, UIStateOptions);
+        EXPECT_NE(getMenuPageTexture(gMenuPageCache, UIStateOptions, 4), 0u) << "the slide arrow";
+        EXPECT_NE(getMenuPageTexture(gMenuPageCache, UIStateOptions, 5), 0u) << "the slide arrow's flash";
+        EXPECT_EQ(gMenuPageCache.effectId, 2) << "the in-game frame effect";
+        press(hostkey::F1);
+        ASSERT_EQ(gUIState, UIStatePlay) << "the menu button on the options goes back to play";
+    }
+    // From the title the same page has no tabs: the cached in-play page is not shown there.
+    press(hostkey::F1);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    for (int i = 0; i < 3; ++i) press(hostkey::Down);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateOptions);
+    passes(5);
+    EXPECT_EQ(getMenuPageTexture(gMenuPageCache, UIStateOptions, 4), 0u);
+    EXPECT_EQ(gMenuPageCache.effectId, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Played on without a save, a level exit cannot write the save: nothing is recorded as reached, so
+// the level select offers no more than the disk would give back.
+TEST_F(PlaythroughTest, ALevelExitWhoseSaveCannotBeWrittenRecordsNoLevelReached) {
+    const fs::path blocker = home.root() / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    setSaveFolderForTests(blocker / "save");
+    bootGame();
+    passes(1);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStateSaveFailed);
+    press(hostkey::Down);
+    press(hostkey::Return);
+    press(hostkey::Return);
+    press(hostkey::Return);
+    ASSERT_EQ(gUIState, UIStatePlay);
+    passes(10);
+    const int tx = tileOf(gPlayer->myPos.x);
+    const int ty = tileOf(gPlayer->myPos.y);
+    gWorld->rows[tx][ty].triggerId = kExitTo1_2;
+    fireTriggerAt(tx, ty, gPlayer, 1);
+    passes(1);
+    ASSERT_STREQ(gCurrentMapPath, gLevelTable[1].path);
+    EXPECT_EQ(gHighestLevel, 0);
+    EXPECT_EQ(gCurrentLevel, 0);
+    EXPECT_FALSE(fs::exists(saveFilePath()));
 }
 
 }  // namespace

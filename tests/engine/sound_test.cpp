@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,8 +12,10 @@
 #include "engine/file_layer.h"
 #include "engine/globals.h"
 #include "engine/sound_listener.h"
+#include "platform/path_resolver.h"
 #include "platform/random.h"
 #include "tests/support/recording_sound_kit.h"
+#include "tests/support/unanswered_pipe.h"
 #include "tools/writers/card_writer.h"
 #include "tools/writers/wav_writer.h"
 
@@ -168,6 +171,25 @@ TEST_F(SoundTest, AMissingFileFillsNoSlotAndIsTriedAgain) {
     EXPECT_TRUE(rec.kit.plays.empty());
     EXPECT_EQ(findSoundSlot(name.c_str()), -1);
     EXPECT_EQ(gSoundSlots[0].sample, nullptr);
+}
+
+TEST_F(SoundTest, APipeOrALinkOffTheCardNeverReachesTheKit) {
+    namespace fs = std::filesystem;
+    const fs::path effects = card.writer().dataRoot() / "data/Sounds/SoundEffects";
+    ASSERT_TRUE(makeUnansweredPipe(effects / "pipe.wav"));
+    TempCard elsewhere(false);
+    writeWav(elsewhere.writer(), "other.wav", toneBurst(kWavDefaultRate, 20, 440.0, 440.0, 0.5, 0.0));
+    fs::create_symlink(elsewhere.writer().dataRoot() / "other.wav", effects / "away.wav");
+    dropPathCache();
+    for (const char* name : {"data/Sounds/SoundEffects/pipe.wav", "data/Sounds/SoundEffects/away.wav"}) {
+        SCOPED_TRACE(name);
+        playSound(gCameraFocus, name, 1, 1, 0);
+        EXPECT_EQ(findSoundSlot(name), -1);
+    }
+    EXPECT_TRUE(rec.kit.loads.empty());
+    writeSound("data/Sounds/SoundEffects/real.wav");
+    playSound(gCameraFocus, "data/Sounds/SoundEffects/real.wav", 1, 1, 0);
+    EXPECT_EQ(rec.kit.plays.size(), 1u);
 }
 
 TEST_F(SoundTest, FullCacheReusesTheSlotPlayedLongestAgo) {

@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "critters/critter.h"
 #include "engine/critter_def.h"
+#include "engine/definition_registry.h"
+#include "engine/file_layer.h"
 #include "engine/globals.h"
 #include "engine/sound_listener.h"
 #include "engine/sprite_def.h"
@@ -147,6 +152,46 @@ TEST(SpriteDrawColour, BytesClampInsteadOfWrapping) {
     EXPECT_EQ(spriteColourByte(2.0_fx), 255);
     EXPECT_EQ(spriteColourByte(-1.0_fx), 0);
     EXPECT_EQ(spriteColourByte(0.5_fx), 127);
+}
+
+}  // namespace
+
+namespace {
+
+// Spinning and bobbing follow the game clock for as long as the game runs: across the points where
+// the clock's milliseconds no longer fit a Fixed (32,768 ms, 65,536 ms) and hours into play, each
+// step of a frame turns or lifts the sprite by what that step is worth, never by a jump.
+TEST(SpriteDrawClock, SpinAndBobStayOnTheClockPastHalfAMinute) {
+    char savedRoot[sizeof gDataRoot];
+    std::memcpy(savedRoot, gDataRoot, sizeof gDataRoot);
+    std::snprintf(gDataRoot, sizeof gDataRoot, "%s/QLVR583716/", ZELQORIN_SAMPLE_CARD);
+    // The floating health pickup as the card holds it: it bobs.
+    CritterDef* health = loadCritterDef("data/dynamic/floatingHealth.txt", true);
+    ASSERT_NE(health, nullptr);
+    ASSERT_NE(health->mainSprite, nullptr);
+    const SpriteDef& bobbing = *health->mainSprite;
+    ASSERT_GT(bobbing.bobFrequency, fixedZero);
+    CritterDef autoKeyed{};
+    autoKeyed.auto_key = 1;
+    auto spinning = sprite("spin 0.004\r\nframecount 4\r\nframerate 8\r\n", &autoKeyed);
+    const SpriteLayer layer = layerAt(fixedZero, fixedZero);
+
+    const double spin = fixedToFloat(spinning->def.spin);
+    const double bobRate = fixedToFloat(0.01_fx * bobbing.bobFrequency);
+    const double bobLift = fixedToFloat(0.1_fx * bobbing.bobAmplitude);
+    const double kTwoPi = 6.283185307179586;
+    for (int32_t clock : {1000, 32740, 32760, 32780, 65520, 65540, 98330, 600000, 3600000, 86400000}) {
+        gGameClock = clock;
+        const double turn = std::remainder(fixedToFloat(spriteDrawnHeading(spinning->def, layer)) -
+                                               spin * static_cast<double>(clock), kTwoPi);
+        EXPECT_NEAR(turn, 0.0, 0.002) << "spin at " << clock << " ms";
+        EXPECT_NEAR(fixedToFloat(spriteBobOffset(bobbing)), bobLift * std::cos(bobRate * clock), 0.0005)
+            << "bob at " << clock << " ms";
+    }
+    gGameClock = 0;
+    clearDefinitionRegistry();
+    closeAllFiles();
+    std::memcpy(gDataRoot, savedRoot, sizeof gDataRoot);
 }
 
 }  // namespace

@@ -284,16 +284,22 @@ TEST_F(FrameTest, TheFirstFrameSetsUpAndLoadsOnce) {
     EXPECT_EQ(gFrameCounter, 3);
 }
 
+// The one-time load waits for the language; the choice's frames run whole, its full-screen page
+// over a cleared frame.
 TEST_F(FrameTest, TheLanguageChoiceIsDrawnWhileTheLoadWaitsForIt) {
     fake.ui = kUIStateLanguageChoice;
+    fake.fullScreen = true;
     runFrame();
     fake.log.clear();
     runFrame();
-    runFrame();
-    const std::vector<std::string> waiting = {"signalUserActivity", "clearFrame", "cameraLookAt 0", "drawUI"};
-    EXPECT_EQ(fake.log, (std::vector<std::string>{waiting[0], waiting[1], waiting[2], waiting[3], waiting[0],
-                                                  waiting[1], waiting[2], waiting[3]}));
+    EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "loadGameResources"), 0);
+    const auto at = [&](const char* step) { return std::find(fake.log.begin(), fake.log.end(), step); };
+    EXPECT_NE(at("clearFrame"), fake.log.end());
+    EXPECT_LT(at("clearFrame"), at("drawUI"));
+    EXPECT_EQ(at("drawWorldStep start"), fake.log.end()) << "no world under the full-screen page";
+    EXPECT_EQ(fake.log.back(), "drawUI");
     fake.ui = 0;
+    fake.fullScreen = false;
     fake.log.clear();
     runFrame();
     EXPECT_EQ(fake.log, (std::vector<std::string>{"signalUserActivity", "loadGameResources"}));

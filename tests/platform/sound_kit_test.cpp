@@ -24,6 +24,9 @@ protected:
         setSoundKit(nullptr);
         writeWav(card.writer(), "data/beep.wav", toneBurst(kWavDefaultRate, 200, 440.0, 440.0, 0.5, 0.0));
         card.writer().writeText("data/not_a_wave.wav", "RIFF but not really");
+        // No format the mixer knows: it gave up on such a file without closing it (a leak the
+        // sanitizer build shows).
+        card.writer().writeBytes("data/unknown.wav", {0x72, 0x49, 0xE5, 0x46, 0x16, 0xFD, 0xB1, 0x10, 0xE0});
     }
     void TearDown() override {
         soundKit().close();
@@ -74,7 +77,7 @@ TEST_F(SdlSoundKitTest, OpensLoadsAndPlaysAGeneratedWave) {
 TEST_F(SdlSoundKitTest, BadFilesLoadNothingAndSayWhy) {
     SoundKit& kit = soundKit();
     ASSERT_TRUE(kit.init(22050, 40)) << kit.lastError();
-    for (const char* rel : {"data/missing.wav", "data/not_a_wave.wav"}) {
+    for (const char* rel : {"data/missing.wav", "data/not_a_wave.wav", "data/unknown.wav"}) {
         SCOPED_TRACE(rel);
         EXPECT_EQ(kit.load(path(rel)), nullptr);
         EXPECT_FALSE(kit.lastError().empty());

@@ -94,15 +94,45 @@ TEST_F(WindowEventsTest, EventPassReturnsAtOnceWhenNothingIsPending) {
 
 namespace {
 
-TEST_F(WindowEventsTest, CardScreenDrainTakesThePressesAwayFromTheGame) {
+// The presses belong to the card screen; the releases still reach the game, so that a key held
+// when the card went and let go during the wait is not held for ever.
+TEST_F(WindowEventsTest, CardScreenDrainTakesThePressesAwayFromTheGameButNotTheReleases) {
     postHostKey(key(HostKeyEvent::Kind::Down, hostkey::Left));
     postHostKey(key(HostKeyEvent::Kind::Up, hostkey::Left));
     postHostKey(key(HostKeyEvent::Kind::Down, hostkey::Return));
     postHostKey(key(HostKeyEvent::Kind::Down, hostkey::LeftCtrl));
     postHostKey(key(HostKeyEvent::Kind::Down, 'q'));  // means nothing on a card screen
+    postHostKey(key(HostKeyEvent::Kind::Up, hostkey::Right));
+    postHostKey(key(HostKeyEvent::Kind::Up, 'w'));
     EXPECT_EQ(windowLayer().drainDeviceKeyDowns(), (std::vector<int>{37, 13, 17}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"su 100", "su 102", "ku 87"}));
+    gCalls.clear();
     windowLayer().processEvents();
     EXPECT_TRUE(gCalls.empty());
+}
+
+// A pad follows the card screen's pass too: a button held before it is let go in the game, a
+// press during it only moves the card screen, and its later release is the game's again.
+TEST_F(WindowEventsTest, CardScreenDrainLetsGoOfPadButtonsButTakesTheirPresses) {
+    constexpr int kPad = 9;  // an instance id no real controller of the test machine has
+    postPadButton(kPad, static_cast<int>(PadButton::X), true);
+    postPadAxis(kPad, static_cast<int>(PadAxis::LeftX), -30000);
+    windowLayer().processEvents();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"s 16", "s 100"}));
+    gCalls.clear();
+
+    postPadButton(kPad, static_cast<int>(PadButton::X), false);
+    postPadAxis(kPad, static_cast<int>(PadAxis::LeftX), 0);
+    postPadButton(kPad, static_cast<int>(PadButton::DpadRight), true);
+    postPadButton(kPad, static_cast<int>(PadButton::A), true);
+    EXPECT_EQ(windowLayer().drainDeviceKeyDowns(), (std::vector<int>{39, 13}));
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"su 16", "su 100"}));
+    gCalls.clear();
+
+    postPadButton(kPad, static_cast<int>(PadButton::DpadRight), false);
+    postPadButton(kPad, static_cast<int>(PadButton::A), false);
+    windowLayer().processEvents();
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"su 102", "su 13"}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/support/game_session.h"
 
 #include "critters/critter_store.h"
+#include "engine/definition_registry.h"
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/sound.h"
@@ -15,8 +16,30 @@
 #include "platform/user_files.h"
 #include "platform/window.h"
 #include "tests/support/gl_fixture.h"
+#include "engine/overlay.h"
 #include "ui/menu_pages.h"
+#include "ui/ui_screens.h"
 #include "ui/ui_state.h"
+#include "world/world.h"
+
+namespace {
+
+// What the program makes once and keeps to its end. A test that starts the game again (a later run
+// of the program) or ends its session gives them back; the next start makes them anew.
+void releaseProgramKeeps() {
+    if (gMusicPlayer) {
+        gMusicPlayer->stop();
+        gMusicPlayer->close();
+        delete gMusicPlayer;
+        gMusicPlayer = nullptr;
+    }
+    delete gTextRenderer;
+    gTextRenderer = nullptr;
+    delete gWorld;
+    gWorld = nullptr;
+}
+
+}  // namespace
 
 void attachGameTestDoubles(Clock* clock, SoundKit* kit, const std::filesystem::path& home) {
     setClockSource(clock);
@@ -30,11 +53,13 @@ void attachGameTestDoubles(Clock* clock, SoundKit* kit, const std::filesystem::p
 void resetAndBindGame() {
     // Each test starts the game afresh (ctest runs them one per process; a plain run does not).
     removeAllCritters();
+    releaseProgramKeeps();
     resetFrameState();
     resetGameGlobals();
     resetInputState();
     resetUIStateForTests();
     resetMenuPagesForTests();
+    gPrecachedWorld = 0;
     bindGameServices();
 }
 
@@ -52,6 +77,7 @@ void connectKeysAndStartGame() {
 
 void detachGame() {
     endGameSessionForTests();
+    releaseProgramKeeps();
     closeSound();
     WindowLayer& w = windowLayer();
     w.setKeyboardFunc(nullptr);
@@ -62,6 +88,7 @@ void detachGame() {
     setClockSource(nullptr);
     setPowerSource(nullptr);
     resetUiSeam();
+    resetDefinitionRegistryServices();
     setSaveFolderForTests({});
     setSettingsFolderForTests({});
 }

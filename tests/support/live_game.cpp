@@ -42,22 +42,35 @@ std::vector<MonsterAnim> usualMonsterAnims() {
     };
 }
 
-void writeRealMonster(const CardWriter& card, const std::string& rel, const std::string& texture,
-                      const DefinitionText& keys, const std::vector<MonsterAnim>& anims) {
-    std::vector<MonsterAnim> all = usualMonsterAnims();
+std::vector<MonsterAnim> usualUpperBodyAnims() {
+    return {
+        {"idle", 4, 8.0, {}},   {"walk", 8, 16.0, {}},  {"fire", 6, 12.0, {"cueframe 3"}},
+        {"melee", 6, 12.0, {"cueframe 3"}}, {"gethit", 2, 10.0, {}}, {"die", 8, 10.0, {}},
+        {"spawn", 6, 12.0, {}},
+    };
+}
+
+namespace {
+
+// The usual animations with those of `anims` in place of the ones of the same name (one of 0
+// frames takes the usual one away), and any more.
+std::vector<MonsterAnim> mergeAnims(std::vector<MonsterAnim> all, const std::vector<MonsterAnim>& anims) {
     for (const MonsterAnim& a : anims) {
         auto same = std::find_if(all.begin(), all.end(), [&](const MonsterAnim& u) { return u.name == a.name; });
-        if (same != all.end()) {
+        if (a.frames == 0) {
+            if (same != all.end()) all.erase(same);
+        } else if (same != all.end()) {
             *same = a;
         } else {
             all.push_back(a);
         }
     }
-    writeCritterWithAnims(card, rel, texture, keys, all);
+    return all;
 }
 
-void writeCritterWithAnims(const CardWriter& card, const std::string& rel, const std::string& texture,
-                           const DefinitionText& keys, const std::vector<MonsterAnim>& all) {
+// The definition text of a texture and its animations, with the texture and every frame written.
+DefinitionText animatedDefinition(const CardWriter& card, const std::string& texture, const DefinitionText& keys,
+                                  const std::vector<MonsterAnim>& all) {
     const uint32_t seed = static_cast<uint32_t>(std::hash<std::string>{}(texture) % 1000);
     card.writeBytes("data/textures/" + texture + ".dds", writeDds(monsterFrame(seed, 0), DdsFormat::Argb4444));
     DefinitionText def = DefinitionText::withTexture(texture);
@@ -77,7 +90,29 @@ void writeCritterWithAnims(const CardWriter& card, const std::string& rel, const
         writeDefinition(card, "data/dynamic/animDefs/" + base + ".txt", sprite);
         def.anim(a.name, base);
     }
+    return def;
+}
+
+}  // namespace
+
+void writeRealMonster(const CardWriter& card, const std::string& rel, const std::string& texture,
+                      const DefinitionText& keys, const std::vector<MonsterAnim>& anims) {
+    writeCritterWithAnims(card, rel, texture, keys, mergeAnims(usualMonsterAnims(), anims));
+}
+
+void writeRealMonsterWithUpperBody(const CardWriter& card, const std::string& rel, const std::string& texture,
+                                   const DefinitionText& keys, const std::vector<MonsterAnim>& bodyAnims,
+                                   const std::vector<MonsterAnim>& upperAnims) {
+    DefinitionText def = animatedDefinition(card, texture, keys, mergeAnims(usualMonsterAnims(), bodyAnims));
+    // The child section runs to the end of the file: it comes after everything of the body.
+    def.child(animatedDefinition(card, texture + "_top", DefinitionText(),
+                                 mergeAnims(usualUpperBodyAnims(), upperAnims)));
     writeDefinition(card, rel, def);
+}
+
+void writeCritterWithAnims(const CardWriter& card, const std::string& rel, const std::string& texture,
+                           const DefinitionText& keys, const std::vector<MonsterAnim>& all) {
+    writeDefinition(card, rel, animatedDefinition(card, texture, keys, all));
 }
 
 void LiveGameTest::SetUp() {
@@ -104,6 +139,8 @@ void LiveGameTest::startNewGame() {
     connectKeysAndStartGame();
     passes(11);
     for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
+        // A new game precaches behind a loading screen, whose lock swallows presses for 100 ms.
+        passes(8);
         postTestKey(HostKeyEvent::Kind::Down, hostkey::Return);
         passes(1);
         postTestKey(HostKeyEvent::Kind::Up, hostkey::Return);

@@ -33,10 +33,21 @@ struct MonsterAnim {
 std::vector<MonsterAnim> usualMonsterAnims();
 
 // Writes the definition at rel ("data/dynamic/elf.txt") with keys, the usual animations (an entry
-// of `anims` of the same name replaces the usual one) and the sprite frames of each, under texture
+// of `anims` of the same name replaces the usual one, one of 0 frames leaves it out) and the sprite frames of each, under texture
 // bases that start with `texture`.
 void writeRealMonster(const CardWriter& card, const std::string& rel, const std::string& texture,
                       const DefinitionText& keys, const std::vector<MonsterAnim>& anims = {});
+
+// The animations an upper body (a definition's "child" section: a turret, a torso, arms) carries:
+// it rests, walks, shoots and strikes, flinches, comes in and dies with the body under it.
+std::vector<MonsterAnim> usualUpperBodyAnims();
+
+// A monster with an upper body: the body as writeRealMonster writes it, and a "child" section with
+// the usual upper-body animations (an entry of `upperAnims` of the same name replaces the usual
+// one), under texture bases that start with `texture` + "_top".
+void writeRealMonsterWithUpperBody(const CardWriter& card, const std::string& rel, const std::string& texture,
+                                   const DefinitionText& keys, const std::vector<MonsterAnim>& bodyAnims,
+                                   const std::vector<MonsterAnim>& upperAnims);
 
 // The same with exactly the animations given: an effect, a pickup or a prop has only its own.
 void writeCritterWithAnims(const CardWriter& card, const std::string& rel, const std::string& texture,

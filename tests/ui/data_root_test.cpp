@@ -57,4 +57,44 @@ TEST(FindDataRoot, FolderLinkLoopEnds) {
     dropPathCache();
 }
 
+// Links are followed while they stay on the card, and each real folder is searched once: three
+// links to "." once made 3^16 listings of the same folder before the game showed anything.
+TEST(FindDataRoot, FolderLinksAreSearchedOnceAndNeverOffTheCard) {
+    struct Case {
+        const char* what;
+        void (*make)(const fs::path& card, const fs::path& elsewhere);
+        const char* root;  // expected root relative to the card
+    };
+    const std::vector<Case> cases = {
+        {"three links to the card itself and no data",
+         [](const fs::path& card, const fs::path&) {
+             for (const char* name : {"a", "b", "c"}) fs::create_directory_symlink(".", card / name);
+         },
+         "QLVR583716"},
+        {"a link off the card to a folder holding the game",
+         [](const fs::path& card, const fs::path& elsewhere) {
+             touch(elsewhere / "Zel/data/QLVR583716.txt");
+             fs::create_directory_symlink(elsewhere / "Zel", card / "Games");
+         },
+         "QLVR583716"},
+        {"a link on the card to the game",
+         [](const fs::path& card, const fs::path&) {
+             touch(card / "real/Zel/data/QLVR583716.txt");
+             fs::create_directories(card / "Games");
+             fs::create_directory_symlink("../real/Zel", card / "Games" / "Zel");
+         },
+         "Games/Zel"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempCard card(false);
+        TempCard elsewhere(false);
+        c.make(card.root(), elsewhere.root());
+        dropPathCache();
+        findDataRoot(card.root(), "QLVR583716.txt");
+        EXPECT_EQ(std::string(gDataRoot), (card.root() / c.root).string() + "/");
+    }
+    dropPathCache();
+}
+
 }  // namespace

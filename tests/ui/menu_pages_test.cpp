@@ -29,6 +29,7 @@ protected:
         s.startSlideshow = [](const char* f) {
             gCalls.log.push_back(std::string("slideshow ") + f);
             setUIState(UIStateSlideshow, 0, 0);
+            return true;
         };
         s.precacheWorld1Critters = [] { gCalls.log.push_back("precache"); };
         s.isSpellLearned = [](int row) { return row >= 3 && row < 3 + gCalls.learned; };
@@ -446,7 +447,7 @@ TEST_F(FirstRunTest, TheChosenLanguageIsSavedAndThePlayerGoesOnToTheTitleMenu) {
     handleUIButtonDown(ButtonPlay);
     EXPECT_EQ(gUIState, UIStateStartScreen);
     EXPECT_EQ(gLanguage, 1);
-    ASSERT_TRUE(saveFileOpens());
+    ASSERT_TRUE(saveFileExists());
     gLanguage = 0;
     EXPECT_TRUE(readSaveFile());
     EXPECT_EQ(gLanguage, 1) << "the save holds the choice";

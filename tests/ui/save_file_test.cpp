@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -31,7 +34,8 @@ protected:
         gCurrentMapPath[0] = '\0';
         for (int row = 0; row < 42; ++row) setSpellLearned(row, false);
         autosaveAfterLevelLoad();  // clears what an erase in an earlier test left
-        std::filesystem::remove(saveFilePath());
+        std::filesystem::remove_all(saveFilePath());
+        readSaveFile();  // and what an unreadable save left: there is none now
     }
     ~SaveFileTest() override { setSaveFolderForTests({}); }
 
@@ -98,10 +102,10 @@ TEST_F(SaveFileTest, EveryValueComesBack) {
 
 TEST_F(SaveFileTest, NoSaveFileReadsAsNothingToRestore) {
     gHighestLevel = 4;
-    EXPECT_FALSE(saveFileOpens());
+    EXPECT_FALSE(saveFileExists());
     EXPECT_TRUE(readSaveFile());
     EXPECT_EQ(gHighestLevel, 4);
-    EXPECT_FALSE(saveFileOpens());
+    EXPECT_FALSE(saveFileExists());
 }
 
 TEST_F(SaveFileTest, DamagedFilesAreRefusedAndReplacedByTheDefaults) {
@@ -127,6 +131,8 @@ TEST_F(SaveFileTest, DamagedFilesAreRefusedAndReplacedByTheDefaults) {
         {"difficulty 4", saveWithText("3000\n0\n0\n1\n4\n1\n1\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n")},
         {"huge number", saveWithText("3000\n99999999999999999999\n0\n1\n2\n1\n1\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n")},
         {"a block with no zero byte", noTerminator},
+        {"current level above the highest reached",
+         saveWithText("3000\n2\n3\n1\n2\n1\n1\n1\n1\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,9 +223,9 @@ TEST_F(SaveFileTest, FailedWriteLeavesThePreviousSaveWhole) {
         EXPECT_EQ(writeSaveFile(), 0);
         EXPECT_EQ(fileBytes(), before);
         EXPECT_FALSE(std::filesystem::exists(saveFilePath().string() + ".tmp"));
-        // Played on without a save, the level reached still counts.
-        EXPECT_EQ(gHighestLevel, 4);
-        gHighestLevel = 2;
+        // A write that fails changes nothing: the level is not recorded as reached.
+        EXPECT_EQ(gHighestLevel, 2);
+        EXPECT_EQ(gCurrentLevel, 2);
     }
 }
 
@@ -229,6 +235,83 @@ TEST_F(SaveFileTest, UnwritableFolderGivesNothingWritten) {
     setSaveFolderForTests(saveHome.writer().dataRoot() / "blocked" / "folder");
     EXPECT_EQ(resetSaveFile(), 0);
     EXPECT_EQ(writeSaveFile(), 0);
+}
+
+TEST_F(SaveFileTest, ASaveThatIsThereButCannotBeReadIsLeftAsItIsAndNothingIsWrittenOverIt) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path&);
+    };
+    const std::vector<Case> cases = {
+        {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+        // Opened as a plain file would be, a pipe with no writer blocks the game for good.
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(saveFilePath());
+        ASSERT_TRUE(readSaveFile());
+        c.make(saveFilePath());
+        const fs::file_type type = fs::symlink_status(saveFilePath()).type();
+        EXPECT_TRUE(saveFileExists()) << "the player is not taken for a new one";
+        gHighestLevel = 6;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(readSaveFile());
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string line = saveFilePath().string() + ": save file cannot be read";
+        EXPECT_NE(said.find(line), std::string::npos) << said;
+        EXPECT_EQ(said.find(line), said.rfind(line)) << "said once: " << said;
+        EXPECT_EQ(gHighestLevel, 6) << "nothing read, nothing reset";
+        // The language choice's reset, an autosave and quitting all leave it alone.
+        EXPECT_EQ(resetSaveFile(), 0);
+        setMap("data/maps/1_2_SS.rux");
+        autosaveAfterLevelLoad();
+        EXPECT_EQ(writeSaveFile(), 0);
+        EXPECT_EQ(fs::symlink_status(saveFilePath()).type(), type);
+        EXPECT_FALSE(fs::exists(saveFilePath().string() + ".tmp"));
+    }
+    // Once the way is clear again (the player moved it aside), the save is written as before.
+    fs::remove_all(saveFilePath());
+    EXPECT_TRUE(readSaveFile());
+    EXPECT_EQ(writeSaveFile(), kSaveItemsWritten);
+    EXPECT_TRUE(readSaveFile());
+}
+
+TEST_F(SaveFileTest, WhatAnEarlierRunLeftUnderTheTemporaryNameIsClearedByTheNextWrite) {
+    namespace fs = std::filesystem;
+    const fs::path temp = saveFilePath().string() + ".tmp";
+    const fs::path elsewhere = saveHome.root() / "elsewhere.txt";
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& temp, const fs::path& elsewhere);
+    };
+    const std::vector<Case> cases = {
+        {"a half-written file, read-only", [](const fs::path& t, const fs::path&) {
+             std::ofstream(t) << "30";
+             fs::permissions(t, fs::perms::owner_read);
+         }},
+        {"a link to a file outside the save folder",
+         [](const fs::path& t, const fs::path& e) { fs::create_symlink(e, t); }},
+        {"a named pipe", [](const fs::path& t, const fs::path&) { ASSERT_EQ(::mkfifo(t.c_str(), 0644), 0); }},
+        {"an empty folder", [](const fs::path& t, const fs::path&) { fs::create_directory(t); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(elsewhere, std::ios::trunc) << "not the save";
+        fs::remove_all(saveFilePath());
+        c.make(temp, elsewhere);
+        gHighestLevel = 3;
+        gCurrentLevel = 3;
+        ASSERT_EQ(writeSaveFile(), kSaveItemsWritten);
+        EXPECT_FALSE(fs::exists(fs::symlink_status(temp))) << "the stale file is gone";
+        EXPECT_EQ(fs::symlink_status(saveFilePath()).type(), fs::file_type::regular);
+        gHighestLevel = gCurrentLevel = 0;
+        EXPECT_TRUE(readSaveFile());
+        EXPECT_EQ(gHighestLevel, 3);
+        std::ifstream in(elsewhere);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the save") << "written through the link";
+    }
 }
 
 }  // namespace

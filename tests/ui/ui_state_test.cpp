@@ -324,6 +324,7 @@ TEST_F(UiStateTest, BackFromTheLowBatteryBoxTheSlideshowStartsItsScriptAgain) {
     menuPageServices().startSlideshow = [](const char* f) {
         gSlideshowsStarted.push_back(f);
         setUIState(UIStateSlideshow, 0, 0);
+        return true;
     };
     for (uint8_t outro : {0, 1}) {
         gSlideshowsStarted.clear();

@@ -226,30 +226,46 @@ TEST_F(ItemSpawningTest, ItemWithASpawnDistanceWaitsForThePlayerNearTheLineInFro
     }
 }
 
+// An item on a give-key tile carries the key; the tile loses its kind whether or not the key could
+// be had, so that no spawn beside it takes the key later.
 TEST_F(ItemSpawningTest, ItemOnAGiveKeyTileCarriesAKeyAndTheTileLosesItsKind) {
-    CardRootFixture card;
-    writeDefinition(card.card(), kAutoKeyFile, DefinitionText::withTexture("key").set("mass", 1.0).set("auto_key", 1));
-    putItem(50, 50);
-    world.tile(50, 50).triggerId = kGiveKeyMarkerKind;
-    world.tile(50, 50).triggerGroup = 3;
-    putItem(51, 50);  // an item on a plain tile carries nothing
-    gCameraFocus = {50_fx, 50_fx, fixedZero};
-    spawnVisibleItems(world.world());
+    for (const bool keyOnCard : {true, false}) {
+        SCOPED_TRACE(keyOnCard ? "the key file is there" : "no key file");
+        removeAllCritters();
+        clearDefinitionRegistry();
+        gPlayer = spawnCritterFromDef(&avatar);
+        placeCritterXY(gPlayer, 150.5_fx, 150.5_fx);
+        CardRootFixture card;
+        if (keyOnCard)
+            writeDefinition(card.card(), kAutoKeyFile,
+                            DefinitionText::withTexture("key").set("mass", 1.0).set("auto_key", 1));
+        putItem(50, 50);
+        world.tile(50, 50).triggerId = kGiveKeyMarkerKind;
+        world.tile(50, 50).triggerGroup = 3;
+        putItem(51, 50);  // an item on a plain tile carries nothing
+        gCameraFocus = {50_fx, 50_fx, fixedZero};
+        spawnVisibleItems(world.world());
 
-    Critter* withKey = nullptr;
-    Critter* plain = nullptr;
-    for (Critter* cr = gLiveCritterList; cr; cr = cr->next) {
-        if (cr->mapObjectId != kCrate) continue;
-        (cr->myPos.x == 49.5_fx ? withKey : plain) = cr;
+        Critter* withKey = nullptr;
+        Critter* plain = nullptr;
+        for (Critter* cr = gLiveCritterList; cr; cr = cr->next) {
+            if (cr->mapObjectId != kCrate) continue;
+            (cr->myPos.x == 49.5_fx ? withKey : plain) = cr;
+        }
+        ASSERT_NE(withKey, nullptr);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_EQ(plain->carriedItem, nullptr);
+        EXPECT_EQ(world.tile(50, 50).triggerId, 0);
+        if (keyOnCard) {
+            ASSERT_NE(withKey->carriedItem, nullptr);
+            EXPECT_EQ(withKey->carriedItem->carrier, withKey);
+            EXPECT_EQ(withKey->carriedItem->def->auto_key, 1);
+            EXPECT_EQ(gLiveCritterCount, 4);  // the player, two crates, one key
+        } else {
+            EXPECT_EQ(withKey->carriedItem, nullptr);
+            EXPECT_EQ(gLiveCritterCount, 3);
+        }
     }
-    ASSERT_NE(withKey, nullptr);
-    ASSERT_NE(plain, nullptr);
-    ASSERT_NE(withKey->carriedItem, nullptr);
-    EXPECT_EQ(withKey->carriedItem->carrier, withKey);
-    EXPECT_EQ(withKey->carriedItem->def->auto_key, 1);
-    EXPECT_EQ(plain->carriedItem, nullptr);
-    EXPECT_EQ(world.tile(50, 50).triggerId, 0);
-    EXPECT_EQ(gLiveCritterCount, 4);  // the player, two crates, one key
 }
 
 TEST_F(ItemSpawningTest, ItemsOnTheFirstSampleLevelAppearAsTheCameraComesNear) {

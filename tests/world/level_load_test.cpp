@@ -25,6 +25,7 @@
 #include "critters/critter_store.h"
 #include "critters/boss_santa.h"
 #include "critters/boss_noggin.h"
+#include "world/world_queries.h"
 
 namespace fs = std::filesystem;
 
@@ -307,6 +308,42 @@ TEST_F(LevelLoadTest, DefaultMapFollowsTheDefaultSettings) {
     EXPECT_EQ(t.itemRotation, 77);
     EXPECT_EQ(t.normal[2], 255);
 }
+
+// The map part of the game's level load on the first sample level: its features are in place and
+// the start marker sets the start.
+TEST_F(LevelLoadTest, TheFirstSampleLevelHasItsFeaturesAndPlacesTheStart) {
+    TestWorld tw;
+    useDataRoot(fs::path(ZELQORIN_SAMPLE_CARD) / "QLVR583716");
+    dropPathCache();
+    setWorldServices(&gameWorldServices());
+    const MapReadResult r = loadMapFile(tw.world(), "data/maps/1_1_SS.rux");
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(rec.ends, 1);
+    int roofs = 0, underRoof = 0, water = 0, raised = 0, lowered = 0, fences = 0, walls = 0;
+    for (int x = 1; x < 255; ++x) {
+        for (int y = 1; y < 255; ++y) {
+            const MapTile& t = tw.tile(x, y);
+            roofs += (t.flags & kTileCeiling) != 0;
+            underRoof += isTileUnderRoof(tw.world(), x, y);
+            water += (t.flags & kTileWater) != 0;
+            raised += t.floorHeight > 100;
+            lowered += t.floorHeight < 100;
+            fences += isFence(t);
+            walls += isSolidWall(t);
+        }
+    }
+    EXPECT_GT(roofs, 20);
+    EXPECT_GT(underRoof, 10);  // the building is closed enough for the roof rule
+    EXPECT_GT(water, 5);
+    EXPECT_GT(raised, 5);
+    EXPECT_GT(lowered, 5);
+    EXPECT_GT(fences, 0);
+    EXPECT_GT(walls, 100);
+    // 'S' sits at column 3, row 2 of a grid whose origin is (110, 120).
+    EXPECT_EQ(tw.tile(113, 122).triggerId, kKindPlayerStart);
+    EXPECT_EQ(gPlayerStart, (Vec3{112.5_fx, 121.5_fx, fixedZero}));
+}
+
 
 TEST_F(LevelLoadTest, EverySampleLevelLoads) {
     const fs::path sources = fs::path(__FILE__).parent_path() / "../../tools/sample_card/levels";

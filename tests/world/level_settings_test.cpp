@@ -87,7 +87,7 @@ TEST(LevelSettings, KeysAreFoundAndReadAsTheGameReadsThem) {
         {"music of 31 characters", "Music " + music31, [=](Settings& s) { s.music = music31; }},
         {"music of 32 characters is refused", "Music " + music32, [](Settings&) {}},
         {"music reaching out of its folder", "Music ../../save.txt", [](Settings&) {}},
-        {"music in a sub-folder", "Music sub\\x.mp3", [](Settings&) {}},
+        {"music in a folder under the music", "Music world1\\x.mp3", [](Settings& s) { s.music = "world1\\x.mp3"; }},
         {"music without a word", "Music   ", [](Settings&) {}},
         {"a whole file", "groundtile 2\r\ngroundlevel 90\r\nwaterlevel 70\r\nDaylight 1\r\nMusic a.mp3\r\n",
          [](Settings& s) {

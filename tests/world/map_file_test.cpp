@@ -51,35 +51,6 @@ TEST(SampleMaps, EveryLevelLoadsAsItsSourceDescribes) {
     EXPECT_EQ(gOpenFiles, nullptr);
 }
 
-TEST(SampleMaps, FirstLevelHasItsFeaturesAndPlacesTheStart) {
-    TestWorld tw;
-    useDataRoot(fs::path(ZELQORIN_SAMPLE_CARD) / "QLVR583716");
-    ASSERT_TRUE(loadMapFile(tw.world(), "data/maps/1_1_SS.rux"));
-    int roofs = 0, underRoof = 0, water = 0, raised = 0, lowered = 0, fences = 0, walls = 0;
-    for (int x = 1; x < 255; ++x) {
-        for (int y = 1; y < 255; ++y) {
-            const MapTile& t = tw.tile(x, y);
-            roofs += (t.flags & kTileCeiling) != 0;
-            underRoof += isTileUnderRoof(tw.world(), x, y);
-            water += (t.flags & kTileWater) != 0;
-            raised += t.floorHeight > 100;
-            lowered += t.floorHeight < 100;
-            fences += isFence(t);
-            walls += isSolidWall(t);
-        }
-    }
-    EXPECT_GT(roofs, 20);
-    EXPECT_GT(underRoof, 10);  // the building is closed enough for the roof rule
-    EXPECT_GT(water, 5);
-    EXPECT_GT(raised, 5);
-    EXPECT_GT(lowered, 5);
-    EXPECT_GT(fences, 0);
-    EXPECT_GT(walls, 100);
-    // 'S' sits at column 3, row 2 of a grid whose origin is (110, 120).
-    EXPECT_EQ(tw.tile(113, 122).triggerId, kKindPlayerStart);
-    EXPECT_EQ(gPlayerStart, (Vec3{112.5_fx, 121.5_fx, fixedZero}));
-}
-
 TEST(MapFile, BadFilesLeaveTheGridAndCloseTheFile) {
     MapGrid good;
     good.at(40, 50).wallHeight = 33;

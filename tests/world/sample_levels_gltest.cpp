@@ -77,6 +77,8 @@ protected:
     void startNewGame() {
         passes(11);
         for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
+            // Each step may end behind a loading screen, whose lock swallows presses for 100 ms.
+            passes(8);
             press(hostkey::Return);
             passes(1);
             release(hostkey::Return);

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "critters/damage.h"
 #include "engine/globals.h"
 #include "game/frame.h"
 #include "world/spawn_generator.h"
@@ -306,12 +307,35 @@ TEST_F(SpawnGeneratorTest, TheRefillWaitsWhileTheRoomIsFullAndEndsWhenTheListIsE
     EXPECT_EQ(gSpawnGenerator.candidateCount, 1);
     EXPECT_EQ(gTimedEvents, nullptr);
 
-    // Nothing left to draw: the generator ends at once.
+    // The last candidate drawn: the generator ends and the doors open.
     gSpawnGenerator.spawned = 1;
-    gSpawnGenerator.candidateCount = 0;
     refillSpawnGenerator();
+    EXPECT_EQ(gSpawnGenerator.candidateCount, 0);
     EXPECT_EQ(gSpawnGenerator.bActive, 0);
     EXPECT_EQ(door->doorState, 2);
+}
+
+// A generator started in a group whose spawn tiles are used up stays active with nothing to spawn:
+// the death of a critter the group spawned before draws nothing and opens no door. Here a room has
+// a generator at each of its two entrances, and the player walks through the second after the first.
+TEST_F(SpawnGeneratorTest, AGeneratorWithNothingToSpawnKeepsTheDoorsShutWhenASpawnOfItsGroupDies) {
+    define("data/dynamic/door.txt", DefinitionText::withTexture("door").set("isdoor", 1));
+    Critter* door = spawnAt("data/dynamic/door.txt", 120.5_fx, 120.5_fx);
+    ASSERT_NE(door, nullptr);
+    for (int i = 0; i < 3; ++i) put(40 + i, 70, 95, 5);
+    put(50, 50, 33, 5);
+    put(60, 50, 34, 5);
+    fireTriggerAt(50, 50, gPlayer, kTriggerEntered);
+    const std::vector<Critter*> spawns = spawnsOf(5);
+    ASSERT_EQ(spawns.size(), 3u);
+    ASSERT_EQ(gSpawnGenerator.bActive, 0) << "the first generator used every spawn tile";
+    fireTriggerAt(60, 50, gPlayer, kTriggerEntered);
+    ASSERT_EQ(gSpawnGenerator.bActive, 1);
+    ASSERT_EQ(gSpawnGenerator.candidateCount, 0);
+
+    killCritter(spawns[0], gPlayer);
+    EXPECT_EQ(gSpawnGenerator.bActive, 1);
+    EXPECT_EQ(door->doorState, 0);
     EXPECT_EQ(gTimedEvents, nullptr);
 }
 
