@@ -87,7 +87,11 @@ protected:
     }
     void startNewGame() {
         passes(11);
-        for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) tapReturn();
+        for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
+            // Each step may end behind a loading screen, whose lock swallows presses for 100 ms.
+            passes(8);
+            tapReturn();
+        }
     }
     static KindAt find(uint16_t kind, uint8_t group) {
         for (int x = 1; x < 255; ++x)
