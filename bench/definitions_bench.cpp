@@ -1,6 +1,6 @@
 // The sample card's critter definitions: reading and parsing every one of them and walking their
 // precache trees from an empty registry, the walk alone once they are registered, and the lookups
-// that every spawn makes. Sprite precaching is the stand-in here, so the figures are the
+// that every spawn makes. Sprite precaching is left out here, so the figures are the
 // registry's and the parser's, not texture uploads.
 #include <benchmark/benchmark.h>
 

@@ -20,8 +20,8 @@ inline constexpr unsigned kGameDisplayMode = kDisplayRgb | kDisplayDouble | kDis
 inline constexpr const char* kWindowTitle = "Kestrune Engine: Zelqorin";
 inline constexpr const char* kDataRootMarker = "QLVR583716.txt";
 
-// What the loop and initGame call in the rest of the game. Each starts as a stand-in (the frame
-// stand-in clears the frame to one colour) until the real function is bound at start-up.
+// What the loop and initGame call in the rest of the game. Each starts as a plain default (the
+// default frame clears the frame to one colour) until the real function is bound at start-up.
 struct MainLoopServices {
     std::function<void()> runFrame;
     std::function<void(int state, int a, int b)> setUIState;
@@ -35,7 +35,7 @@ struct MainLoopServices {
     SpecialCallback specialUp = nullptr;
 };
 MainLoopServices& mainLoopServices();
-void resetMainLoopServices();  // every service back to its stand-in
+void resetMainLoopServices();  // every service back to its default
 
 // Opens the window, runs initGame, then loops; ends only through exitGame.
 [[noreturn]] void runMainLoop();

@@ -1,4 +1,4 @@
-// A recording stand-in for everything the HUD, world map, conversations and slideshow ask of the
+// A recorder of everything the HUD, world map, conversations and slideshow ask of the
 // game: files from a map, textures by name, draws and texts recorded, text 6 pixels a byte.
 #pragma once
 
