@@ -6,8 +6,9 @@ packages=(build-essential cmake pkg-config libsdl2-dev libsdl2-mixer-dev libmpg1
           libfreetype-dev libegl-dev libgles-dev libgl1-mesa-dri fonts-liberation2
           libgtest-dev libgmock-dev libbenchmark-dev)
 if [ "${1:-play}" = test ]; then
-  # man-db renders the manual page for its test.
-  packages+=(clang libclang-rt-14-dev man-db)
+  # man-db renders the manual page for its test; universal-ctags and python3 run the check that
+  # every declaration sits in one header.
+  packages+=(clang libclang-rt-14-dev man-db universal-ctags python3)
 fi
 missing=()
 for p in "${packages[@]}"; do
