@@ -42,8 +42,8 @@ struct DirEntry {
     bool isDirectory = false;
 };
 
-// The stand-in for FindFirstFile/FindNextFile: pathWithPattern is a content name whose last
-// component is a pattern ('*' any run, '?' one character, case-insensitive), e.g. "data/Static/*.txt".
+// A folder listing by pattern, as the game lists static objects and folders: pathWithPattern is
+// a content name whose last component is a pattern ('*' any run, '?' one character, case-insensitive), e.g. "data/Static/*.txt".
 // Entries come sorted by name (case-insensitively, ties by bytes), "." and ".." left out.
 std::vector<DirEntry> findMatchingEntries(std::string_view root, std::string_view pathWithPattern);
 

@@ -1,4 +1,4 @@
-// The device registry's stand-in: 32-bit values by key and value name, kept in the small text file
+// The game's registry on the desktop: 32-bit values by key and value name, kept in the small text file
 // settingsFolder()/registry.txt, one "key\name=value" line each (decimal). The file and its folder
 // are made on the first write. A value the file does not hold reads as the device's factory value
 // where the device had one (the backlight's "OnLevel" under "ControlPanel\Backlight": 31, the

@@ -1,5 +1,5 @@
 // The player's own files, kept apart from the card: the folder of the save file, the folder of the
-// settings (the registry's stand-in), and writing a small file whole or not at all.
+// settings (where the registry file lives), and writing a small file whole or not at all.
 #pragma once
 
 #include <cstddef>
