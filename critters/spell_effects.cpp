@@ -80,14 +80,14 @@ bool isAffectedHostile(const Critter* cr, const Critter* player) {
 }
 
 void aura(Critter* host, Fixed radius, const char* file, int row) {
-    Critter* effect = gCombatServices->explodeAtCritter(host, radius, fixedZero, fixedZero, file);
+    Critter* effect = explodeAtCritter(host, radius, fixedZero, fixedZero, file);
     if (!effect) return;
     effect->spellTimers[row] = host->spellTimers[row];
     effect->attachedTo = host;
 }
 
 void blast(Critter* at, Fixed radius, const char* file) {
-    gCombatServices->explodeAtCritter(at, radius, fixedZero, fixedZero, file);
+    explodeAtCritter(at, radius, fixedZero, fixedZero, file);
 }
 
 void flash(const Critter* player, Fixed radius, Fixed r, Fixed g, Fixed b) {
@@ -122,7 +122,7 @@ void lightReset() { gAvatarLightColour[0] = gAvatarLightColour[1] = gAvatarLight
 // The companion a player already has is killed to make room for a new one.
 void killCompanion(Critter* player) {
     if (Critter* old = player->companion) {
-        gCombatServices->killCritter(old, nullptr);
+        killCritter(old, nullptr);
         player->companion = nullptr;
     }
 }
@@ -274,7 +274,7 @@ void applyRow(int32_t row, Critter* p, Fixed healthBonus, Fixed manaBonus) {
         for (Critter* cr = gLiveCritterList; cr; cr = cr->next) {
             if (!isAffectedHostile(cr, p) || !withinReach2(cr, p, kAreaReach2)) continue;
             cr->spellTimers[kSpellFireAspect] = 3000;
-            gCombatServices->damageCritter(p, cr, cr->def->fireProof ? 0.5_fx : fixedOne);
+            damageCritter(p, cr, cr->def->fireProof ? 0.5_fx : fixedOne);
             aura(cr, cr->def->diameter, "data/dynamic/onfire.txt", kSpellFireAspect);
         }
         break;
@@ -366,7 +366,7 @@ void killChildrenOf(const char* file, Critter* player) {
         if (!cr->def || !cr->def->ischild || !cr->def->name || std::strcmp(cr->def->name, file) != 0) continue;
         cr->attachedTo = nullptr;
         player->attachedEffect = nullptr;
-        gCombatServices->killCritter(cr, nullptr);
+        killCritter(cr, nullptr);
     }
 }
 
@@ -457,7 +457,7 @@ void RemoveSpellEffect(int32_t row) {
         lightReset();
         if (p)
             for (Critter* cr = gLiveCritterList; cr; cr = cr->next)
-                if (cr->def && cr->def->ischild) gCombatServices->killCritter(cr, nullptr);
+                if (cr->def && cr->def->ischild) killCritter(cr, nullptr);
         break;
     case kSpellShield:
         lightReset();

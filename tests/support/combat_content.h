@@ -27,31 +27,61 @@ public:
     // A splat or flash as the card has them: one "spawn" animation that removes it when done.
     CritterDef* effect(const std::string& path) {
         const std::string t = baseOf(path);
-        animation(t + "_anim", DefinitionText::withTexture(t + "_anim")
-                                   .set("framecount", 4)
-                                   .set("framerate", 18)
-                                   .line("DeleteCritterOnAnimComplete 1"));
-        return define(path, DefinitionText::withTexture(t)
-                                .set("diameter", 1.0)
-                                .set("hitpoints", 1)
-                                .set("ai_move", "ai_nomove")
-                                .set("ai_close_attack", "ai_noattack")
-                                .line("noshadow")
-                                .anim("spawn", t + "_anim"));
+        animation(t + "_anim", effectAnimationText(t));
+        return define(path, effectText(t));
     }
-    // A monster's shot as the card has them: flies straight, hurts the avatar, flashes where it hits.
-    CritterDef* shot(const std::string& path) {
-        const std::string t = baseOf(path);
-        return define(path, DefinitionText::withTexture(t)
-                                .set("isbullet", 1)
-                                .set("damagepc", 5)
-                                .set("diameter", 0.35)
-                                .set("mass", 0.5)
-                                .set("collisionradius", 0.17)
-                                .set("animOnHit", "data/dynamic/flash_red.txt")
-                                .set("sizeOfAnimOnHit", 0.4)
-                                .line("noshadow"));
+    // A monster's shot as the card has them.
+    CritterDef* shot(const std::string& path) { return define(path, monsterShotText(baseOf(path))); }
+
+    // The texts of those, for fixtures that parse definitions themselves. An effect's "spawn"
+    // line loads the animation file "<texture>_anim".
+    static DefinitionText effectText(const std::string& texture) {
+        return DefinitionText::withTexture(texture)
+            .set("diameter", 1.0)
+            .set("hitpoints", 1)
+            .set("ai_move", "ai_nomove")
+            .set("ai_close_attack", "ai_noattack")
+            .line("noshadow")
+            .anim("spawn", texture + "_anim");
     }
+    static DefinitionText effectAnimationText(const std::string& texture) {
+        return DefinitionText::withTexture(texture + "_anim")
+            .set("framecount", 4)
+            .set("framerate", 18)
+            .line("DeleteCritterOnAnimComplete 1");
+    }
+    // Flies straight, hurts the avatar, flashes where it hits.
+    static DefinitionText monsterShotText(const std::string& texture) {
+        return DefinitionText::withTexture(texture)
+            .set("isbullet", 1)
+            .set("damagepc", 5)
+            .set("diameter", 0.35)
+            .set("mass", 0.5)
+            .set("collisionradius", 0.17)
+            .set("animOnHit", "data/dynamic/flash_red.txt")
+            .set("sizeOfAnimOnHit", 0.4)
+            .line("noshadow");
+    }
+    // The avatar's: hurts the monsters, flashes purple where it hits.
+    static DefinitionText playerShotText(const std::string& texture) {
+        return DefinitionText::withTexture(texture)
+            .set("isbullet", 1)
+            .set("damagenpc", 4)
+            .set("diameter", 0.35)
+            .set("mass", 0.5)
+            .set("collisionradius", 0.17)
+            .set("animOnHit", "data/dynamic/flash_purple.txt")
+            .line("noshadow");
+    }
+    // The texture a definition file's name gives: "data/dynamic/bolt.txt" is "bolt".
+    static std::string baseOf(const std::string& path) {
+        const size_t slash = path.find_last_of('/');
+        std::string b = path.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (b.size() > 4 && b.ends_with(".txt")) b.resize(b.size() - 4);
+        lowerCaseAZ(b);
+        return b;
+    }
+
     // Any definition text, registered under path.
     CritterDef* define(const std::string& path, const DefinitionText& text) {
         std::string key = path;
@@ -108,14 +138,6 @@ public:
     }
 
 private:
-    static std::string baseOf(const std::string& path) {
-        const size_t slash = path.find_last_of('/');
-        std::string b = path.substr(slash == std::string::npos ? 0 : slash + 1);
-        if (b.size() > 4 && b.ends_with(".txt")) b.resize(b.size() - 4);
-        lowerCaseAZ(b);
-        return b;
-    }
-
     std::vector<CritterDef*> myDefs;
     std::map<std::string, std::string> myAnimations;
 };
