@@ -16,26 +16,7 @@
 #include "engine/lighting.h"
 #include "engine/timed_events.h"
 
-// ---- The combat calls ----
-
-Critter* SpellCombatServices::explodeAtCritter(Critter* critter, Fixed radius, Fixed damage, Fixed force,
-                                               const char* file) {
-    return ::explodeAtCritter(critter, radius, damage, force, file);
-}
-Critter* SpellCombatServices::fireProjectile(Critter* owner, const char* file, Fixed heading, Fixed speed,
-                                             int32_t lifeMs, Fixed offsetX, Fixed offsetY, Fixed offsetZ,
-                                             Fixed offsetScale) {
-    return ::fireProjectile(owner, file, heading, speed, lifeMs, offsetX, offsetY, offsetZ, offsetScale);
-}
-void SpellCombatServices::killCritter(Critter* victim, Critter* killer) { ::killCritter(victim, killer); }
-void SpellCombatServices::damageCritter(Critter* attacker, Critter* victim, Fixed extra) {
-    ::damageCritter(attacker, victim, extra);
-}
-
 namespace {
-
-SpellCombatServices gGameCombatServices;
-SpellCombatServices* gCombatServices = &gGameCombatServices;
 
 constexpr int32_t kAuraFadeMs = 100;          // a cancelled aspect's aura lingers this long
 constexpr int32_t kScaleStepMs = 100;
@@ -372,10 +353,6 @@ void killChildrenOf(const char* file, Critter* player) {
 
 }  // namespace
 
-SpellCombatServices& spellCombatServices() { return *gCombatServices; }
-void setSpellCombatServices(SpellCombatServices* services) {
-    gCombatServices = services ? services : &gGameCombatServices;
-}
 
 uint8_t AddSpellEffect(int32_t row, uint8_t free) {
     Critter* p = gPlayer;
