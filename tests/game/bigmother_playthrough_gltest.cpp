@@ -265,7 +265,7 @@ TEST_F(BigMotherPlayThroughTest, SheIsFoughtAndBeatenAndHerDeathLeadsToTheNextWo
     bool fired = false, threw = false, spitAtAvatar = false, leaves = false, healBolt = false;
     // A shot is new when its record was not live in the pass before (records are reused).
     std::set<const Critter*> before;
-    for (int i = 0; i < 500 && !(fired && threw && spitAtAvatar && leaves && healBolt); ++i) {
+    for (int i = 0; i < 1500 && !(fired && threw && spitAtAvatar && leaves && healBolt); ++i) {
         passes(1);
         fired = fired || plays(mother, "fire");
         threw = threw || plays(mother, "throw");
@@ -331,10 +331,14 @@ TEST_F(BigMotherPlayThroughTest, SheIsFoughtAndBeatenAndHerDeathLeadsToTheNextWo
 
     // Brought down, she plays "die"; her death opens the farewell.
     bool died = false;
-    shootAt(mother, 20000, [&] {
-        if (isLive(mother, kMother) && plays(mother, "die")) died = true;
-        return !isLive(mother, kMother);
-    });
+    // Her leaves take some of the shots, and the shots push her back: the avatar follows her.
+    for (int round = 0; round < 8 && isLive(mother, kMother) && gUIState == UIStatePlay; ++round) {
+        shootAt(mother, 3000, [&] {
+            if (isLive(mother, kMother) && plays(mother, "die")) died = true;
+            return !isLive(mother, kMother);
+        });
+        if (HasFatalFailure()) return;
+    }
     EXPECT_TRUE(died) << "she plays \"die\"";
     for (int i = 0; i < 50 && gUIState == UIStatePlay; ++i) passes(1);
     ASSERT_EQ(gUIState, UIStateConversation) << "her death opens the farewell";

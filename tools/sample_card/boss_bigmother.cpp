@@ -145,7 +145,7 @@ SAMPLE_CARD_PART("Big Mother and her generators", 25) {
 
     // She stands where she came out and never walks, but the game asks every monster for a walk
     // and a run. "fire" spits at its cue, "throw" lets the leaves go at its. Her reload time
-    // counts in the AI's steps of 25 per decision of 250 ms: 125 is an attack every 1.5 s.
+    // counts in the AI's steps of 25 per decision of 250 ms: 75 is an attack every second.
     const Look mother{{200, 60, 110}, {60, 170, 50}, 6, 15.0};
     DefinitionText def = plantDefinition(card, "bigmother", mother,
                                          {{"idle", Motion::Sway, 4, 4.0, 0},
@@ -167,7 +167,7 @@ SAMPLE_CARD_PART("Big Mother and her generators", 25) {
         .set("ai_close_attack", "ai_bigmotherattack")
         .set("ai_range_attack", "ai_bigmotherattack")
         .set("missile", "data/dynamic/mother_bullet_spit.txt")
-        .set("reloadtime", 125)
+        .set("reloadtime", 75)
         .set("hitSound", sound("monster_hit"))
         .set("deathSound", sound("monster_death"))
         .set("animOnDestroyed", "data/dynamic/blood_splat_01_pur.txt")
