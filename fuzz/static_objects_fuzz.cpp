@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!isEntryName(name)) continue;
         if (isFolder) {
             fs::create_directory(folder / std::string(name), ec);
-        } else {
+        } else if (!fs::is_directory(folder / std::string(name), ec)) {  // a folder of that name came first
             writeCardFile("data/static/" + std::string(name), reinterpret_cast<const uint8_t*>(text.data()),
                           text.size());
         }
