@@ -183,6 +183,7 @@ SAMPLE_CARD_PART("Big Mother and her generators", 25) {
     DefinitionText gen = plantDefinition(card, "bm_healthgen", pod,
                                          {{"idle", Motion::Pulse, 4, 4.0, 0},
                                           {"walk", Motion::Pulse, 4, 4.0, 0},
+                                          {"run", Motion::Pulse, 4, 4.0, 0},
                                           {"gethit", Motion::Flinch, 2, 12.0, 0},
                                           {"die", Motion::Wilt, 6, 10.0, 0},
                                           {"spawn", Motion::Grow, 4, 12.0, 0}});
