@@ -656,10 +656,6 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         {"data/dynamic/santa_fist_left.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack", "damagepc 10"}, {}},
         {"data/dynamic/santa_fist_right.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack", "damagepc 10"}, {}},
         // World 2.
-        {"data/dynamic/planetx/fred209.txt", 200,
-         {"ai_move ai_intercept", "ai_close_attack ai_1_fred209", "ai_range_attack ai_2_fred209", "deathhandler fredDeath",
-          "movespeed 3"},
-         {}},
         {"data/dynamic/brainiac.txt", 12,
          {"ai_move ai_distance", "ai_range_attack ai_shooter", "missile data/dynamic/machine_gun.txt", "reloadtime 1500"}, {}},
         {"data/dynamic/brainiac2.txt", 14,
