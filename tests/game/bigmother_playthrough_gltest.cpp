@@ -139,6 +139,7 @@ TEST_F(BigMotherPlayThroughTest, SheIsFoughtAndBeatenAndHerDeathLeadsToTheNextWo
     EXPECT_STREQ(gCurrentMapPath, "data/maps/3_1_CH.rux") << "the hollow follows";
     ASSERT_NE(gPlayer, nullptr);
     EXPECT_EQ(liveCritterFrom(kGenerator), nullptr);
+    expectEveryNameOnTheCard();
 }
 
 }  // namespace

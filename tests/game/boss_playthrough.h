@@ -10,6 +10,7 @@
 #include "critters/movement.h"
 #include "critters/player_weapons.h"
 #include "engine/critter_def.h"
+#include "engine/file_layer.h"
 #include "engine/globals.h"
 #include "game/main_loop.h"
 #include "platform/clock.h"
@@ -66,6 +67,7 @@ class BossPlayThroughTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        keepMissingNames(true);
         clock.now = 50000;
         attachGameTestDoubles(&clock, &kit, home.root());
         resetAndBindGame();
@@ -73,7 +75,17 @@ protected:
         resetSaveFile();
         connectKeysAndStartGame();
     }
-    void TearDown() override { detachGame(); }
+    void TearDown() override {
+        detachGame();
+        keepMissingNames(false);
+    }
+    // Every file the game asked for on the way (pictures, definitions, sounds, conversations) was
+    // on the card.
+    static void expectEveryNameOnTheCard() {
+        std::string list;
+        for (const std::string& name : missingNames()) list += "\n  " + name;
+        EXPECT_TRUE(missingNames().empty()) << missingNames().size() << " names not on the card:" << list;
+    }
 
     void passes(int n) {
         for (int i = 0; i < n; ++i) {

@@ -100,6 +100,7 @@ TEST_F(Fred209PlayThroughTest, HeIsFoughtAndBeatenAndHisDeathOpensTheWayOn) {
 
     walkOntoTheWayOut();
     EXPECT_STREQ(gCurrentMapPath, "data/maps/2_2_PX.rux") << "the way on";
+    expectEveryNameOnTheCard();
 }
 
 }  // namespace
