@@ -292,10 +292,12 @@ void writePlayerShots(const CardWriter& card, SpriteWriter& sprites) {
     for (const Shot& s : shots) {
         sprites.frames(s.texture, 1, Look{s.colour, 6.0});
         DefinitionText def = DefinitionText::withTexture(s.texture);
+        // Shots keep their speed: with the ground's friction they would stop within a tile.
         def.set("isbullet", 1)
             .set("damagenpc", s.damage)
             .set("diameter", s.diameter)
             .set("mass", 0.5)
+            .set("friction", 0)
             .set("collisionradius", s.diameter / 2)
             .set("animOnHit", "data/dynamic/flash_purple.txt")
             .set("sizeOfAnimOnHit", 0.5)
@@ -602,8 +604,7 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
     }
 
     for (const char* shot : {"data/dynamic/santa_rocket_r.txt", "data/dynamic/santa_rocket_g.txt",
-                             "data/dynamic/mother_bullet_spit.txt", "data/dynamic/mother_bullet_leaf.txt",
-                             "data/dynamic/planetx/bm_healthgen_bullet.txt", "data/dynamic/machine_gun.txt",
+                             "data/dynamic/machine_gun.txt",
                              "data/dynamic/wonderland/red_queen_spade_bullet_direct_explosive.txt",
                              "data/dynamic/wonderland/red_queen_diamond_bullet_shotgun.txt",
                              "data/dynamic/wonderland/red_queen_club_bullet_artillery.txt",
@@ -655,10 +656,6 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         {"data/dynamic/santa_fist_left.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack", "damagepc 10"}, {}},
         {"data/dynamic/santa_fist_right.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack", "damagepc 10"}, {}},
         // World 2.
-        {"data/dynamic/planetx/fred209.txt", 200,
-         {"ai_move ai_intercept", "ai_close_attack ai_1_fred209", "ai_range_attack ai_2_fred209", "deathhandler fredDeath",
-          "movespeed 3"},
-         {}},
         {"data/dynamic/brainiac.txt", 12,
          {"ai_move ai_distance", "ai_range_attack ai_shooter", "missile data/dynamic/machine_gun.txt", "reloadtime 1500"}, {}},
         {"data/dynamic/brainiac2.txt", 14,
@@ -674,10 +671,6 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
          {"ai_move ai_circle_strafe", "ai_range_attack ai_spiral_shot", "missile data/dynamic/machine_gun.txt",
           "reloadtime 3000"},
          {}},
-        {"data/dynamic/bigmother.txt", 300,
-         {"ai_move ai_stationary", "ai_range_attack ai_bigmotherattack", "missile data/dynamic/mother_bullet_spit.txt",
-          "reloadtime 1800", "deathhandler motherDeath"},
-         {"throw"}},
         // World 3.
         {"data/dynamic/creepyhollow/crypt.txt", 120,
          {"ai_move ai_stationary", "ai_range_attack ai_generator"}, {}},
