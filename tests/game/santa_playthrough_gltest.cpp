@@ -18,6 +18,7 @@
 #include "critters/movement.h"
 #include "critters/player_weapons.h"
 #include "engine/critter_def.h"
+#include "engine/file_layer.h"
 #include "engine/globals.h"
 #include "engine/timed_events.h"
 #include "game/main_loop.h"
@@ -86,6 +87,7 @@ class SantaPlayThroughTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        keepMissingNames(true);
         clock.now = 50000;
         attachGameTestDoubles(&clock, &kit, home.root());
         resetAndBindGame();
@@ -97,6 +99,7 @@ protected:
     void TearDown() override {
         releaseAll();
         detachGame();
+        keepMissingNames(false);
     }
 
     void passes(int n) {
@@ -362,6 +365,11 @@ TEST_F(SantaPlayThroughTest, SantaFightsThroughHisThreeBodiesAndHisFallCarriesTh
     for (int i = 0; i < 200 && gUIState != UIStatePlay; ++i) passes(1);
     EXPECT_EQ(gUIState, UIStatePlay);
     EXPECT_NE(gPlayer, nullptr);
+
+    // Every file the fight asked for (pictures, animations, sounds, words) is on the card.
+    std::string missing;
+    for (const std::string& name : missingNames()) missing += "\n  " + name;
+    EXPECT_TRUE(missing.empty()) << "not on the card:" << missing;
 }
 
 }  // namespace

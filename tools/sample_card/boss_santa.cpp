@@ -390,11 +390,11 @@ SAMPLE_CARD_PART("Santa and his arms", 25) {
     // The first body stands in the workshop's hall as a map object (number 440); the later two
     // come out of the death of the one before.
     const std::vector<Stage> stages{
-        {"data/static/440 - santa.txt", "santa1", {true, true, false}, 50, "ai_santa_move_stage1",
+        {"data/static/440 - santa.txt", "santa1", {true, true, false}, 40, "ai_santa_move_stage1",
          "ai_santa_stage1", "santaStage1Death", 250, 14.0, 450},
-        {"data/dynamic/santa2.txt", "santa2", {true, false, false}, 50, "ai_santa_move_stage2", "ai_santa_stage2",
+        {"data/dynamic/santa2.txt", "santa2", {true, false, false}, 40, "ai_santa_move_stage2", "ai_santa_stage2",
          "santaStage2Death", 200, 14.0, 450},
-        {"data/dynamic/santa3.txt", "santa3", {false, false, true}, 60, "ai_santa_move_stage3", "ai_santa_stage3",
+        {"data/dynamic/santa3.txt", "santa3", {false, false, true}, 50, "ai_santa_move_stage3", "ai_santa_stage3",
          "santaDeath", 250, 12.0, 1500},
     };
     for (const Stage& s : stages) writeStage(card, sprites, s);
