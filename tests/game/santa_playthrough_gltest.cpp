@@ -3,6 +3,7 @@
 // him with the game's own weapon through his three bodies. His talk, dashes, dust blasts, punches,
 // flying arms and rockets all come from his behaviours; his fall opens Jerry's words and the next
 // world's first level follows.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,8 @@ struct TileXY {
 constexpr TileXY kTurnSouth{136, 126};
 constexpr TileXY kHallDoor{138, 132};
 constexpr TileXY kFightSpot{142, 133};
+// The floor of the hall the avatar fights on, in map units, a tile in from its walls.
+constexpr float kHallWest = 139.5f, kHallEast = 155.5f, kHallNorth = 126.5f, kHallSouth = 140.5f;
 
 bool defIs(const Critter* c, const char* part) {
     return c && c->def && c->def->name && std::strstr(c->def->name, part) != nullptr;
@@ -191,8 +194,16 @@ protected:
         hold(hostkey::LeftCtrl, uy < -0.38f);   // up
     }
     // Punches and blasts knock the avatar about: it walks back when more than a tile from its spot.
-    void keepNear(TileXY t) {
-        const float dx = t.x - 0.5f - fixedToFloat(gPlayer->myPos.x), dy = t.y - 0.5f - fixedToFloat(gPlayer->myPos.y);
+    // The spot follows Santa when he is over four tiles off (out of the fan's reach, or behind the
+    // door's wall), but never leaves the hall.
+    void keepNear(const Critter* body) {
+        const float bx = fixedToFloat(body->myPos.x), by = fixedToFloat(body->myPos.y);
+        const float px = fixedToFloat(gPlayer->myPos.x), py = fixedToFloat(gPlayer->myPos.y);
+        if (std::hypot(bx - px, by - py) > 4.0f) {
+            spotX = std::clamp(bx, kHallWest, kHallEast);
+            spotY = std::clamp(by, kHallNorth, kHallSouth);
+        }
+        const float dx = spotX - px, dy = spotY - py;
         const bool away = std::hypot(dx, dy) > 1.0f;
         hold(hostkey::Right, away && dx > 0.3f);
         hold(hostkey::Left, away && dx < -0.3f);
@@ -234,7 +245,7 @@ protected:
             if (!body) break;
             gPlayer->weaponShots = 1000;  // a full magazine all the way
             if (seenEnough(seen)) aimAt(body);
-            keepNear(kFightSpot);
+            keepNear(body);
             passes(1);
             if (!theOne(part)) {
                 seen.fell = animIs(body->lowerAnim, "die");  // still in the list while it falls
@@ -271,6 +282,7 @@ protected:
     TempCard home{false};
     std::set<int32_t> held;
     std::set<const Critter*> seenShots;
+    float spotX = kFightSpot.x - 0.5f, spotY = kFightSpot.y - 0.5f;
 };
 
 TEST_F(SantaPlayThroughTest, SantaFightsThroughHisThreeBodiesAndHisFallCarriesTheAvatarToPlanetX) {
@@ -306,7 +318,7 @@ TEST_F(SantaPlayThroughTest, SantaFightsThroughHisThreeBodiesAndHisFallCarriesTh
 
     // First body: dashes past the avatar, a dust blast where he stops, both fists thrown.
     StageSeen first;
-    fight("440 - santa", nullptr, first, 60000, [](const StageSeen& s) {
+    fight("440 - santa", nullptr, first, 90000, [](const StageSeen& s) {
         return s.punched && s.dustBlast && s.leftFists > 0 && s.rightFists > 0;
     });
     if (HasFatalFailure()) return;
@@ -326,7 +338,7 @@ TEST_F(SantaPlayThroughTest, SantaFightsThroughHisThreeBodiesAndHisFallCarriesTh
     ASSERT_NE(theOne("santa2"), nullptr);
     ASSERT_NE(theOne("santa_arm_right"), nullptr);
     StageSeen second;
-    fight("santa2", "santa_arm_right", second, 60000, [](const StageSeen& s) {
+    fight("santa2", "santa_arm_right", second, 90000, [](const StageSeen& s) {
         return s.punched && s.dustBlast && s.rightFists > 0 && s.closestArm < 2.0f;
     });
     if (HasFatalFailure()) return;
@@ -344,7 +356,7 @@ TEST_F(SantaPlayThroughTest, SantaFightsThroughHisThreeBodiesAndHisFallCarriesTh
     ASSERT_NE(theOne("santa3"), nullptr);
     ASSERT_NE(theOne("santa_arm_left"), nullptr);
     StageSeen third;
-    fight("santa3", "santa_arm_left", third, 60000, [](const StageSeen& s) {
+    fight("santa3", "santa_arm_left", third, 90000, [](const StageSeen& s) {
         return s.redRockets >= 4 && s.greenRockets >= 4 && s.closestArm < 2.0f;
     });
     if (HasFatalFailure()) return;
