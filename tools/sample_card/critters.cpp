@@ -603,8 +603,7 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         writeDefinition(card, "data/dynamic/spell_gui_loop.txt", def);
     }
 
-    for (const char* shot : {"data/dynamic/santa_rocket_r.txt", "data/dynamic/santa_rocket_g.txt",
-                             "data/dynamic/machine_gun.txt",
+    for (const char* shot : {"data/dynamic/machine_gun.txt",
                              "data/dynamic/wonderland/red_queen_spade_bullet_direct_explosive.txt",
                              "data/dynamic/wonderland/red_queen_diamond_bullet_shotgun.txt",
                              "data/dynamic/wonderland/red_queen_club_bullet_artillery.txt",
@@ -647,14 +646,6 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
          {"charge", "land"}},
         {"data/dynamic/xmas/cyber_reindeer_blade_left.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack"}, {}},
         {"data/dynamic/xmas/cyber_reindeer_blade_right.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack"}, {}},
-        {"data/dynamic/santa2.txt", 150,
-         {"ai_move ai_santa_move_stage2", "ai_close_attack ai_santa_stage2", "deathhandler santaStage2Death"}, {"dash"}},
-        {"data/dynamic/santa3.txt", 150,
-         {"ai_move ai_santa_move_stage3", "ai_close_attack ai_santa_stage3", "deathhandler santaDeath"}, {}},
-        {"data/dynamic/santa_arm_left.txt", 40, {"ai_move ai_santa_arm_move", "ai_close_attack ai_noattack"}, {}},
-        {"data/dynamic/santa_arm_right.txt", 40, {"ai_move ai_santa_arm_move", "ai_close_attack ai_noattack"}, {}},
-        {"data/dynamic/santa_fist_left.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack", "damagepc 10"}, {}},
-        {"data/dynamic/santa_fist_right.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack", "damagepc 10"}, {}},
         // World 2.
         {"data/dynamic/brainiac.txt", 12,
          {"ai_move ai_distance", "ai_range_attack ai_shooter", "missile data/dynamic/machine_gun.txt", "reloadtime 1500"}, {}},
