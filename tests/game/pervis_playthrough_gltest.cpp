@@ -289,8 +289,9 @@ TEST_F(PervisPlayThroughTest, PervisGreetsFightsThroughHisFourStagesFallsAndSays
     std::vector<Flying> flying;
     for (int pass = 0; pass < 8000; ++pass) {
         if (gUIState == UIStateConversation) {
+            // The record of a critter gone from play may already serve another.
             const bool alive = inPlay(kPervis) == pervis;
-            const double hp = toDouble(pervis->hitpoints);
+            const double hp = alive ? toDouble(pervis->hitpoints) : 0;
             const std::string text = readAndAnswer();
             if (alive) {
                 ++taunts;
@@ -367,7 +368,7 @@ TEST_F(PervisPlayThroughTest, PervisGreetsFightsThroughHisFourStagesFallsAndSays
     // seconds and comes back at 100, 80, 60 and 40 percent. Two things may take a stage's place, as his
     // behaviour has it: a hit while a blink's "tele" is under way (the blink goes on, the stage is passed), and
     // the last one, when the shots already on their way kill him before he is gone.
-    ASSERT_EQ(stages.size(), 4u) << "stage " << gPervisStage << ", hit points " << toDouble(pervis->hitpoints);
+    ASSERT_EQ(stages.size(), 4u) << "stage " << gPervisStage << ", hit points when last seen " << lastHp;
     EXPECT_EQ(gPervisStage, 4);
     const double below[4] = {0.8, 0.6, 0.4, 0.2};
     const double regainedTo[4] = {1.0, 0.8, 0.6, 0.4};
