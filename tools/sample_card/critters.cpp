@@ -297,7 +297,7 @@ void writePlayerShots(const CardWriter& card, SpriteWriter& sprites) {
             .set("damagenpc", s.damage)
             .set("diameter", s.diameter)
             .set("mass", 0.5)
-            .set("friction", 0)
+            .set("friction", 0)  // the default friction stops a shot within two tiles of the muzzle
             .set("collisionradius", s.diameter / 2)
             .set("animOnHit", "data/dynamic/flash_purple.txt")
             .set("sizeOfAnimOnHit", 0.5)
@@ -670,15 +670,6 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         {"data/dynamic/grim1.txt", 20, {"ai_move ai_teleport", melee, "damagepc 12"}, {"tele"}},
         {"data/dynamic/ghost2.txt", 8,
          {"ai_move ai_wander", "ai_range_attack ai_shooter", "missile data/dynamic/snowball.txt", "reloadtime 2200"}, {}},
-        {"data/dynamic/pervis.txt", 250,
-         {"ai_move ai_pervismove", "ai_close_attack ai_pervisattack", "deathhandler pervisDeath"}, {"tele", "aoe"}},
-        {"data/dynamic/pervis_nc.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack"}, {}},
-        {"data/dynamic/chair_purple.txt", 6, {"ai_move ai_bumper", melee, "damagepc 5"}, {}},
-        {"data/dynamic/chair_red.txt", 6, {"ai_move ai_bumper", melee, "damagepc 5"}, {}},
-        {"data/dynamic/chair_green.txt", 6, {"ai_move ai_bumper", melee, "damagepc 5"}, {}},
-        {"data/dynamic/armoirfly.txt", 16, {"ai_move ai_erratic", melee, "damagepc 8"}, {}},
-        {"data/dynamic/candleabrafly.txt", 10, {"ai_move ai_erratic", melee, "damagepc 6"}, {}},
-        {"data/dynamic/wardrobe1.txt", 20, {"ai_move ai_ambush", melee, "damagepc 10"}, {"pop"}},
         // World 4.
         {"data/dynamic/wonderland/caterpillar_boss.txt", 200,
          {"ai_move ai_snake", "ai_range_attack ai_shooter", "missile data/dynamic/mother_bullet_leaf.txt",
