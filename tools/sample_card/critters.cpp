@@ -417,6 +417,7 @@ void writeMonsters(const CardWriter& card, SpriteWriter& sprites) {
             .set("diameter", 0.3)
             .set("mass", 0.5)
             .set("collisionradius", 0.15)
+            .set("friction", 0)  // as the avatar's shots: the default friction drops a shot within two tiles
             .set("animOnHit", "data/dynamic/flash_purple.txt")
             .set("sizeOfAnimOnHit", 0.4);
         def.line("noshadow");
@@ -530,6 +531,7 @@ void writeMonsterShot(const CardWriter& card, SpriteWriter& sprites, const std::
         .set("diameter", 0.35)
         .set("mass", 0.5)
         .set("collisionradius", 0.17)
+        .set("friction", 0)
         .set("animOnHit", "data/dynamic/flash_red.txt")
         .set("sizeOfAnimOnHit", 0.4);
     def.line("noshadow");
