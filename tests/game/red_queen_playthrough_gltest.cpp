@@ -14,6 +14,7 @@
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/player_weapons.h"
+#include "engine/file_layer.h"
 #include "engine/globals.h"
 #include "game/main_loop.h"
 #include "platform/clock.h"
@@ -63,6 +64,7 @@ class RedQueenPlayThroughTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
+        keepMissingNames(true);
         clock.now = 50000;
         attachGameTestDoubles(&clock, &kit, home.root());
         resetAndBindGame();
@@ -70,7 +72,17 @@ protected:
         resetSaveFile();
         connectKeysAndStartGame();
     }
-    void TearDown() override { detachGame(); }
+    void TearDown() override {
+        detachGame();
+        keepMissingNames(false);
+    }
+    // Every file the fight asked for (pictures, definitions, animations, sounds, conversations) was
+    // on the card.
+    static void expectEveryNameOnTheCard() {
+        std::string list;
+        for (const std::string& name : missingNames()) list += "\n  " + name;
+        EXPECT_TRUE(missingNames().empty()) << missingNames().size() << " names not on the card:" << list;
+    }
 
     void passes(int n) {
         for (int i = 0; i < n; ++i) {
@@ -298,6 +310,7 @@ TEST_F(RedQueenPlayThroughTest, TheCheshireHuntsInTwoPhasesAndIsShotDownWithItsB
     playFor(1500);
     EXPECT_EQ(liveCount("cheshire_body"), 0) << "its body goes with it";
     EXPECT_EQ(gPlayer->keysHeld, keys + 1);
+    expectEveryNameOnTheCard();
 }
 
 // The throne room's doorway opens the Queen's greeting; she waits on her spot until the avatar
@@ -399,6 +412,7 @@ TEST_F(RedQueenPlayThroughTest, TheRedQueenFightsThroughHerStagesAndHerDeathLead
     EXPECT_EQ(gUIState, UIStatePlay);
     EXPECT_STREQ(gCurrentMapPath, "data/maps/5_1_CT.rux") << "on to the temple";
     EXPECT_NE(gPlayer, nullptr);
+    expectEveryNameOnTheCard();
 }
 
 }  // namespace
