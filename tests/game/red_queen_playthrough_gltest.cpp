@@ -296,11 +296,17 @@ TEST_F(RedQueenPlayThroughTest, TheCheshireHuntsInTwoPhasesAndIsShotDownWithItsB
     const int32_t keys = gPlayer->keysHeld;
     const Fixed full = cat->hitpoints;
     bool hurt = false;
-    // Anywhere above the throne room: the den and the corridors round it.
-    const Area above{static_cast<float>(catX) - 12.0f, static_cast<float>(catY) - 6.0f,
-                     static_cast<float>(catX) + 13.0f, static_cast<float>(catY) + 5.0f};
-    for (int i = 0; i < 2000 && liveCritterFrom(kCatFace) == cat; ++i) {
-        if (i % 5 == 0) standToShoot(cat, 2.0f, above);
+    // The den, the corridors round it and the top row of the throne room, out of the Queen's
+    // reach: the cat goes where it likes, the avatar after it.
+    const Area around{static_cast<float>(catX) - 12.0f, static_cast<float>(catY) - 6.0f,
+                      static_cast<float>(catX) + 13.0f, static_cast<float>(catY) + 6.0f};
+    for (int i = 0; i < 2500 && liveCritterFrom(kCatFace) == cat; ++i) {
+        if (gUIState == UIStateConversation) {  // pushed onto the throne room's doorway
+            holdFireKey(0);
+            readThroughConversation();
+            continue;
+        }
+        if (i % 5 == 0) standToShoot(cat, 2.0f, around);
         passes(1);
         if (cat->hitpoints < full) hurt = true;
     }
