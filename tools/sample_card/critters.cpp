@@ -691,10 +691,6 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         {"data/dynamic/candleabrafly.txt", 10, {"ai_move ai_erratic", melee, "damagepc 6"}, {}},
         {"data/dynamic/wardrobe1.txt", 20, {"ai_move ai_ambush", melee, "damagepc 10"}, {"pop"}},
         // World 4.
-        {"data/dynamic/wonderland/caterpillar_boss.txt", 200,
-         {"ai_move ai_snake", "ai_range_attack ai_shooter", "missile data/dynamic/mother_bullet_leaf.txt",
-          "deathhandler caterpillarDeath"},
-         {"body", "legs", "tail"}},
         {"data/dynamic/wonderland/card_diamonds.txt", 14, {"ai_move ai_patrol", "ai_range_attack ai_multi_shot",
                                                            "missile data/dynamic/toy_bullet.txt", "reloadtime 2000"}, {}},
         {"data/dynamic/wonderland/card_hearts.txt", 14, {"ai_move ai_intercept", melee, "damagepc 8"}, {}},

@@ -1,8 +1,9 @@
-// The last fights of Alice's Blunderland, on 4-4: the Cheshire cat in its den and the Red Queen on
-// her throne. Every animation their behaviours ask for by name is here, with the ones every monster
-// has ("idle", "run", "walk", "gethit", "die", "spawn"); so are the Queen's cards, the card soldiers
-// they turn into, her card bullets and mushroom blast, the cat's body, grin shots and paws, the
-// static object that stands the Queen on her spot and the three conversations of her fight.
+// The bosses of Alice's Blunderland: the caterpillar of 4-1, and the world's last fights on 4-4,
+// the Cheshire cat in its den and the Red Queen on her throne. Every animation their behaviours
+// ask for by name is here, with the ones every monster has ("idle", "run", "walk", "gethit", "die",
+// "spawn"); so are the Queen's cards, the card soldiers they turn into, her card bullets and
+// mushroom blast, the cat's body, grin shots and paws, the static object that stands the Queen on
+// her spot, the caterpillar's smoke rings and the conversations of the fights.
 //
 // Drawn as the other monsters are: a round body of the critter's own colour with a white nose the
 // way it faces and a dot that walks round it from frame to frame; the Queen's actions each have a
@@ -273,7 +274,33 @@ void writeCheshire(const CardWriter& card, Sprites& sprites) {
     }
 }
 
-// ---- The conversations of the Queen's fight ----
+// ---- The caterpillar of 4-1 ----
+
+void writeCaterpillar(const CardWriter& card, Sprites& sprites) {
+    // The boss grows its body behind its head piece by piece ("body" on every other piece,
+    // "tail" on the last), crawls and rushes at the player and blows smoke rings; a piece whose
+    // leader is shot down stands up ("standup") as the head of the rest. The last piece of the
+    // last caterpillar leaves the mushroom behind.
+    const std::string t = "caterpillar_boss";
+    writeCast(card, sprites,
+              {"data/dynamic/wonderland/caterpillar_boss.txt", t, {90, 200, 80}, 10.0,
+               {"hitpoints 10", "diameter 1.0", "collisionradius 0.45", "movespeed 3", "snakeLength 4", "damagepc 6",
+                "ai_move ai_snake", "ai_range_attack ai_shooter", "ai_close_attack ai_shooter",
+                "missile data/dynamic/wonderland/caterpillar_smoke_ring.txt", "reloadtime 150", "shootrange 8",
+                "isAlwaysShooting 1", "bulletspeed 10", "bulletlife 1500", "deathhandler caterpillarDeath",
+                soundKey("hitSound", kHit), soundKey("deathSound", kDeath),
+                "animOnDestroyed data/dynamic/blood_splat_01_grn.txt", "sizeOfAnimOnDestroyed 1.0"},
+               {{"fire", t + "_fire", 3, 12.0, 2, {160, 240, 120}},
+                {"melee", t + "_fire", 3, 12.0, 2, {160, 240, 120}},
+                {"body", t + "_body", 4, 10.0, 0, {70, 170, 60}},
+                {"legs", t + "_legs", 4, 12.0, 0, {60, 150, 60}},
+                {"tail", t + "_tail", 4, 10.0, 0, {120, 220, 100}},
+                {"standup", t + "_standup", 4, 10.0, 0, {200, 255, 160}, Growth::Grows}}});
+    writeShot(card, sprites, "data/dynamic/wonderland/caterpillar_smoke_ring.txt", "caterpillar_smoke_ring",
+              {200, 200, 230}, {"damagepc 4"});
+}
+
+// ---- The conversations ----
 
 std::string lines(std::initializer_list<const char*> ls) {
     std::string s;
@@ -299,6 +326,9 @@ void writeConversations(const CardWriter& card) {
                                    "I am not afraid"));
         card.writeCrlfText(folder + "4_4_AB_Alice2.txt",
                            onePage("She is tiring! Her crown is slipping.#Keep at it!", "On it"));
+        card.writeCrlfText(folder + "4_1_AB_Kahuna2.txt",
+                           onePage("The caterpillar's mushroom! One bite and the world turns over.#Hold on tight.",
+                                   "Here goes"));
         card.writeCrlfText(folder + "4_4_AB_Alice3.txt",
                            onePage("The Queen is beaten and her cards are only paper.#The temple waits beyond.",
                                    "On to the temple"));
@@ -307,9 +337,10 @@ void writeConversations(const CardWriter& card) {
 
 }  // namespace
 
-SAMPLE_CARD_PART("the Red Queen and the Cheshire cat", 21) {
+SAMPLE_CARD_PART("the bosses of Alice's Blunderland", 21) {
     Sprites sprites(ctx.card);
     writeRedQueen(ctx.card, sprites);
     writeCheshire(ctx.card, sprites);
+    writeCaterpillar(ctx.card, sprites);
     writeConversations(ctx.card);
 }

@@ -1,10 +1,11 @@
-// The last level of Alice's Blunderland played by the real game in-process (the program's own
+// The bosses of Alice's Blunderland played by the real game in-process (the program's own
 // bindings, the headless window, the main loop's passes on a clock the test moves): from a new game
-// the avatar walks onto every way out up to 4-4, steps into the Cheshire's den and shoots the cat
-// down, then walks into the throne room, where the Red Queen wakes, throws her cards and bullets
-// and mushrooms on her own, and falls to the avatar's laser; her death opens the last conversation
-// of the world and carries the avatar on to the temple. The test moves the avatar and holds keys;
-// every stage, attack and death comes from the game's own AI and combat.
+// the avatar walks onto every way out up to the boss's level, steps into its room and fights it
+// with the laser: the caterpillar of 4-1, whose mushroom carries the avatar to 4-2; on 4-4 the
+// Cheshire cat in its den and the Red Queen, who wakes, throws her cards and bullets and mushrooms
+// on her own and falls, her death opening the world's last conversation and the way to the temple.
+// The test moves the avatar and holds keys; every stage, attack and death comes from the game's
+// own AI and combat.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -34,8 +35,12 @@
 namespace {
 
 constexpr uint32_t kPassMs = 20;
-constexpr int kQueenLevel = 14;  // 4-4 in the level table
+constexpr int kCaterpillarLevel = 11;  // 4-1 in the level table
+constexpr int kQueenLevel = 14;        // 4-4
 constexpr uint16_t kCheshireKind = 129;
+constexpr uint16_t kCaterpillarKind = 911;
+constexpr const char* kCaterpillar = "data/dynamic/wonderland/caterpillar_boss.txt";
+constexpr const char* kMushroom = "data/static/285 - mushroompickup.txt";
 constexpr uint16_t kQueenObject = 744;
 constexpr const char* kQueen = "data/dynamic/wonderland/red_queen.txt";
 constexpr const char* kCatFace = "data/dynamic/cheshire_face.txt";
@@ -60,7 +65,14 @@ int liveCount(const char* part) {
 }
 bool playing(const Critter* c, const char* anim) { return c->lowerAnim && std::strcmp(c->lowerAnim->name, anim) == 0; }
 
-class RedQueenPlayThroughTest : public GlTest {
+int liveMadeFrom(const char* file) {
+    int n = 0;
+    for (Critter* c = gLiveCritterList; c; c = c->next)
+        if (madeFrom(c, file) && !c->bDying) ++n;
+    return n;
+}
+
+class WonderlandBossPlayThroughTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
@@ -223,21 +235,26 @@ protected:
         }
     }
 
-    // From a new game onto every way out up to 4-4, then a first look round: where the den's
-    // cat and the Queen's spot are, and the way the fire keys shoot.
-    void arriveAtTheLastLevelOfTheWorld() {
+    // From a new game onto every way out before level `level` of the table.
+    void walkToLevel(int level) {
         startNewGame();
         ASSERT_EQ(gUIState, UIStatePlay);
-        for (int level = 0; level < kQueenLevel; ++level) {
+        for (int l = 0; l < level; ++l) {
             ASSERT_NE(gPlayer, nullptr);
-            ASSERT_STREQ(gCurrentMapPath, levelMapPath(level));
+            ASSERT_STREQ(gCurrentMapPath, levelMapPath(l));
             playFor(300);
             walkOntoTheWayOut();
             if (HasFatalFailure()) return;
         }
-        ASSERT_STREQ(gCurrentMapPath, "data/maps/4_4_AB.rux");
+        ASSERT_STREQ(gCurrentMapPath, levelMapPath(level));
         ASSERT_NE(gPlayer, nullptr);
         playFor(300);
+    }
+    // From a new game onto every way out up to 4-4, then a first look round: where the den's
+    // cat and the Queen's spot are, and the way the fire keys shoot.
+    void arriveAtTheLastLevelOfTheWorld() {
+        walkToLevel(kQueenLevel);
+        if (HasFatalFailure()) return;
         for (int x = 1; x < 255; ++x)
             for (int y = 1; y < 255; ++y) {
                 if (gWorld->rows[x][y].triggerId == kCheshireKind) catX = x, catY = y;
@@ -260,7 +277,7 @@ protected:
 // The cat comes out when the avatar steps into its den, hunts and spits, circles unseen while
 // its paws strike, shows itself again, and falls to the laser with its body; the avatar holds
 // its key.
-TEST_F(RedQueenPlayThroughTest, TheCheshireHuntsInTwoPhasesAndIsShotDownWithItsBody) {
+TEST_F(WonderlandBossPlayThroughTest, TheCheshireHuntsInTwoPhasesAndIsShotDownWithItsBody) {
     arriveAtTheLastLevelOfTheWorld();
     if (HasFatalFailure()) return;
     EXPECT_EQ(liveCritterFrom(kCatFace), nullptr) << "the cat waits for the avatar";
@@ -324,7 +341,7 @@ TEST_F(RedQueenPlayThroughTest, TheCheshireHuntsInTwoPhasesAndIsShotDownWithItsB
 // mushroom thrown or eaten, the rapid barrage close by. The laser brings her down, with a word at
 // half her health; her death opens the world's last conversation and carries the avatar on to
 // the temple.
-TEST_F(RedQueenPlayThroughTest, TheRedQueenFightsThroughHerStagesAndHerDeathLeadsOnToTheTemple) {
+TEST_F(WonderlandBossPlayThroughTest, TheRedQueenFightsThroughHerStagesAndHerDeathLeadsOnToTheTemple) {
     arriveAtTheLastLevelOfTheWorld();
     if (HasFatalFailure()) return;
     int doorX = -1;
@@ -349,7 +366,8 @@ TEST_F(RedQueenPlayThroughTest, TheRedQueenFightsThroughHerStagesAndHerDeathLead
     EXPECT_EQ(liveCount("red_queen_card_"), 0);
     const Fixed full = queen->hitpoints;
     const float roomX = static_cast<float>(queenX) - 1.0f, roomY = static_cast<float>(queenY) - 0.5f;
-    const Area throneRoom{roomX - 12.0f, roomY - 5.5f, roomX + 12.0f, roomY + 5.5f};
+    // Shrunk she wanders, out through the doorway too: the avatar goes after her anywhere.
+    const Area anywhere{roomX - 12.0f, roomY - 17.0f, roomX + 12.0f, roomY + 5.5f};
 
     // Near her she transforms and turns to the fight.
     setCritterPositionXY(gPlayer, queen->myPos.x, queen->myPos.y - 3.0_fx);
@@ -389,14 +407,14 @@ TEST_F(RedQueenPlayThroughTest, TheRedQueenFightsThroughHerStagesAndHerDeathLead
 
     // The laser brings her down: at half her health she says so, at the end she falls.
     bool hurt = false, halfway = false;
-    for (int i = 0; i < 3000 && liveCritterFrom(kQueen) == queen; ++i) {
+    for (int i = 0; i < 4000 && liveCritterFrom(kQueen) == queen; ++i) {
         if (gUIState == UIStateConversation) {
             holdFireKey(0);
             halfway = halfway || conversationText().find("tiring") != std::string::npos;
             readThroughConversation();
             continue;
         }
-        if (i % 5 == 0) standToShoot(queen, 2.5f, throneRoom);
+        if (i % 5 == 0) standToShoot(queen, 2.5f, anywhere);
         passes(1);
         watch();
         if (queen->hitpoints < full) hurt = true;
@@ -418,6 +436,74 @@ TEST_F(RedQueenPlayThroughTest, TheRedQueenFightsThroughHerStagesAndHerDeathLead
     EXPECT_EQ(gUIState, UIStatePlay);
     EXPECT_STREQ(gCurrentMapPath, "data/maps/5_1_CT.rux") << "on to the temple";
     EXPECT_NE(gPlayer, nullptr);
+    expectEveryNameOnTheCard();
+}
+
+// 4-1: the caterpillar comes out of its spawn tile when the avatar steps into its den, grows its
+// body behind its head and blows smoke rings; shot down piece by piece, its last piece leaves the
+// mushroom, whose taking opens the conversation, turns the world over and carries the avatar to
+// 4-2.
+TEST_F(WonderlandBossPlayThroughTest, TheCaterpillarIsShotDownPieceByPieceAndItsMushroomLeadsOnTo42) {
+    walkToLevel(kCaterpillarLevel);
+    if (HasFatalFailure()) return;
+    int kx = -1, ky = -1;
+    for (int x = 1; x < 255; ++x)
+        for (int y = 1; y < 255; ++y)
+            if (gWorld->rows[x][y].triggerId == kCaterpillarKind) kx = x, ky = y;
+    ASSERT_GE(kx, 0) << "the caterpillar's spawn tile";
+    standAt(kx - 3, ky + 2);  // the corridor below the den
+    learnTheLaserWay();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(liveMadeFrom(kCaterpillar), 0) << "it waits for the avatar";
+    walkUntilY(hostkey::Up, static_cast<float>(ky) - 0.3f);
+    ASSERT_GT(liveMadeFrom(kCaterpillar), 0) << "crossing the den's sources brings it out";
+
+    // Left alone, it grows to its full length and blows smoke rings at the avatar.
+    bool grown = false, smoke = false;
+    for (int i = 0; i < 500 && !(grown && smoke); ++i) {
+        passes(1);
+        grown = grown || liveMadeFrom(kCaterpillar) >= 4;
+        smoke = smoke || liveCount("caterpillar_smoke_ring") > 0;
+    }
+    EXPECT_TRUE(grown) << "its body grows behind its head";
+    EXPECT_TRUE(smoke) << "it blows smoke rings";
+
+    // The laser takes it apart, whichever piece is nearest; its last piece leaves the mushroom.
+    const Area den{static_cast<float>(kx) - 9.0f, static_cast<float>(ky) - 2.0f, static_cast<float>(kx) + 8.0f,
+                   static_cast<float>(ky) + 3.0f};
+    for (int i = 0; i < 2500 && liveMadeFrom(kCaterpillar) > 0; ++i) {
+        if (i % 5 == 0) {
+            Critter* piece = nullptr;
+            for (Critter* c = gLiveCritterList; c && !piece; c = c->next)
+                if (madeFrom(c, kCaterpillar) && !c->bDying) piece = c;
+            if (piece) standToShoot(piece, 2.0f, den);
+        }
+        passes(1);
+        if (liveMadeFrom(kCaterpillar) > 0) {
+            ASSERT_EQ(liveMadeFrom(kMushroom), 0) << "no mushroom while a piece lives";
+        }
+    }
+    holdFireKey(0);
+    ASSERT_EQ(liveMadeFrom(kCaterpillar), 0) << "the laser takes every piece";
+    Critter* mushroom = nullptr;
+    for (int i = 0; i < 100 && !mushroom; ++i) {
+        passes(1);
+        for (Critter* c = gLiveCritterList; c && !mushroom; c = c->next)
+            if (madeFrom(c, kMushroom)) mushroom = c;
+    }
+    ASSERT_NE(mushroom, nullptr) << "the last piece leaves the mushroom";
+    playFor(1000);  // it flies up and lands
+
+    // The avatar takes it.
+    setCritterPositionXY(gPlayer, mushroom->myPos.x, mushroom->myPos.y);
+    for (int i = 0; i < 50 && gUIState == UIStatePlay; ++i) passes(1);
+    ASSERT_EQ(gUIState, UIStateConversation) << "taking the mushroom opens the conversation";
+    EXPECT_NE(conversationText().find("mushroom"), std::string::npos) << conversationText();
+    EXPECT_LT(gScreenFlipTarget, 0.0_fx) << "the world turns over";
+    readThroughConversation();
+    playFor(2000);
+    EXPECT_EQ(gUIState, UIStatePlay);
+    EXPECT_STREQ(gCurrentMapPath, "data/maps/4_2_AB.rux") << "on to 4-2";
     expectEveryNameOnTheCard();
 }
 
