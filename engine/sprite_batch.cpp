@@ -184,7 +184,8 @@ void drawPending() {
 // first sprite after a hand-over does not stand in a batch of its own.
 void inheritFromGl() {
     Batch& b = gBatch;
-    auto inherit = [&b](int field, int64_t v) {
+    auto inherit = [](int field, int64_t v) {
+        Batch& b = gBatch;
         if (b.wanted[field] != kAsGlHasIt) return;
         b.wanted[field] = v;
         b.applied[field] = v;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,9 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!isEntryName(name)) continue;
         if (isFolder) {
             fs::create_directory(folder / std::string(name), ec);
-        } else if (!fs::is_directory(folder / std::string(name), ec)) {  // a folder of that name came first
-            writeCardFile("data/static/" + std::string(name), reinterpret_cast<const uint8_t*>(text.data()),
-                          text.size());
+        } else {
+            // The card writer folds case as the card does: a folder of that name may have come first.
+            try {
+                writeCardFile("data/static/" + std::string(name), reinterpret_cast<const uint8_t*>(text.data()),
+                              text.size());
+            } catch (const std::runtime_error&) {
+                continue;
+            }
         }
         // The number the name starts with, and its neighbours.
         int n = 0;
