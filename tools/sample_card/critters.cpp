@@ -235,13 +235,16 @@ void writeAvatar(const CardWriter& card, SpriteWriter& sprites) {
     writeDefinition(card, "data/dynamic/cadBury.txt", body);
 }
 
-// A splat or flash that plays once where it was spawned and is gone.
+// A splat or flash that plays once where it was spawned and is gone. It is ethereal: a solid
+// splat would stop the next shot where the last one hit, and a stream of shots would never get
+// past its own splats.
 void writeEffect(const CardWriter& card, SpriteWriter& sprites, const std::string& file, const std::string& texture,
                  Colour colour, int frames) {
     const Look look{colour, 12.0, true};
     sprites.frames(texture, 1, look);
     DefinitionText def = DefinitionText::withTexture(texture);
     def.set("diameter", 1.0).set("hitpoints", 1).set("ai_move", "ai_nomove").set("ai_close_attack", "ai_noattack");
+    def.set("ethereal", 1);
     def.line("noshadow");
     addAnims(def, sprites, {{"spawn", texture + "_anim", frames, 18.0, {kDeleteOnComplete}}}, look);
     writeDefinition(card, "data/dynamic/" + file + ".txt", def);
@@ -299,7 +302,8 @@ void writePlayerShots(const CardWriter& card, SpriteWriter& sprites) {
             .set("collisionradius", s.diameter / 2)
             .set("animOnHit", "data/dynamic/flash_purple.txt")
             .set("sizeOfAnimOnHit", 0.5)
-            .set("spawnSound", sound("cad_shoot"));
+            .set("spawnSound", sound("cad_shoot"))
+            .set("friction", 0.0);  // shots fly on: the default friction stops them within a tile
         def.line("noshadow");
         for (const std::string& line : s.extra) def.line(line);
         for (const Anim& a : buffs) def.anim(a.name, a.texture);
@@ -529,7 +533,8 @@ void writeMonsterShot(const CardWriter& card, SpriteWriter& sprites, const std::
         .set("mass", 0.5)
         .set("collisionradius", 0.17)
         .set("animOnHit", "data/dynamic/flash_red.txt")
-        .set("sizeOfAnimOnHit", 0.4);
+        .set("sizeOfAnimOnHit", 0.4)
+        .set("friction", 0.0);  // shots fly on: the default friction stops them within a tile
     def.line("noshadow");
     for (const std::string& line : extra) def.line(line);
     writeDefinition(card, file, def);
@@ -606,8 +611,7 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
                              "data/dynamic/planetx/bm_healthgen_bullet.txt", "data/dynamic/machine_gun.txt",
                              "data/dynamic/wonderland/red_queen_spade_bullet_direct_explosive.txt",
                              "data/dynamic/wonderland/red_queen_diamond_bullet_shotgun.txt",
-                             "data/dynamic/wonderland/red_queen_club_bullet_artillery.txt",
-                             "data/dynamic/finallevel/noggin_spread.txt"})
+                             "data/dynamic/wonderland/red_queen_club_bullet_artillery.txt"})
         writeMonsterShot(card, sprites, shot);
     writeMonsterShot(card, sprites, "data/dynamic/wonderland/red_queen_heart_bullet_homing.txt",
                      {"ai_move ai_homingmissile"});
@@ -731,22 +735,6 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         {"data/dynamic/wonderland/card_clubs_rq.txt", 10, {"ai_move ai_patrol", "ai_range_attack ai_shooter", "missile data/dynamic/wonderland/red_queen_club_bullet_artillery.txt"}, {}},
         {"data/dynamic/wonderland/card_hearts_rq.txt", 10, {"ai_move ai_patrol", "ai_range_attack ai_shooter", "missile data/dynamic/wonderland/red_queen_heart_bullet_homing.txt"}, {}},
         {"data/dynamic/wonderland/card_spades_rq.txt", 10, {"ai_move ai_patrol", "ai_range_attack ai_shooter", "missile data/dynamic/wonderland/red_queen_spade_bullet_direct_explosive.txt"}, {}},
-        // World 5.
-        {"data/dynamic/finallevel/noggin.txt", 400,
-         {"ai_move ai_noggin_move", "ai_close_attack ai_noggin_attack", "deathhandler shubnogginsplitterDeath"}, {"egg"}},
-        {"data/dynamic/finallevel/noggin_egg.txt", 20, {"ai_move ai_alien_egg", "ai_close_attack ai_noattack", "deathhandler nogginEgg_deathHandler"}, {}},
-        {"data/dynamic/finallevel/alien_egg.txt", 20,
-         {"ai_move ai_alien_egg", "ai_close_attack ai_noattack", "deathhandler alienEgg_deathHandler"}, {}},
-        {"data/dynamic/finallevel/grub1.txt", 6, {"ai_move ai_intercept", melee, "damagepc 5", "movespeed 5"}, {}},
-        {"data/dynamic/finallevel/grub5.txt", 6, {"ai_move ai_erratic", melee, "damagepc 5", "movespeed 5"}, {}},
-        {"data/dynamic/finallevel/grub7.txt", 6, {"ai_move ai_wander", melee, "damagepc 5", "movespeed 5"}, {}},
-        {"data/dynamic/finallevel/tentacle_1_machinegun.txt", 40, {"ai_move ai_tentacle_1_move", "ai_close_attack ai_tentacle_1_attack", "missile data/dynamic/machine_gun.txt"}, {"pop"}},
-        {"data/dynamic/finallevel/tentacle_2_missilelauncher.txt", 40, {"ai_move ai_tentacle_2_move", "ai_close_attack ai_tentacle_2_attack", "missile data/dynamic/santa_rocket_g.txt"}, {"pop"}},
-        {"data/dynamic/finallevel/tentacle_3_charge.txt", 40, {"ai_move ai_tentacle_3_move", "ai_close_attack ai_tentacle_3_attack", "damagepc 10"}, {"pop"}},
-        {"data/dynamic/finallevel/tentacle_4_dblshot.txt", 40, {"ai_move ai_tentacle_4_move", "ai_close_attack ai_tentacle_4_attack", "missile data/dynamic/finallevel/noggin_spread.txt"}, {"pop"}},
-        {"data/dynamic/finallevel/tentacle_5_triplehoming.txt", 40, {"ai_move ai_tentacle_5_move", "ai_close_attack ai_tentacle_5_attack", "missile data/dynamic/wonderland/red_queen_heart_bullet_homing.txt"}, {"pop"}},
-        {"data/dynamic/finallevel/tentacle_6_360_spinshot.txt", 40, {"ai_move ai_tentacle_6_move", "ai_close_attack ai_tentacle_6_attack", "missile data/dynamic/machine_gun.txt"}, {"pop"}},
-        {"data/dynamic/finallevel/tentacle_7_artillery.txt", 40, {"ai_move ai_tentacle_7_move", "ai_close_attack ai_tentacle_7_attack", "missile data/dynamic/santa_rocket_r.txt"}, {"pop"}},
     };
     for (const Creature& c : creatures) writeCreature(card, sprites, c);
 }
