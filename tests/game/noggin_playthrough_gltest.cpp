@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "critters/critter.h"
+#include "critters/boss_noggin.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/player_weapons.h"
@@ -141,6 +142,22 @@ protected:
     void answerConversation() {
         for (int i = 0; i < 100 && gUIState == UIStateConversation; ++i) tap(hostkey::Return);
     }
+    // Holds the arrow keys toward a point of the map (turned round while the screen is flipped);
+    // the avatar's own position lets them go.
+    void walkToward(const Vec3& at) {
+        const bool flipped = gScreenFlip > 0.5_fx;
+        const float dx = fixedToFloat(at.x - gPlayer->myPos.x), dy = fixedToFloat(at.y - gPlayer->myPos.y);
+        auto hold = [](int32_t key, bool on, bool& held) {
+            if (on != held) postTestKey(on ? HostKeyEvent::Kind::Down : HostKeyEvent::Kind::Up, key);
+            held = on;
+        };
+        const bool right = dx > 0.2f, left = dx < -0.2f, down = dy > 0.2f, up = dy < -0.2f;
+        hold(hostkey::Right, flipped ? left : right, myHeld[0]);
+        hold(hostkey::Left, flipped ? right : left, myHeld[1]);
+        hold(hostkey::Down, flipped ? up : down, myHeld[2]);
+        hold(hostkey::Up, flipped ? down : up, myHeld[3]);
+    }
+    bool myHeld[4] = {};
     std::string npcText() const {
         return currentConvNode > 0 && currentConvNode < kConvNodeCount ? gConvNodes[currentConvNode].npcText : "";
     }
@@ -264,12 +281,31 @@ TEST_F(NogginPlayThroughTest, TheNogginIsFoughtThroughItsStagesAndItsFallEndsThe
     EXPECT_GT(log.tentacleShots, 0) << "the awake tentacles shoot at the avatar";
     EXPECT_EQ(noggin->hitpoints, fixedFromInt(noggin->def->hitpoints)) << "nothing hurt it yet";
 
+    // Above the Noggin the avatar is in the way of no spread: the Noggin backs off and turns to its
+    // drain ring (stage 6) while the avatar stays there.
+    {
+        const Vec3 above = {noggin->myPos.x + 2_fx, noggin->myPos.y - 2.5_fx, fixedZero};
+        const int drainsBefore = log.nogginShots["data/dynamic/finallevel/noggin_lsdrain.txt"];
+        bool stageSix = false;
+        for (int i = 0; i < 600 && log.nogginShots["data/dynamic/finallevel/noggin_lsdrain.txt"] == drainsBefore;
+             ++i) {
+            walkToward(above);
+            passes(1);
+            watch();
+            stageSix |= noggin->aiState[92] == 6;
+        }
+        walkToward(gPlayer->myPos);
+        EXPECT_TRUE(stageSix);
+        EXPECT_GT(log.nogginShots["data/dynamic/finallevel/noggin_lsdrain.txt"], drainsBefore) << "the drain ring";
+        EXPECT_EQ(static_cast<int8_t>(noggin->aiState[51]), 0) << "no retreat counted: it was not hurt";
+    }
+
     // The fight: the avatar's laser wears the Noggin down; every 5 percent it backs away and
     // starts its attack again.
     const Fixed full = noggin->hitpoints;
     bool hurt = false, secondWind = false;
     int retreats = 0;
-    shootTheNogginDown([this](int n) { passes(n); }, [&] {
+    auto afterPass = [&] {
         watch();
         if (!isLiveCritter(noggin) || !isAlive(noggin)) return;
         hurt |= noggin->hitpoints < full;
@@ -280,7 +316,25 @@ TEST_F(NogginPlayThroughTest, TheNogginIsFoughtThroughItsStagesAndItsFallEndsThe
             EXPECT_EQ(gPlayer->bEthereal, 1);
             EXPECT_EQ(gPlayer->hitpoints, fixedFromInt(gPlayer->def->hitpoints));
         }
-    });
+    };
+    // Between bursts, once a thrown egg has landed as an alien egg, the avatar walks up to it and
+    // it hatches grubs.
+    int grubs = 0;
+    for (int burst = 0; burst < 80 && gUIState == UIStatePlay && liveNoggin(); ++burst) {
+        shootTheNogginDown([this](int n) { passes(n); }, afterPass, 50);
+        Critter* egg = liveFrom("data/dynamic/finallevel/alien_egg.txt");
+        if (grubs > 0 || !egg || !liveNoggin()) continue;
+        for (int i = 0; i < 300 && grubs == 0 && isLiveCritter(egg) && gUIState == UIStatePlay; ++i) {
+            walkToward(egg->myPos);
+            passes(1);
+            afterPass();
+            grubs = gGrubCount;
+        }
+        walkToward(gPlayer->myPos);  // stand
+    }
+    EXPECT_GT(log.nogginShots["data/dynamic/finallevel/noggin_egg.txt"], 0) << "the Noggin throws eggs";
+    EXPECT_GT(log.alienEggs, 0) << "its eggs land as alien eggs";
+    EXPECT_GE(grubs, 2) << "an alien egg hatches two to four grubs when the avatar comes near";
     EXPECT_TRUE(hurt) << "the avatar's shots wear the Noggin down";
     EXPECT_GE(retreats, 3) << "it backs away each time it loses another 5 percent";
     EXPECT_TRUE(secondWind);
