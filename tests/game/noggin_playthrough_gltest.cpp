@@ -307,15 +307,17 @@ TEST_F(NogginPlayThroughTest, TheNogginIsFoughtThroughItsStagesAndItsFallEndsThe
     int retreats = 0;
     auto afterPass = [&] {
         watch();
-        if (!isLiveCritter(noggin) || !isAlive(noggin)) return;
-        hurt |= noggin->hitpoints < full;
-        retreats = std::max(retreats, static_cast<int>(static_cast<int8_t>(noggin->aiState[51])));
+        if (!isLiveCritter(noggin)) return;
         if (noggin->bBossEventDone && !secondWind) {
-            // Its first fall is no death: the avatar gets a second wind and turns ethereal.
+            // Its first fall is no death: the avatar gets a second wind and turns ethereal (the
+            // next shot, in the same pass or later, brings the real fall).
             secondWind = true;
             EXPECT_EQ(gPlayer->bEthereal, 1);
             EXPECT_EQ(gPlayer->hitpoints, fixedFromInt(gPlayer->def->hitpoints));
         }
+        if (!isAlive(noggin)) return;
+        hurt |= noggin->hitpoints < full;
+        retreats = std::max(retreats, static_cast<int>(static_cast<int8_t>(noggin->aiState[51])));
     };
     // Between bursts, once a thrown egg has landed as an alien egg, the avatar walks up to it and
     // it hatches grubs.
