@@ -304,8 +304,7 @@ void writePlayerShots(const CardWriter& card, SpriteWriter& sprites) {
             .set("collisionradius", s.diameter / 2)
             .set("animOnHit", "data/dynamic/flash_purple.txt")
             .set("sizeOfAnimOnHit", 0.5)
-            .set("spawnSound", sound("cad_shoot"))
-            .set("friction", 0.0);  // shots fly on: the default friction stops them within a tile
+            .set("spawnSound", sound("cad_shoot"));
         def.line("noshadow");
         for (const std::string& line : s.extra) def.line(line);
         for (const Anim& a : buffs) def.anim(a.name, a.texture);
@@ -421,6 +420,7 @@ void writeMonsters(const CardWriter& card, SpriteWriter& sprites) {
             .set("diameter", 0.3)
             .set("mass", 0.5)
             .set("collisionradius", 0.15)
+            .set("friction", 0)  // as the avatar's shots: the default friction drops a shot within two tiles
             .set("animOnHit", "data/dynamic/flash_purple.txt")
             .set("sizeOfAnimOnHit", 0.4);
         def.line("noshadow");
@@ -534,9 +534,9 @@ void writeMonsterShot(const CardWriter& card, SpriteWriter& sprites, const std::
         .set("diameter", 0.35)
         .set("mass", 0.5)
         .set("collisionradius", 0.17)
+        .set("friction", 0)
         .set("animOnHit", "data/dynamic/flash_red.txt")
-        .set("sizeOfAnimOnHit", 0.4)
-        .set("friction", 0.0);  // shots fly on: the default friction stops them within a tile
+        .set("sizeOfAnimOnHit", 0.4);
     def.line("noshadow");
     for (const std::string& line : extra) def.line(line);
     writeDefinition(card, file, def);
@@ -608,13 +608,8 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         writeDefinition(card, "data/dynamic/spell_gui_loop.txt", def);
     }
 
-    for (const char* shot : {"data/dynamic/machine_gun.txt",
-                             "data/dynamic/wonderland/red_queen_spade_bullet_direct_explosive.txt",
-                             "data/dynamic/wonderland/red_queen_diamond_bullet_shotgun.txt",
-                             "data/dynamic/wonderland/red_queen_club_bullet_artillery.txt"})
+    for (const char* shot : {"data/dynamic/machine_gun.txt"})
         writeMonsterShot(card, sprites, shot);
-    writeMonsterShot(card, sprites, "data/dynamic/wonderland/red_queen_heart_bullet_homing.txt",
-                     {"ai_move ai_homingmissile"});
 
     // Pickups: health and mana as the spawn kinds bring them, and the five spell scrolls.
     for (const auto& [file, effect] : std::vector<std::pair<std::string, int>>{
@@ -675,10 +670,6 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         {"data/dynamic/ghost2.txt", 8,
          {"ai_move ai_wander", "ai_range_attack ai_shooter", "missile data/dynamic/snowball.txt", "reloadtime 2200"}, {}},
         // World 4.
-        {"data/dynamic/wonderland/caterpillar_boss.txt", 200,
-         {"ai_move ai_snake", "ai_range_attack ai_shooter", "missile data/dynamic/mother_bullet_leaf.txt",
-          "deathhandler caterpillarDeath"},
-         {"body", "legs", "tail"}},
         {"data/dynamic/wonderland/card_diamonds.txt", 14, {"ai_move ai_patrol", "ai_range_attack ai_multi_shot",
                                                            "missile data/dynamic/toy_bullet.txt", "reloadtime 2000"}, {}},
         {"data/dynamic/wonderland/card_hearts.txt", 14, {"ai_move ai_intercept", melee, "damagepc 8"}, {}},
@@ -697,19 +688,6 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         {"data/dynamic/wonderland/wee_jabberwocky.txt", 12, {"ai_move ai_intercept", melee, "damagepc 6"}, {}},
         {"data/dynamic/jabberwocky.txt", 60, {"ai_move ai_intercept", "ai_close_attack ai_build_to_ranged_charge", "damagepc 14"}, {"build", "charge"}},
         {"data/dynamic/wonderland/white_rabbit.txt", 1000, {"ai_move ai_nc_white_rabbit", "ai_close_attack ai_noattack", "movespeed 6"}, {}},
-        {"data/dynamic/cheshire_face.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack"}, {}},
-        {"data/dynamic/cheshire_body.txt", 200,
-         {"ai_move ai_cheshire_move", "ai_close_attack ai_cheshire_attack", "deathhandler cheshire_deathHandler"}, {}},
-        {"data/dynamic/cheshire_attack_left.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_cheshire_paw", "damagepc 10"}, {}},
-        {"data/dynamic/cheshire_attack_right.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_cheshire_paw", "damagepc 10"}, {}},
-        {"data/dynamic/wonderland/red_queen_card_hearts.txt", 20, {"ai_move ai_intercept", melee, "deathhandler redQueen_cardHearts_deathHandler"}, {}},
-        {"data/dynamic/wonderland/red_queen_card_clubs.txt", 20, {"ai_move ai_intercept", melee, "deathhandler redQueen_cardClubs_deathHandler"}, {}},
-        {"data/dynamic/wonderland/red_queen_card_spades.txt", 20, {"ai_move ai_intercept", melee, "deathhandler redQueen_cardSpades_deathHandler"}, {}},
-        {"data/dynamic/wonderland/red_queen_card_diamonds.txt", 20, {"ai_move ai_intercept", melee, "deathhandler redQueen_cardDiamonds_deathHandler"}, {}},
-        {"data/dynamic/wonderland/card_diamonds_rq.txt", 10, {"ai_move ai_patrol", "ai_range_attack ai_shooter", "missile data/dynamic/wonderland/red_queen_diamond_bullet_shotgun.txt"}, {}},
-        {"data/dynamic/wonderland/card_clubs_rq.txt", 10, {"ai_move ai_patrol", "ai_range_attack ai_shooter", "missile data/dynamic/wonderland/red_queen_club_bullet_artillery.txt"}, {}},
-        {"data/dynamic/wonderland/card_hearts_rq.txt", 10, {"ai_move ai_patrol", "ai_range_attack ai_shooter", "missile data/dynamic/wonderland/red_queen_heart_bullet_homing.txt"}, {}},
-        {"data/dynamic/wonderland/card_spades_rq.txt", 10, {"ai_move ai_patrol", "ai_range_attack ai_shooter", "missile data/dynamic/wonderland/red_queen_spade_bullet_direct_explosive.txt"}, {}},
     };
     for (const Creature& c : creatures) writeCreature(card, sprites, c);
 }
