@@ -1,7 +1,7 @@
 // The sample card played through by the real game in-process (the program's own bindings, the
 // headless window, the main loop's passes on a clock the test moves): from a new game the avatar
 // walks onto each level's way out and arrives in the next level of the table; on the last level
-// its way out starts the ending conversation, whose choice plays the outro.
+// it meets the Noggin and shoots it down, and the conversation its fall opens plays the outro.
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
@@ -24,6 +24,7 @@
 #include "platform/window.h"
 #include "tests/support/game_session.h"
 #include "tests/support/gl_fixture.h"
+#include "tests/support/noggin_fight.h"
 #include "tests/support/recording_sound_kit.h"
 #include "tools/writers/card_writer.h"
 #include "ui/level_table.h"
@@ -42,11 +43,6 @@
 namespace {
 
 constexpr uint32_t kPassMs = 20;
-constexpr uint8_t kEndingGroup = 9;  // the last level's way out
-
-bool isWayOut(const MapTile& t, bool lastLevel) {
-    return lastLevel ? t.triggerId == 1 && t.triggerGroup == kEndingGroup : levelChangeKindPath(t.triggerId) != nullptr;
-}
 
 class SamplePlayThroughTest : public GlTest {
 protected:
@@ -93,11 +89,10 @@ protected:
     void playEveryLevelToTheOutro(bool castOnTheFirstLevel = false);
     // Stands the avatar beside the level's way out and walks it in with the arrow key toward it.
     void walkOntoTheWayOut(int level) {
-        const bool last = level == kLevelCount - 1;
         int wx = -1, wy = -1;
         for (int x = 2; x < 254 && wx < 0; ++x)
             for (int y = 1; y < 255 && wx < 0; ++y)
-                if (isWayOut(gWorld->rows[x][y], last)) wx = x, wy = y;
+                if (levelChangeKindPath(gWorld->rows[x][y].triggerId)) wx = x, wy = y;
         ASSERT_GE(wx, 0) << "no way out of " << levelMapPath(level);
         // Stand on the floor beside it and walk in with the arrow key toward it.
         const bool fromWest = gWorld->rows[wx - 1][wy].wallHeight == 0 && gWorld->rows[wx - 1][wy].triggerId == 0;
@@ -125,6 +120,14 @@ protected:
         }
         release(hostkey::Tab);
         passes(20);
+    }
+    void answerConversation() {
+        for (int i = 0; i < 100 && gUIState == UIStateConversation; ++i) {
+            press(hostkey::Return);
+            passes(1);
+            release(hostkey::Return);
+            passes(3);
+        }
     }
     bool played(const std::string& tail) const {
         for (const std::string& path : kit.playedPaths())
@@ -157,19 +160,23 @@ void SamplePlayThroughTest::playEveryLevelToTheOutro(bool castOnTheFirstLevel) {
             EXPECT_TRUE(played("spell_fail_01.wav"));
             playFor(500);
         }
-        walkOntoTheWayOut(level);
-        if (HasFatalFailure()) return;
         if (!last) {
+            walkOntoTheWayOut(level);
+            if (HasFatalFailure()) return;
             EXPECT_STREQ(gCurrentMapPath, levelMapPath(level + 1)) << "leaving " << levelMapPath(level);
             continue;
         }
-        ASSERT_EQ(gUIState, UIStateConversation);
-        for (int i = 0; i < 100 && gUIState == UIStateConversation; ++i) {
-            press(hostkey::Return);
-            passes(1);
-            release(hostkey::Return);
-            passes(3);
-        }
+        // The last level ends with the final boss: the meeting, the fight, the conversation its
+        // fall opens.
+        walkUpToTheNoggin([this](int n) { passes(n); });
+        ASSERT_EQ(gUIState, UIStateConversation) << "the meeting with the Noggin";
+        answerConversation();
+        ASSERT_EQ(gUIState, UIStatePlay);
+        shootTheNogginDown([this](int n) { passes(n); }, nullptr);
+        ASSERT_EQ(liveNoggin(), nullptr) << "the Noggin is shot down";
+        for (int i = 0; i < 100 && gUIState == UIStatePlay; ++i) passes(1);  // its death plays out
+        ASSERT_EQ(gUIState, UIStateConversation) << "the Noggin's fall";
+        answerConversation();
         EXPECT_EQ(gUIState, UIStateSlideshow);
         EXPECT_EQ(gSlideshowIsOutro, 1);
     }

@@ -1,7 +1,7 @@
 // The sample card played from the first level to the last: every level of the level table starts
 // the avatar once, has monsters that something fires, a pickup and a way out that the avatar can
-// walk to; the way out leads to the next level of the table and, from the last, into the ending
-// conversation that starts the outro.
+// walk to; the way out leads to the next level of the table, and the last ends with its final
+// boss, whose fall opens the conversation that starts the outro.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +33,7 @@ const fs::path kDataRoot = fs::path(ZELQORIN_SAMPLE_CARD) / "QLVR583716";
 
 constexpr uint16_t kKindBottomDweller = 155;
 constexpr uint16_t kKindRoomCountGhost = 110;
+constexpr int kFireGroupOpCode = 5;
 constexpr int kEndGameOpCode = 7;
 
 std::string readCardText(const std::string& name) {
@@ -42,6 +43,21 @@ std::string readCardText(const std::string& name) {
     s << in.rdbuf();
     return s.str();
 }
+
+// A definition's text, through its "link file" alias when it is one.
+std::string definitionText(const std::string& file) {
+    std::string text = readCardText(file);
+    const size_t link = text.find("link file ");
+    if (link != std::string::npos) {
+        const size_t from = link + std::string("link file ").size();
+        text = readCardText(text.substr(from, text.find_first_of("\r\n", from) - from));
+    }
+    return text;
+}
+
+// The final boss's death handler and the conversation it opens.
+constexpr const char* kFinalBossDeath = "deathhandler shubnogginsplitterDeath";
+constexpr const char* kFinalBossConversation = "5_1_CT_Nogginsplitter2.txt";
 
 // The sources that fire their group when a critter walks in: single-use, persistent, generators.
 bool isGroupSource(uint16_t kind) {
@@ -63,18 +79,28 @@ std::vector<std::string> spawnFiles(uint16_t kind) {
     return {};
 }
 
-// True when some node or option of the conversation ends the game.
-bool conversationEndsTheGame(const std::string& file) {
+// The op-codes of a conversation's nodes and options, each with its data (an option's data line
+// follows its op-code line).
+std::vector<std::pair<int, std::string>> conversationOpCodes(const std::string& file) {
     std::istringstream in(readCardText("data/Localized/English/" + file));
+    std::vector<std::pair<int, std::string>> ops;
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = line.substr(0, eq);
-        if ((key == "NPCOpCode" || key.rfind("PCOpCode", 0) == 0) && std::atoi(line.c_str() + eq + 1) == kEndGameOpCode)
-            return true;
+        if (key == "NPCOpCode" || key.rfind("PCOpCode", 0) == 0) ops.push_back({std::atoi(line.c_str() + eq + 1), ""});
+        else if ((key == "NPCDataCode" || key.rfind("PCDataCode", 0) == 0) && !ops.empty())
+            ops.back().second = line.substr(eq + 1);
     }
+    return ops;
+}
+
+// True when some node or option of the conversation ends the game.
+bool conversationEndsTheGame(const std::string& file) {
+    for (const auto& [op, data] : conversationOpCodes(file))
+        if (op == kEndGameOpCode) return true;
     return false;
 }
 
@@ -107,6 +133,8 @@ struct LevelSurvey {
     std::vector<std::string> wrongExits;          // level changes anywhere else
     std::map<int, std::vector<std::pair<int, int>>> sourcesOfGroup;
     std::map<int, std::vector<std::string>> endingsOfGroup;  // conversations that end the game
+    std::map<int, std::vector<std::string>> conversationsOfGroup;
+    std::vector<std::pair<int, int>> finalBossTiles;  // map items whose death ends the game
     std::set<int> spawnGroups;
     std::vector<std::pair<int, std::pair<int, int>>> pickupSpawns;  // group, tile
     std::vector<std::string> missingFiles;
@@ -129,8 +157,10 @@ LevelSurvey survey(const World& world, const char* nextPath) {
                 else s.wrongExits.push_back(path);
             }
             if (isGroupSource(t.triggerId)) s.sourcesOfGroup[t.triggerGroup].push_back({x, y});
-            if (const char* file = conversationKindFile(t.triggerId))
+            if (const char* file = conversationKindFile(t.triggerId)) {
+                s.conversationsOfGroup[t.triggerGroup].push_back(file);
                 if (conversationEndsTheGame(file)) s.endingsOfGroup[t.triggerGroup].push_back(file);
+            }
             if (isMonsterSpawn(t.triggerId)) {
                 ++s.monsters;
                 s.spawnGroups.insert(t.triggerGroup);
@@ -155,6 +185,7 @@ LevelSurvey survey(const World& world, const char* nextPath) {
                 }
                 // A static object that stands still is scenery or a pickup; anything else is a monster.
                 const std::string text = readCardText(file);
+                if (definitionText(file).find(kFinalBossDeath) != std::string::npos) s.finalBossTiles.push_back({x, y});
                 if (text.find("ai_nomove") == std::string::npos) {
                     ++s.monsters;
                     s.monsterFiles.insert(file);
@@ -188,19 +219,24 @@ TEST(SampleLevels, EveryLevelIsPlayableToTheNextAndTheLastEndsTheGame) {
         // Monsters are drawn as real content draws them: standing, walking, flinching and dying
         // each have an animation (a standing critter plays "idle" over whatever it was doing).
         for (const std::string& file : s.monsterFiles) {
-            std::string text = readCardText(file);
-            const size_t link = text.find("link file ");
-            if (link != std::string::npos) {
-                const size_t from = link + std::string("link file ").size();
-                text = readCardText(text.substr(from, text.find_first_of("\r\n", from) - from));
-            }
+            const std::string text = definitionText(file);
             for (const char* anim : {"anim idle ", "anim run ", "anim gethit ", "anim die "})
                 EXPECT_NE(text.find(anim), std::string::npos) << file << " has no " << anim;
         }
 
-        // Every spawn is brought by a source of its group that the avatar can walk onto.
+        // Every spawn is brought by a source of its group that the avatar can walk onto, or by a
+        // conversation that such a source opens.
+        std::set<int> firedByConversations;
+        for (const auto& [group, files] : s.conversationsOfGroup) {
+            bool opened = false;
+            if (s.sourcesOfGroup.count(group))
+                for (const auto& at : s.sourcesOfGroup.at(group)) opened |= reachable.count(at) > 0;
+            for (const std::string& file : files)
+                for (const auto& [op, data] : conversationOpCodes(file))
+                    if (opened && op == kFireGroupOpCode) firedByConversations.insert(std::atoi(data.c_str()));
+        }
         for (int group : s.spawnGroups) {
-            bool fired = false;
+            bool fired = firedByConversations.count(group) > 0;
             if (s.sourcesOfGroup.count(group))
                 for (const auto& at : s.sourcesOfGroup.at(group)) fired |= reachable.count(at) > 0;
             EXPECT_TRUE(fired) << "nothing the avatar reaches fires spawn group " << group;
@@ -230,12 +266,19 @@ TEST(SampleLevels, EveryLevelIsPlayableToTheNextAndTheLastEndsTheGame) {
             EXPECT_FALSE(s.exits.empty()) << "no way to " << levelMapPath(level + 1);
             EXPECT_TRUE(exitReached) << "the way to " << levelMapPath(level + 1) << " is walled off";
         } else {
+            // The last level ends with its final boss: the avatar reaches a source that opens the
+            // meeting, and the boss, whose fall opens the conversation that ends the game.
             EXPECT_TRUE(s.exits.empty());
-            bool endingReached = false;
-            for (const auto& [group, files] : s.endingsOfGroup)
+            EXPECT_TRUE(s.endingsOfGroup.empty()) << "a conversation tile ends the game before the fight";
+            bool meetingReached = false;
+            for (const auto& [group, files] : s.conversationsOfGroup)
                 if (s.sourcesOfGroup.count(group))
-                    for (const auto& at : s.sourcesOfGroup.at(group)) endingReached |= reachable.count(at) > 0;
-            EXPECT_TRUE(endingReached) << "no source the avatar reaches starts a conversation that ends the game";
+                    for (const auto& at : s.sourcesOfGroup.at(group)) meetingReached |= reachable.count(at) > 0;
+            EXPECT_TRUE(meetingReached) << "no source the avatar reaches opens a conversation";
+            bool bossReached = false;
+            for (const auto& at : s.finalBossTiles) bossReached |= reachable.count(at) > 0;
+            EXPECT_TRUE(bossReached) << "no final boss the avatar can walk up to";
+            EXPECT_TRUE(conversationEndsTheGame(kFinalBossConversation));
         }
     }
 }

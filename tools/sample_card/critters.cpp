@@ -235,13 +235,16 @@ void writeAvatar(const CardWriter& card, SpriteWriter& sprites) {
     writeDefinition(card, "data/dynamic/cadBury.txt", body);
 }
 
-// A splat or flash that plays once where it was spawned and is gone.
+// A splat or flash that plays once where it was spawned and is gone. It is ethereal: a solid
+// splat would stop the next shot where the last one hit, and a stream of shots would never get
+// past its own splats.
 void writeEffect(const CardWriter& card, SpriteWriter& sprites, const std::string& file, const std::string& texture,
                  Colour colour, int frames) {
     const Look look{colour, 12.0, true};
     sprites.frames(texture, 1, look);
     DefinitionText def = DefinitionText::withTexture(texture);
     def.set("diameter", 1.0).set("hitpoints", 1).set("ai_move", "ai_nomove").set("ai_close_attack", "ai_noattack");
+    def.set("ethereal", 1);
     def.line("noshadow");
     addAnims(def, sprites, {{"spawn", texture + "_anim", frames, 18.0, {kDeleteOnComplete}}}, look);
     writeDefinition(card, "data/dynamic/" + file + ".txt", def);
@@ -605,8 +608,7 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         writeDefinition(card, "data/dynamic/spell_gui_loop.txt", def);
     }
 
-    for (const char* shot : {"data/dynamic/machine_gun.txt",
-                             "data/dynamic/finallevel/noggin_spread.txt"})
+    for (const char* shot : {"data/dynamic/machine_gun.txt"})
         writeMonsterShot(card, sprites, shot);
 
     // Pickups: health and mana as the spawn kinds bring them, and the five spell scrolls.
@@ -686,22 +688,6 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         {"data/dynamic/wonderland/wee_jabberwocky.txt", 12, {"ai_move ai_intercept", melee, "damagepc 6"}, {}},
         {"data/dynamic/jabberwocky.txt", 60, {"ai_move ai_intercept", "ai_close_attack ai_build_to_ranged_charge", "damagepc 14"}, {"build", "charge"}},
         {"data/dynamic/wonderland/white_rabbit.txt", 1000, {"ai_move ai_nc_white_rabbit", "ai_close_attack ai_noattack", "movespeed 6"}, {}},
-        // World 5.
-        {"data/dynamic/finallevel/noggin.txt", 400,
-         {"ai_move ai_noggin_move", "ai_close_attack ai_noggin_attack", "deathhandler shubnogginsplitterDeath"}, {"egg"}},
-        {"data/dynamic/finallevel/noggin_egg.txt", 20, {"ai_move ai_alien_egg", "ai_close_attack ai_noattack", "deathhandler nogginEgg_deathHandler"}, {}},
-        {"data/dynamic/finallevel/alien_egg.txt", 20,
-         {"ai_move ai_alien_egg", "ai_close_attack ai_noattack", "deathhandler alienEgg_deathHandler"}, {}},
-        {"data/dynamic/finallevel/grub1.txt", 6, {"ai_move ai_intercept", melee, "damagepc 5", "movespeed 5"}, {}},
-        {"data/dynamic/finallevel/grub5.txt", 6, {"ai_move ai_erratic", melee, "damagepc 5", "movespeed 5"}, {}},
-        {"data/dynamic/finallevel/grub7.txt", 6, {"ai_move ai_wander", melee, "damagepc 5", "movespeed 5"}, {}},
-        {"data/dynamic/finallevel/tentacle_1_machinegun.txt", 40, {"ai_move ai_tentacle_1_move", "ai_close_attack ai_tentacle_1_attack", "missile data/dynamic/machine_gun.txt"}, {"pop"}},
-        {"data/dynamic/finallevel/tentacle_2_missilelauncher.txt", 40, {"ai_move ai_tentacle_2_move", "ai_close_attack ai_tentacle_2_attack", "missile data/dynamic/santa_rocket_g.txt"}, {"pop"}},
-        {"data/dynamic/finallevel/tentacle_3_charge.txt", 40, {"ai_move ai_tentacle_3_move", "ai_close_attack ai_tentacle_3_attack", "damagepc 10"}, {"pop"}},
-        {"data/dynamic/finallevel/tentacle_4_dblshot.txt", 40, {"ai_move ai_tentacle_4_move", "ai_close_attack ai_tentacle_4_attack", "missile data/dynamic/finallevel/noggin_spread.txt"}, {"pop"}},
-        {"data/dynamic/finallevel/tentacle_5_triplehoming.txt", 40, {"ai_move ai_tentacle_5_move", "ai_close_attack ai_tentacle_5_attack", "missile data/dynamic/wonderland/red_queen_heart_bullet_homing.txt"}, {"pop"}},
-        {"data/dynamic/finallevel/tentacle_6_360_spinshot.txt", 40, {"ai_move ai_tentacle_6_move", "ai_close_attack ai_tentacle_6_attack", "missile data/dynamic/machine_gun.txt"}, {"pop"}},
-        {"data/dynamic/finallevel/tentacle_7_artillery.txt", 40, {"ai_move ai_tentacle_7_move", "ai_close_attack ai_tentacle_7_attack", "missile data/dynamic/santa_rocket_r.txt"}, {"pop"}},
     };
     for (const Creature& c : creatures) writeCreature(card, sprites, c);
 }

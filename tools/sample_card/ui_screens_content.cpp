@@ -144,16 +144,6 @@ std::string tutorialConversation() {
                       "PCDataCode1=5", "PCText2=Say that again", "PCDest2=2", "PCOpCode2=0", "PCDataCode2="});
 }
 
-// The last words: choosing either option ends the game into the outro (op-code 7). The exit of the
-// last level starts the first; the final boss's death starts the second.
-std::string endingConversation(const char* npcText) {
-    return crlfLines({"PCPortrait=data/Textures/UI/Conv/pc_portrait", "NPCPosX=4", "NPCPosY=8", "PCPosX=252",
-                      "PCPosY=80", "ID=1", "NPCPortrait=data/Textures/UI/Conv/kahuna", npcText, "NPCOpCode=0",
-                      "NPCDataCode=", "PCText1=Go home", "PCDest1=-1", "PCOpCode1=7", "PCDataCode1=",
-                      "PCText2=Rest a while", "PCDest2=-1", "PCOpCode2=7", "PCDataCode2=", "PCText3=", "PCDest3=0",
-                      "PCOpCode3=0", "PCDataCode3="});
-}
-
 // Big Mother's fall: one page and a goodbye; her death handler carries the avatar on to the
 // next world while it is read.
 std::string farewellConversation() {
@@ -206,10 +196,6 @@ SAMPLE_CARD_PART("HUD, world map, conversation and slideshow content", 30) {
         const std::string folder = std::string("data/Localized/") + language + "/";
         card.writeCrlfText(folder + "0_1_tutorial.txt", tutorialConversation());
         card.writeCrlfText(folder + "2_3_PX_Kahuna2.txt", farewellConversation());
-        card.writeCrlfText(folder + "5_1_CT_Nogginsplitter1.txt",
-                           endingConversation("NPCText=The temple is quiet.#The toys are safe at last."));
-        card.writeCrlfText(folder + "5_1_CT_Nogginsplitter2.txt",
-                           endingConversation("NPCText=The Nogginsplitter has fallen.#The toys are safe at last."));
         card.writeCrlfText(folder + "intro.txt", introScript());
         card.writeCrlfText(folder + "outro.txt", outroScript());
     }
