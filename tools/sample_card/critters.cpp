@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sample_card/cast.h"
 #include "tools/sample_card/sample_card.h"
 #include "tools/writers/dds_writer.h"
 #include "tools/writers/definition_writer.h"
@@ -537,12 +538,7 @@ void writeMonsterShot(const CardWriter& card, SpriteWriter& sprites, const std::
 
 // A creature of the later worlds: its behaviour lines and any animations its behaviours play by
 // name beyond the ones every monster has.
-struct Creature {
-    const char* file;
-    int hitpoints;
-    std::vector<std::string> lines;
-    std::vector<const char*> extraAnims;
-};
+using Creature = CastMember;
 
 void writeCreature(const CardWriter& card, SpriteWriter& sprites, const Creature& c) {
     const std::string t = baseName(c.file);
@@ -560,13 +556,14 @@ void writeCreature(const CardWriter& card, SpriteWriter& sprites, const Creature
                             {"run", t + "_run", 4, 12.0},
                             {"fire", t + "_fire", 3, 12.0, {"cueframe 2"}},
                             {"melee", t + "_melee", 3, 12.0, {"cueframe 2"}}};
-    for (const char* extra : c.extraAnims) anims.push_back({extra, t + "_act_" + extra, 3, 10.0, {"cueframe 2"}});
+    for (const std::string& extra : c.extraAnims) anims.push_back({extra, t + "_act_" + extra, 3, 10.0, {"cueframe 2"}});
+    for (Anim& a : anims) a.extra.insert(a.extra.end(), c.animLines.begin(), c.animLines.end());
     addAnims(def, sprites, anims, look);
     const Colour pale{static_cast<uint8_t>((colour.r + 255) / 2), static_cast<uint8_t>((colour.g + 255) / 2),
                       static_cast<uint8_t>((colour.b + 255) / 2)};
-    addAnims(def, sprites, {{"gethit", t + "_gethit", 2, 12.0}}, Look{pale});
-    addAnims(def, sprites, {{"die", t + "_die", 4, 10.0}}, Look{colour, 11.0, true});
-    addAnims(def, sprites, {{"spawn", t + "_spawn", 3, 12.0}}, Look{colour, 11.0, false, true});
+    addAnims(def, sprites, {{"gethit", t + "_gethit", 2, 12.0, c.animLines}}, Look{pale});
+    addAnims(def, sprites, {{"die", t + "_die", 4, 10.0, c.animLines}}, Look{colour, 11.0, true});
+    addAnims(def, sprites, {{"spawn", t + "_spawn", 3, 12.0, c.animLines}}, Look{colour, 11.0, false, true});
     writeDefinition(card, c.file, def);
 }
 
@@ -752,6 +749,11 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
 }
 
 }  // namespace
+
+void writeCastMembers(const CardWriter& card, const std::vector<CastMember>& cast) {
+    SpriteWriter sprites(card);
+    for (const CastMember& c : cast) writeCreature(card, sprites, c);
+}
 
 SAMPLE_CARD_PART("critter definitions", 20) {
     const CardWriter& card = ctx.card;
