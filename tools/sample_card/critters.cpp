@@ -677,7 +677,10 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
          {"throw"}},
         // World 3.
         {"data/dynamic/creepyhollow/crypt.txt", 120,
-         {"ai_move ai_stationary", "ai_range_attack ai_generator"}, {}},
+         {"ai_move ai_stationary", "ai_range_attack ai_generator", "ai_close_attack ai_generator",
+          "missile data/dynamic/zombie.txt", "creaturesGenerated 3", "generateAtRand 1", "shootrange 6",
+          "reloadtime 1000"},
+         {}},
         {"data/dynamic/zombie.txt", 12, {"ai_move ai_intercept", melee, "damagepc 8", "movespeed 3"}, {}},
         {"data/dynamic/flesh_golem.txt", 30, {"ai_move ai_intercept", "ai_close_attack ai_build_to_aoe", "damagepc 14"}, {"aoe", "build"}},
         {"data/dynamic/grim1.txt", 20, {"ai_move ai_teleport", melee, "damagepc 12"}, {"tele"}},
