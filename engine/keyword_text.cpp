@@ -16,12 +16,30 @@ constexpr bool isLetterAZ(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &
 // The C locale's white space, which atof and scanf skip: a value may start on the next line.
 constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+constexpr char upperAZ(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// A definition is read with a hundred look-ups over the same text, so the candidates for the
+// key's first letter are found with memchr (each case separately, each remembered until passed)
+// and only they are compared in full, without regard to case.
 size_t findFrom(std::string_view text, std::string_view key, size_t from) {
-    if (key.empty() || text.size() < key.size()) return kKeyNotFound;
-    for (size_t i = from; i + key.size() <= text.size(); ++i) {
-        size_t j = 0;
+    if (key.empty() || text.size() < key.size() || from > text.size() - key.size()) return kKeyNotFound;
+    const size_t last = text.size() - key.size();  // the last place a match can start
+    const char lower = lowerAZ(key[0]);
+    const char upper = upperAZ(lower);
+    auto next = [&](char c, size_t at) -> size_t {
+        const void* p = std::memchr(text.data() + at, c, last + 1 - at);
+        return p ? static_cast<size_t>(static_cast<const char*>(p) - text.data()) : kKeyNotFound;
+    };
+    size_t atLower = next(lower, from);
+    size_t atUpper = upper != lower ? next(upper, from) : kKeyNotFound;
+    while (atLower != kKeyNotFound || atUpper != kKeyNotFound) {
+        const size_t i = atLower < atUpper ? atLower : atUpper;
+        size_t j = 1;
         while (j < key.size() && lowerAZ(text[i + j]) == lowerAZ(key[j])) ++j;
         if (j == key.size()) return i;
+        if (i == last) break;
+        if (i == atLower) atLower = next(lower, i + 1);
+        else atUpper = next(upper, i + 1);
     }
     return kKeyNotFound;
 }

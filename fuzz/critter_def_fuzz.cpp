@@ -11,20 +11,11 @@
 #include "engine/critter_def.h"
 #include "engine/file_layer.h"
 #include "engine/keyword_text.h"
+#include "fuzz/fuzz_definitions.h"
 #include "platform/exit_hook.h"
 #include "tools/writers/card_writer.h"
 
 namespace {
-
-// Strings of one input; emptied after each, where the game's arena would fill up.
-std::vector<std::unique_ptr<char[]>>& stringPool() {
-    static std::vector<std::unique_ptr<char[]>> pool;
-    return pool;
-}
-void* poolAlloc(size_t size) {
-    stringPool().push_back(std::make_unique<char[]>(size));
-    return stringPool().back().get();
-}
 
 // An animation file named "m..." is missing; any other is the input text itself.
 std::string_view gInput;
@@ -36,27 +27,11 @@ SpriteDef* loadAnimation(const char* name, const char* path, SpriteDef* parent, 
     return sprite.release();
 }
 
-void freeDefinitionsUpTo(CritterDef* keep) {
-    while (gSpriteSets && gSpriteSets != keep) {
-        CritterDef* def = gSpriteSets;
-        gSpriteSets = def->nextSpriteSet;
-        for (SpriteDef* bucket : def->spriteBuckets) {
-            while (bucket) {
-                SpriteDef* next = bucket->next;
-                freeSpriteDef(bucket);
-                delete bucket;
-                bucket = next;
-            }
-        }
-        delete def;
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     setExitThrowsForTests(true);
-    setKeywordStringAllocator(poolAlloc);
+    useFuzzStringPool();
     // Should anything reach the card, it finds an empty one rather than waiting for one.
     static TempCard card;
     std::snprintf(gDataRoot, sizeof gDataRoot, "%s/", card.writer().dataRoot().c_str());
@@ -77,6 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ExitRequested&) {
     }
     freeDefinitionsUpTo(before);
-    stringPool().clear();
     return 0;
 }

@@ -1,8 +1,11 @@
-// The data-root search over a folder tree built from the input (as a card would hold it: folders
-// and files, no links): each two bytes add a folder or a file, named from a small table of names the search must tell apart ("data", "DATA", "Data ",
-// "Metadata", the marker and its look-alikes), under a folder made before. The root found must
-// hold the marker in its data folder whenever the tree has one anywhere the search reaches, and
-// stay the usual place when it has none.
+// The data-root search over a folder tree built from the input: each two bytes add a file, a
+// folder or a link to a folder made before (an ancestor makes a loop), named from a small table of
+// names the search must tell apart ("data", "DATA", "Data ", "Metadata", the marker and its
+// look-alikes), under a folder made before. The search must end however the links loop, and any
+// root it settles on other than the usual place must hold the marker. Without links the tree says
+// exactly what must be found: the marker's root whenever a data folder holds it, the usual place
+// when none does. (With links, which route reaches a folder first decides what the depth limit
+// cuts, so only the first rule holds.)
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -51,12 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::create_directories(tree, ec);
     std::vector<Folder> folders = {{tree, 0}};
     bool anyMarker = false;
+    bool anyLink = false;
     for (size_t i = 0; i + 1 < size && folders.size() < kMaxNodes; i += 2) {
         const Folder parent = folders[data[i] % folders.size()];
-        const bool isFolder = data[i + 1] & 0x80;
-        const fs::path path = parent.path / kNames[(data[i + 1] & 0x7F) % kNameCount];
+        const int kind = data[i + 1] >> 6;  // 0 and 1 a file, 2 a folder, 3 a link to a folder
+        const fs::path path = parent.path / kNames[(data[i + 1] & 0x3F) % kNameCount];
         if (hasSameName(parent.path, path.filename().string())) continue;
-        if (isFolder) {
+        if (kind == 3) {
+            // Absolute or relative, to any folder of the tree; the link itself gets no children.
+            const fs::path& target = folders[(data[i] >> 3) % folders.size()].path;
+            fs::create_directory_symlink(data[i] & 1 ? target : fs::relative(target, parent.path), path, ec);
+            anyLink = true;
+        } else if (kind == 2) {
             if (parent.depth + 1 > kMaxDepth) continue;
             fs::create_directory(path, ec);
             folders.push_back({path, parent.depth + 1});
@@ -73,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (root.empty() || root.back() != '/') std::abort();
     const ResolvedPath marker = resolveContentPath(root, std::string("data/") + kMarker);
     const bool found = marker.status == ResolveStatus::Found && fs::is_regular_file(marker.path, ec);
+    const bool usual = fs::path(root).parent_path().parent_path() == tree;
+    if (!usual && !found) std::abort();
+    if (anyLink) return 0;
     if (anyMarker && !found) std::abort();
-    if (!anyMarker && fs::path(root).parent_path().parent_path() != tree) std::abort();
+    if (!anyMarker && !usual) std::abort();
     return 0;
 }

@@ -16,44 +16,20 @@
 #include "engine/keyword_text.h"
 #include "engine/sprite_def.h"
 #include "fuzz/fuzz_card.h"
+#include "fuzz/fuzz_definitions.h"
 
 namespace {
 
 constexpr int kFiles = 6;
 
-std::vector<std::unique_ptr<char[]>>& stringPool() {
-    static std::vector<std::unique_ptr<char[]>> pool;
-    return pool;
-}
-void* poolAlloc(size_t size) {
-    stringPool().push_back(std::make_unique<char[]>(size));
-    return stringPool().back().get();
-}
-
 std::string fileName(int n) { return "data/dynamic/l" + std::to_string(n) + ".txt"; }
 
 // Everything parsed since `keep`, with its sprites; the registry is emptied by the caller.
-void freeDefinitionsUpTo(CritterDef* keep) {
-    while (gSpriteSets && gSpriteSets != keep) {
-        CritterDef* def = gSpriteSets;
-        gSpriteSets = def->nextSpriteSet;
-        for (SpriteDef* bucket : def->spriteBuckets) {
-            while (bucket) {
-                SpriteDef* next = bucket->next;
-                freeSpriteDef(bucket);
-                delete bucket;
-                bucket = next;
-            }
-        }
-        delete def;
-    }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzCard();
-    setKeywordStringAllocator(poolAlloc);
+    useFuzzStringPool();
     return 0;
 }
 
@@ -85,6 +61,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     clearDefinitionRegistry();
     freeDefinitionsUpTo(before);
-    stringPool().clear();
     return 0;
 }

@@ -19,19 +19,10 @@
 #include "engine/texture_cache.h"
 #include "engine/texture_library.h"
 #include "fuzz/fuzz_card.h"
+#include "fuzz/fuzz_definitions.h"
 #include "tools/writers/library_writer.h"
 
 namespace {
-
-// Strings of one input; emptied after each, where the game's arena would fill up.
-std::vector<std::unique_ptr<char[]>>& stringPool() {
-    static std::vector<std::unique_ptr<char[]>> pool;
-    return pool;
-}
-void* poolAlloc(size_t size) {
-    stringPool().push_back(std::make_unique<char[]>(size));
-    return stringPool().back().get();
-}
 
 // Only a name that stays one file inside data/libraries gets its library written.
 bool isPlainName(const char* name) {
@@ -45,7 +36,7 @@ bool isPlainName(const char* name) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzCard();
-    setKeywordStringAllocator(poolAlloc);
+    useFuzzStringPool();
     return 0;
 }
 
@@ -81,6 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::filesystem::remove(written, ec);
         dropPathCache();
     }
-    stringPool().clear();
+    fuzzStringPool().clear();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "engine/keyword_text.h"
 #include "engine/sprite_def.h"
 #include "fuzz/fuzz_card.h"
+#include "fuzz/fuzz_definitions.h"
 #include "world/tile_sets.h"
 #include "world/world.h"
 
@@ -25,31 +26,6 @@ namespace {
 
 constexpr size_t kEntries = 16;
 constexpr size_t kMaxName = 100;
-
-std::vector<std::unique_ptr<char[]>>& stringPool() {
-    static std::vector<std::unique_ptr<char[]>> pool;
-    return pool;
-}
-void* poolAlloc(size_t size) {
-    stringPool().push_back(std::make_unique<char[]>(size));
-    return stringPool().back().get();
-}
-
-void freeDefinitionsUpTo(CritterDef* keep) {
-    while (gSpriteSets && gSpriteSets != keep) {
-        CritterDef* def = gSpriteSets;
-        gSpriteSets = def->nextSpriteSet;
-        for (SpriteDef* bucket : def->spriteBuckets) {
-            while (bucket) {
-                SpriteDef* next = bucket->next;
-                freeSpriteDef(bucket);
-                delete bucket;
-                bucket = next;
-            }
-        }
-        delete def;
-    }
-}
 
 // One name of one folder: no separator, not "." or "..", no 0 byte.
 bool isEntryName(std::string_view name) {
@@ -63,7 +39,7 @@ bool isEntryName(std::string_view name) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzCard();
-    setKeywordStringAllocator(poolAlloc);
+    useFuzzStringPool();
     return 0;
 }
 
@@ -82,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!isEntryName(name)) continue;
         if (isFolder) {
             fs::create_directory(folder / std::string(name), ec);
-        } else {
+        } else if (!fs::is_directory(folder / std::string(name), ec)) {  // a folder of that name came first
             writeCardFile("data/static/" + std::string(name), reinterpret_cast<const uint8_t*>(text.data()),
                           text.size());
         }
@@ -113,7 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     clearDefinitionRegistry();
     freeDefinitionsUpTo(before);
-    stringPool().clear();
     fs::remove_all(folder, ec);
     dropPathCache();
     return 0;

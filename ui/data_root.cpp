@@ -61,8 +61,10 @@ bool searchFolder(Search& search, const std::string& folder, int depth) {
     const char* markerFile = search.markerFile;
     reportVerbose(folder, "searched for data/" + std::string(markerFile));
     const std::string leaf = std::filesystem::path(folder).filename().string();
-    if (isDataFolderName(leaf) && isRegularFile(folder, markerFile) &&
-        setRoot(std::filesystem::path(folder).parent_path().string())) {
+    // The marker is checked the way the game reads it ever after, from the root: a "data" that is
+    // a link to a folder outside that root would give a root whose every file is refused.
+    const std::string parent = std::filesystem::path(folder).parent_path().string();
+    if (isDataFolderName(leaf) && isRegularFile(parent, std::string("data/") + markerFile) && setRoot(parent)) {
         return true;
     }
     if (depth >= kMaxSearchDepth) return false;

@@ -41,6 +41,33 @@ TEST(KeywordText, FindsKeysAsTheGameDoes) {
     EXPECT_EQ(findKeyword("\xC9", "\xE9"), kKeyNotFound);
 }
 
+// The search jumps between candidates of either case: every text of a small alphabet (where
+// the two cases of the first letter interleave and near-matches overlap) gives the first match a
+// plain character-by-character search gives.
+TEST(KeywordText, FindsTheFirstMatchWhereverTheCasesInterleave) {
+    auto plain = [](std::string_view text, std::string_view key) {
+        auto low = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
+        for (size_t i = 0; i + key.size() <= text.size(); ++i) {
+            size_t j = 0;
+            while (j < key.size() && low(text[i + j]) == low(key[j])) ++j;
+            if (j == key.size()) return i;
+        }
+        return kKeyNotFound;
+    };
+    const char alphabet[] = {'a', 'A', 'b', 'B', ' '};
+    uint32_t seed = 1;
+    for (int n = 0; n < 20000; ++n) {
+        std::string text, key;
+        seed = seed * 1103515245u + 12345u;
+        const size_t length = seed >> 16 & 15, keyLength = 1 + (seed >> 24 & 3);
+        for (size_t i = 0; i < length + keyLength; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            (i < length ? text : key) += alphabet[(seed >> 16) % 5];
+        }
+        ASSERT_EQ(findKeyword(text, key), plain(text, key)) << '"' << text << "\" \"" << key << '"';
+    }
+}
+
 TEST(KeywordText, NumbersReadLikeAtofAndStoreInTheFieldWidth) {
     struct Case {
         const char* value;

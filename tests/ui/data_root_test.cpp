@@ -84,6 +84,13 @@ TEST(FindDataRoot, FolderLinksAreSearchedOnceAndNeverOffTheCard) {
              fs::create_directory_symlink("../real/Zel", card / "Games" / "Zel");
          },
          "Games/Zel"},
+        {"a data link that leaves its root for another folder of the card",
+         [](const fs::path& card, const fs::path&) {
+             touch(card / "stash/QLVR583716.txt");
+             fs::create_directories(card / "Games");
+             fs::create_directory_symlink("../stash", card / "Games" / "data");
+         },
+         "QLVR583716"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
