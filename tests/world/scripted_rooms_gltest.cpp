@@ -352,6 +352,8 @@ TEST_F(ScriptedRoomsEndToEndTest, ScriptKindsFireTheirGroupsAndTheNonCombatantsC
     walkOnto(find(23, 54));
     passes(2);
     EXPECT_TRUE(isCritterDying(boxCritter) || spawnedOn(box) == nullptr) << "the destroy-item target broke the box";
+    playFor(1500);
+    EXPECT_FALSE(alive("dark_elf").empty()) << "the box let its dark elf out";
 }
 
 TEST_F(ScriptedRoomsEndToEndTest, BoxesBreakOpenAndScrollsTeachTheirSpells) {
@@ -396,6 +398,12 @@ TEST_F(ScriptedRoomsEndToEndTest, BoxesBreakOpenAndScrollsTeachTheirSpells) {
 TEST_F(ScriptedRoomsEndToEndTest, TheGeneratorBringsItsRobotsAndOpensTheDoorsWhenTheyAreGone) {
     reachLevel(4);
     if (HasFatalFailure()) return;
+
+    // The weapon and mana pickups come out beside their source.
+    walkOnto(find(1, 74));
+    passes(2);
+    for (const char* pickup : {"floatingmana", "homing_pickup", "laser_pickup", "rapid_pickup", "spread_pickup"})
+        EXPECT_EQ(alive(pickup).size(), 1u) << pickup;
 
     const At slide = find(240, 31);
     standAt(slide);
