@@ -1,7 +1,8 @@
 // What a still screen costs: the real game on the start screen and on the title menu, paced at
 // 60 Hz on the desktop's clock as the program runs. The figure is core_share, the process's CPU
 // time (the rasteriser's threads included) over the wall time: the goal at scale 3 is at most a
-// third of a core. ZELQORIN_BENCH_SCALE sets the scale (3 unless set).
+// third of a core. redrawn_share is the share of the frame the presents scaled up again, a pass on
+// average. ZELQORIN_BENCH_SCALE sets the scale (3 unless set).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +10,7 @@
 
 #include "bench/support/play_session.h"
 #include "platform/host_keys.h"
+#include "platform/gl_frame.h"
 #include "platform/window.h"
 #include "ui/ui_state.h"
 
@@ -19,11 +21,19 @@ void measureStill(benchmark::State& state, int32_t uiState) {
     const long shownBefore = presentsShown();
     const std::clock_t cpu0 = std::clock();
     const auto wall0 = std::chrono::steady_clock::now();
-    for (auto _ : state) playPass();
+    double redrawn = 0;  // share of the frame the presents drew again
+    for (auto _ : state) {
+        const long shown = presentsShown();
+        playPass();
+        if (presentsShown() == shown) continue;
+        const FrameRect r = lastPresentedFrameRect();
+        redrawn += static_cast<double>((r.x1 - r.x0) * (r.y1 - r.y0)) / (kFrameWidth * kFrameHeight);
+    }
     const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     if (gUIState != uiState) benchFail("UI state %d after the still run, not %d", gUIState, uiState);
     state.counters["core_share"] = wall > 0 ? cpu / wall : 0;
+    state.counters["redrawn_share"] = redrawn / static_cast<double>(state.iterations());
     state.counters["presented_share"] =
         static_cast<double>(presentsShown() - shownBefore) / static_cast<double>(state.iterations());
 }

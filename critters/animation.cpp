@@ -143,11 +143,14 @@ bool playLowerAnimation(Critter* cr, const char* name, bool loop, int32_t priori
     SpriteDef* anim = findSpriteDef(cr->def, name);
     if (anim) startLower(cr, anim, loop, priority);
 
-    // A companion (else an owner) moves with its master's body.
+    // A companion (else an owner) moves with its master's body. An owner that does not carry
+    // this critter as its companion is no body of it: a health generator's Big Mother or a
+    // tentacle's Noggin would take on every idle and flinch of the critters round it, and an
+    // animation started over hers drops her attack's cue callback.
     Critter* other = nullptr;
     if (cr->companion) {
         if (cr->companion != gPlayer) other = cr->companion;
-    } else if (cr->owner && cr->owner != gPlayer) {
+    } else if (cr->owner && cr->owner != gPlayer && cr->owner->companion == cr) {
         other = cr->owner;
     }
     if (other) {

@@ -47,12 +47,12 @@ constexpr Fixed kFlashFull = 255_fx;
 constexpr int32_t kReloadJitterSteps = 25;         // shooters wait 0, 1 or 2 decisions more
 
 void sound(const Critter* c, const char* base) {
-    if (base && *base) gAttackServices.playSoundVariant(c->myPos, base);
+    if (base && *base) playSoundVariant(c->myPos, base);
 }
 
 Critter* fire(Critter* c, const char* file, Fixed heading, Fixed speed, int32_t lifeMs, Fixed ox, Fixed oy, Fixed oz,
               Fixed scale) {
-    return gAttackServices.fireProjectile(c, file, heading, speed, lifeMs, ox, oy, oz, scale);
+    return fireProjectile(c, file, heading, speed, lifeMs, ox, oy, oz, scale);
 }
 
 // A count from a definition as a Fixed, held at the largest whole value instead of wrapping.
@@ -215,17 +215,7 @@ void spawnGeneratorChild(Critter* g, int32_t step) {
     snapCritterHeadings(child);
 }
 
-void playSoundVariantUnforced(const Vec3& position, const char* base) { playSoundVariant(position, base); }
-
-constexpr AttackServices kGameAttackServices = {
-    fireProjectile, damageCritter, killCritter, explodeAtCritter, spawnExplosion, playSoundVariantUnforced,
-};
-
 }  // namespace
-
-AttackServices gAttackServices = kGameAttackServices;
-
-void resetAttackServices() { gAttackServices = kGameAttackServices; }
 
 bool startAttackAction(Critter* c, const char* name, int32_t priority, AnimEventCallback callback, ActingLock lock) {
     bool started = false;
@@ -263,19 +253,19 @@ void meleeStrike(Critter* c) {
     const CritterDef* d = c->def;
     if (distance2ToPlayer(c) > squareWide(d->diameter + kMeleeReachBeyondDiameter)) return;
     pushPlayerAwayFrom(c->myPos, fixedMulInt(d->effectForce, kMeleeForceScale));
-    gAttackServices.damageCritter(c, gPlayer, fixedFromCount(d->damagepc));
+    damageCritter(c, gPlayer, fixedFromCount(d->damagepc));
     sound(c, d->meleeSound);
 }
 
 void suicideBlast(Critter* c) {
     if (!c) return;
     const CritterDef* d = c->def;
-    gAttackServices.explodeAtCritter(c, kSuicideRadius, fixedFromCount(d->damagepc),
+    explodeAtCritter(c, kSuicideRadius, fixedFromCount(d->damagepc),
                                      fixedFromCount(int64_t{kSuicideForcePerDamage} * d->damagepc), kSuicideEffect);
     if (gPlayer && distance2XYZ(c->myPos, gPlayer->myPos) <= wide(kSuicideReach2) &&
         distance2ToPlayer(c) <= wide(kSuicideFlatReach2))
-        gAttackServices.damageCritter(c, gPlayer, fixedFromCount(d->damagepc));
-    gAttackServices.killCritter(c, nullptr);
+        damageCritter(c, gPlayer, fixedFromCount(d->damagepc));
+    killCritter(c, nullptr);
 }
 
 void shooterFire(Critter* c) {
@@ -320,19 +310,19 @@ void aoeBlast(Critter* c) {
     const Vec3 q = {c->myPos.x + d->aoeOffsetDistance * dir.x + d->aoeOffsetX,
                     c->myPos.y + d->aoeOffsetDistance * dir.y + d->aoeOffsetY, c->myPos.z};
     const Fixed facing = fixedFromInt(gameRand() % 360) * kRadiansPerDegree;
-    gAttackServices.spawnExplosion(q, q, facing, d->effectRadius, fixedZero, fixedZero, d->missile);
+    spawnExplosion(q, q, facing, d->effectRadius, fixedZero, fixedZero, d->missile);
     if (!gPlayer || distance2XY(q, gPlayer->myPos) > squareWide(kAoeHitFraction * d->effectRadius)) return;
     pushPlayerAwayFrom(q, fixedMulInt(d->effectForce, kAoeForceScale));
-    gAttackServices.damageCritter(c, gPlayer, d->effectDamage);
+    damageCritter(c, gPlayer, d->effectDamage);
 }
 
 void rangedAoeBlast(Critter* c) {
     if (!c) return;
     const CritterDef* d = c->def;
-    gAttackServices.explodeAtCritter(c, d->effectRadius, fixedZero, fixedZero, d->missile);
+    explodeAtCritter(c, d->effectRadius, fixedZero, fixedZero, d->missile);
     if (!gPlayer || distance2ToPlayer(c) > squareWide(kAoeHitFraction * d->effectRadius)) return;
     pushPlayerAwayFrom(c->myPos, fixedMulInt(d->effectForce, kAoeForceScale));
-    gAttackServices.damageCritter(c, gPlayer, d->effectDamage);
+    damageCritter(c, gPlayer, d->effectDamage);
 }
 
 void chargeStart(Critter* c) {

@@ -10,21 +10,6 @@
 #include "engine/fixed.h"
 #include "engine/vec.h"
 
-// The combat calls of the attacks, doors and named monsters, gathered so that a test can watch
-// them. gAttackServices holds the game's own functions; resetAttackServices puts them back.
-struct AttackServices {
-    Critter* (*fireProjectile)(Critter* owner, const char* file, Fixed heading, Fixed speed, int32_t lifeMs,
-                               Fixed offsetX, Fixed offsetY, Fixed offsetZ, Fixed offsetScale);
-    void (*damageCritter)(Critter* attacker, Critter* victim, Fixed extra);
-    void (*killCritter)(Critter* critter, Critter* killer);
-    Critter* (*explodeAtCritter)(Critter* critter, Fixed radius, Fixed damage, Fixed force, const char* file);
-    Critter* (*spawnExplosion)(Vec3 position, Vec3 velocity, Fixed facing, Fixed radius, Fixed damage, Fixed force,
-                               const char* file);
-    void (*playSoundVariant)(const Vec3& position, const char* base);  // never forced
-};
-extern AttackServices gAttackServices;
-void resetAttackServices();
-
 // How the action start treats bActing (the lock that holds the critter still while it acts).
 enum class ActingLock {
     UnlessMoveWhenShooting,  // set to whether an animation started, unless moveWhenShooting

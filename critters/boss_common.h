@@ -1,17 +1,13 @@
-// What the bosses, their parts and the death handlers share: the combat calls (through the spell
-// module's replaceable combat services, so tests can record them), conversations, the action
-// start, the fixed-point arguments of timed callbacks and a few distances to the player.
+// What the bosses, their parts and the death handlers share: conversations, the action start, the
+// fixed-point arguments of timed callbacks and a few distances to the player. Their combat calls
+// are the game's own (critters/projectiles.h, critters/damage.h).
 #pragma once
 
 #include <cstdint>
 
 #include "critters/critter.h"
-#include "critters/spell_effects.h"
 #include "engine/fixed.h"
 #include "engine/vec.h"
-
-// The combat calls in use (the game's, or a test's recorder).
-inline SpellCombatServices& bossCombat() { return spellCombatServices(); }
 
 // Opens a conversation through the opener in use.
 using ConversationOpener = void (*)(const char* file);

@@ -7,8 +7,10 @@
 #include "critters/critter.h"
 #include "critters/critter_draw.h"
 #include "critters/critter_store.h"
+#include "critters/damage.h"
 #include "critters/movement.h"
 #include "critters/movement_behaviours.h"
+#include "critters/projectiles.h"
 #include "engine/lighting.h"
 #include "engine/random.h"
 #include "engine/timed_events.h"
@@ -32,8 +34,8 @@ void spitTrailLater(void* object, uint32_t heading, uint32_t) {
 }
 
 void fredFire(Critter* fred, Fixed heading, Fixed mx, Fixed my) {
-    bossCombat().fireProjectile(fred, fred->def->missile, heading, fred->bulletSpeed, fred->def->bulletlife, mx, my,
-                                fixedZero, fixedZero);
+    fireProjectile(fred, fred->def->missile, heading, fred->bulletSpeed, fred->def->bulletlife, mx, my,
+                   fixedZero, fixedZero);
 }
 
 // The blow or volley starts when reloaded and stands Fred still; he walks on once it is over.
@@ -58,8 +60,8 @@ void fredAction(Critter* c, int32_t step, int stateByte, const char* animation, 
 }
 
 void spit(Critter* mother, Fixed heading, Fixed speed, int32_t lifeMs) {
-    bossCombat().fireProjectile(mother, kMotherSpitFile, heading, speed, lifeMs, 0.02_fx, fixedZero, fixedZero,
-                                fixedZero);
+    fireProjectile(mother, kMotherSpitFile, heading, speed, lifeMs, 0.02_fx, fixedZero, fixedZero,
+                   fixedZero);
 }
 
 }  // namespace
@@ -69,7 +71,7 @@ void fredMeleeHit(Critter* fred) {
     const Vec3 u = unitVectorXY(gPlayer->myPos.x - fred->myPos.x, gPlayer->myPos.y - fred->myPos.y);
     const Fixed push = 50_fx * fred->def->effectForce;
     addImpulse(gPlayer, u.x * push, u.y * push, fixedZero);
-    bossCombat().damageCritter(fred, gPlayer, 10_fx);
+    damageCritter(fred, gPlayer, 10_fx);
 }
 
 void fredVolley(Critter* fred) {
@@ -101,8 +103,8 @@ void motherLeaves(Critter* mother) {
     const Fixed offsets[4] = {kQuarterPi, fixedMulInt(kQuarterPi, 3), fixedMulInt(kQuarterPi, 5),
                               fixedMulInt(kQuarterPi, 6)};
     for (Fixed offset : offsets)
-        bossCombat().fireProjectile(mother, kMotherLeafFile, mother->facing + offset, 25_fx, 10000, fixedZero,
-                                    fixedZero, fixedZero, fixedZero);
+        fireProjectile(mother, kMotherLeafFile, mother->facing + offset, 25_fx, 10000, fixedZero,
+                       fixedZero, fixedZero, fixedZero);
     playBossSound(mother, mother->def->shootSound);
 }
 
@@ -149,8 +151,8 @@ void ai_motherBeacon(Critter* c, int32_t step) {
         const Fixed most = fixedFromInt(mother->def->hitpoints);
         if (mother->hitpoints > most) mother->hitpoints = most;
         const Fixed heading = -kQuarterPi - vectorToAngle(mother->myPos.x - c->myPos.x, mother->myPos.y - c->myPos.y);
-        bossCombat().fireProjectile(c, kHealthGenBulletFile, heading, 15_fx, 1000, fixedZero, fixedZero, fixedZero,
-                                    fixedZero);
+        fireProjectile(c, kHealthGenBulletFile, heading, 15_fx, 1000, fixedZero, fixedZero, fixedZero,
+                       fixedZero);
     }
     c->attackTimer = 0;
 }

@@ -8,8 +8,10 @@
 #include "critters/critter.h"
 #include "critters/critter_draw.h"
 #include "critters/critter_store.h"
+#include "critters/damage.h"
 #include "critters/movement.h"
 #include "critters/movement_behaviours.h"
+#include "critters/projectiles.h"
 #include "engine/random.h"
 #include "engine/timed_events.h"
 
@@ -54,8 +56,8 @@ constexpr Fixed kDrainStep = 0.8988445_fx;  // seven steps once round the circle
 
 void spread(Critter* noggin, int which) {
     for (Fixed offset : kSpreadOffsets[which])
-        bossCombat().fireProjectile(noggin, kSpreadFile, kNogginHeading + offset, 25_fx, 2000, fixedZero, fixedZero,
-                                    fixedOne, fixedZero);
+        fireProjectile(noggin, kSpreadFile, kNogginHeading + offset, 25_fx, 2000, fixedZero, fixedZero,
+                       fixedOne, fixedZero);
 }
 
 void spreadLater(void* object, uint32_t which, uint32_t) {
@@ -71,9 +73,9 @@ void spreadTriple(Critter* noggin, int which) {
 // An egg or a drain blob: thrown up along the Noggin's heading, the faster the less it spreads.
 void lobbed(Critter* noggin, const char* file, int32_t baseSpeed, Fixed offset) {
     const int r = gameRand() % 5;
-    Critter* shot = bossCombat().fireProjectile(noggin, file, kNogginHeading + fixedFromInt(r - 2) * 0.05_fx + offset,
-                                                fixedFromInt(baseSpeed - r), (20 - r) * 100, fixedZero, fixedZero,
-                                                fixedZero, fixedZero);
+    Critter* shot = fireProjectile(noggin, file, kNogginHeading + fixedFromInt(r - 2) * 0.05_fx + offset,
+                                   fixedFromInt(baseSpeed - r), (20 - r) * 100, fixedZero, fixedZero,
+                                   fixedZero, fixedZero);
     if (shot) addImpulse(shot, fixedCosRad(kNogginHeading), fixedSinRad(kNogginHeading), 300_fx);
 }
 
@@ -125,8 +127,8 @@ void nogginSpreadTripleB(Critter* noggin) { spreadTriple(noggin, 1); }
 void nogginSpreadTripleC(Critter* noggin) { spreadTriple(noggin, 2); }
 
 void nogginShot(Critter* noggin) {
-    bossCombat().fireProjectile(noggin, noggin->def->missile, kNogginHeading, 21_fx, 3000, fixedZero, fixedZero,
-                                fixedOne, fixedZero);
+    fireProjectile(noggin, noggin->def->missile, kNogginHeading, 21_fx, 3000, fixedZero, fixedZero,
+                   fixedOne, fixedZero);
 }
 
 void nogginEgg(Critter* noggin, Fixed offset) { lobbed(noggin, kEggFile, 28, offset); }
@@ -143,9 +145,9 @@ void nogginDrainRing(Critter* noggin) {
 }
 
 void tentacleBolt(Critter* tentacle, Fixed heading) {
-    bossCombat().fireProjectile(tentacle, tentacle->def->missile, heading, tentacle->bulletSpeed,
-                                tentacle->def->bulletlife, fixedZero, 0.4_fx, fixedZero,
-                                tentacle->def->bulletOffsetDistance);
+    fireProjectile(tentacle, tentacle->def->missile, heading, tentacle->bulletSpeed,
+                   tentacle->def->bulletlife, fixedZero, 0.4_fx, fixedZero,
+                   tentacle->def->bulletOffsetDistance);
 }
 
 void tentacleBoltRing(Critter* tentacle) {
@@ -185,7 +187,7 @@ void ai_alien_egg(Critter* c) {
     c->moveSpeed = fixedZero;
     c->bTrackingAvatar = 0;
     c->bAlwaysTrackingAvatar = 0;
-    if (bossDistance2ToPlayer(c) < wide(2_fx)) bossCombat().killCritter(c, nullptr);
+    if (bossDistance2ToPlayer(c) < wide(2_fx)) killCritter(c, nullptr);
 }
 
 void ai_noggin_move(Critter* c) {

@@ -8,6 +8,7 @@
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/movement_behaviours.h"
+#include "critters/projectiles.h"
 #include "engine/random.h"
 #include "engine/timed_events.h"
 
@@ -84,8 +85,8 @@ constexpr Piece kVolleys[6] = {
 };
 
 Critter* throwPiece(Critter* c, const Piece& p) {
-    return bossCombat().fireProjectile(c, p.file, c->facing, p.speed, kFurnitureLifeMs, p.x, p.y, fixedZero,
-                                       fixedZero);
+    return fireProjectile(c, p.file, c->facing, p.speed, kFurnitureLifeMs, p.x, p.y, fixedZero,
+                          fixedZero);
 }
 
 struct Retreat {
@@ -98,7 +99,7 @@ const Retreat kRetreats[4] = {
 }  // namespace
 
 void pervisHide(Critter* c) {
-    bossCombat().explodeAtCritter(c, c->diameter, fixedZero, kBlastForce, kPervisBlastFile);
+    explodeAtCritter(c, c->diameter, fixedZero, kBlastForce, kPervisBlastFile);
     setCritterPositionXY(c, kParkX, kParkY);
     c->closeAttackAi = kAiNoAttack;
     c->rangeAttackAi = kAiNoAttack;
@@ -147,7 +148,7 @@ void pervisReappear(Critter* c) {
     c->closeAttackAi = c->def->ai_close_attack;
     c->rangeAttackAi = c->def->ai_range_attack;
     c->aiState[kHiddenByte] = 0;
-    bossCombat().explodeAtCritter(c, c->diameter, fixedZero, kBlastForce, kPervisBlastFile);
+    explodeAtCritter(c, c->diameter, fixedZero, kBlastForce, kPervisBlastFile);
 }
 
 void furnitureBarrage(Critter* c) {

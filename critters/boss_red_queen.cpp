@@ -10,6 +10,7 @@
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/movement_behaviours.h"
+#include "critters/projectiles.h"
 #include "engine/globals.h"
 #include "engine/random.h"
 #include "engine/timed_events.h"
@@ -111,13 +112,13 @@ void cardThrow(Critter* q, Fixed speed) {
                                        {kQueenCardSpades, -0.15_fx},
                                        {kQueenCardDiamonds, -0.45_fx}};
     for (const Card& c : kCards)
-        bossCombat().fireProjectile(q, c.file, q->facing + c.offset, speed, 1000, fixedZero, fixedZero, fixedZero,
-                                    fixedZero);
+        fireProjectile(q, c.file, q->facing + c.offset, speed, 1000, fixedZero, fixedZero, fixedZero,
+                       fixedZero);
 }
 
 void cardBullet(Critter* q, const char* file, Fixed heading, Fixed speed, int32_t lifeMs) {
-    bossCombat().fireProjectile(q, file, heading, speed, lifeMs, kBulletOffsetX, kBulletOffsetY, fixedZero,
-                                kBulletOffsetScale);
+    fireProjectile(q, file, heading, speed, lifeMs, kBulletOffsetX, kBulletOffsetY, fixedZero,
+                   kBulletOffsetScale);
 }
 
 void hop(Critter* q, Fixed dx, Fixed dy, Fixed strength) {
@@ -186,9 +187,9 @@ void rqDiamondShotgun(Critter* q) {
 
 void rqClubArtillery(Critter* q) {
     for (int i = 0; i < 3; ++i) {
-        Critter* shot = bossCombat().fireProjectile(q, kQueenClubBullet,
-                                                    q->facing + 0.392697_fx - fixedMulInt(0.392697_fx, i), 15_fx,
-                                                    1500, fixedZero, fixedZero, fixedZero, fixedZero);
+        Critter* shot = fireProjectile(q, kQueenClubBullet,
+                                       q->facing + 0.392697_fx - fixedMulInt(0.392697_fx, i), 15_fx,
+                                       1500, fixedZero, fixedZero, fixedZero, fixedZero);
         if (shot) addImpulse(shot, fixedCosRad(q->facing), fixedSinRad(q->facing), 300_fx);
     }
 }
@@ -204,7 +205,7 @@ void rqMushStart(Critter* q) {
 }
 
 void rqMushBlast(Critter* q) {
-    bossCombat().explodeAtCritter(q, 5_fx, fixedZero, fixedZero, kQueenBlastFile);
+    explodeAtCritter(q, 5_fx, fixedZero, fixedZero, kQueenBlastFile);
     if (bossDistance2ToPlayer(q) < wide(kFlipReach2)) {
         gScreenFlipTarget = fixedOne;  // the picture and the controls turn upside down
         scheduleCallback(screenFlipBack, nullptr, 0, 0, 2000 + gameRand() % 6000);

@@ -7,6 +7,7 @@
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
+#include "critters/projectiles.h"
 #include "engine/random.h"
 #include "engine/timed_events.h"
 
@@ -53,7 +54,7 @@ Vec3 beyondPlayer(const Critter* c, Fixed reach) {
 void dustBlastOnce(Critter* c, uint8_t& done) {
     if (done) return;
     done = 1;
-    bossCombat().explodeAtCritter(c, 2_fx, 16_fx, 30_fx, kSantaDustBlastFile);
+    explodeAtCritter(c, 2_fx, 16_fx, 30_fx, kSantaDustBlastFile);
 }
 
 // Stopped after a dash: slow, no trail, facing where the player will be.
@@ -65,8 +66,8 @@ void arrive(Critter* c) {
 
 void fist(Critter* c, const char* file, Fixed angle, Fixed reach) {
     const Vec3 d = directionOf(angle);
-    bossCombat().fireProjectile(c, file, c->facing, c->bulletSpeed, c->def->bulletlife, d.x * reach,
-                                d.y * reach + 0.15_fx, fixedZero, fixedZero);
+    fireProjectile(c, file, c->facing, c->bulletSpeed, c->def->bulletlife, d.x * reach,
+                   d.y * reach + 0.15_fx, fixedZero, fixedZero);
 }
 void rightFist(Critter* c) { fist(c, kRightFistFile, c->facing - kHalfPi - fixedMulDouble(kPi, 0.91), 0.88_fx); }
 
@@ -82,9 +83,9 @@ void greenLater(void* object, uint32_t offset, uint32_t) {
 
 void rocket(Critter* c, const char* file, Fixed offset) {
     const int r = gameRand() % 5;
-    Critter* shot = bossCombat().fireProjectile(c, file, c->facing + fixedFromInt(r - 2) * 0.05_fx + offset,
-                                                c->bulletSpeed - fixedFromInt(r) + fixedOne, c->def->bulletlife,
-                                                fixedZero, fixedZero, fixedZero, fixedZero);
+    Critter* shot = fireProjectile(c, file, c->facing + fixedFromInt(r - 2) * 0.05_fx + offset,
+                                   c->bulletSpeed - fixedFromInt(r) + fixedOne, c->def->bulletlife,
+                                   fixedZero, fixedZero, fixedZero, fixedZero);
     if (shot) addImpulse(shot, fixedCosRad(c->facing), fixedSinRad(c->facing), 300_fx);
 }
 

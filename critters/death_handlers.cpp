@@ -1,5 +1,6 @@
 // The death handlers of the bosses' parts, boxes, toy soldiers and spell scrolls: what a dying
 // critter leaves behind. The level scripts' own handlers (boss deaths) live with the scripts.
+#include "critters/damage.h"
 #include "critters/death_handlers.h"
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
+#include "critters/projectiles.h"
 #include "critters/spell_table.h"
 #include "engine/globals.h"
 #include "engine/random.h"
@@ -117,7 +119,7 @@ void cheshire_deathHandler(Critter* cat, int32_t) {
     // The cat's own kill may have taken the body already: it must not die (and drop) twice.
     if (isCritterDying(body)) return;
     body->moveAi = kAiNoMove;
-    bossCombat().killCritter(body, nullptr);
+    killCritter(body, nullptr);
 }
 
 // ---- The Noggin's eggs and bolts ----
@@ -144,7 +146,7 @@ void nogginEgg_deathHandler(Critter* egg, int32_t) {
 
 void nogginBolt_deathHandler(Critter* bolt, int32_t) {
     if (!bolt) return;
-    bossCombat().explodeAtCritter(bolt, kBoltBurstRadius, kBoltBurstDamage, kBoltBurstForce, kBoltBurstFile);
+    explodeAtCritter(bolt, kBoltBurstRadius, kBoltBurstDamage, kBoltBurstForce, kBoltBurstFile);
     for (Critter* c = gLiveCritterList; c;) {
         Critter* following = c->next;  // a hit may take c away
         const int64_t d2 = distance2XY(c->myPos, bolt->myPos);
@@ -152,7 +154,7 @@ void nogginBolt_deathHandler(Critter* bolt, int32_t) {
         const CritterDef* def = c->def;
         if (c != bolt && d2 < wide(kBoltReach2) && !c->bEthereal && (def->damagepc != 0 || isPlayer) &&
             !def->isbullet && !def->isboss && (c->moveAi == kAiAlienEgg || isPlayer)) {
-            bossCombat().damageCritter(bolt, c, kBoltHitDamage);
+            damageCritter(bolt, c, kBoltHitDamage);
             if (isPlayer && d2 < wide(kBoltFlipReach2)) {
                 gScreenFlipTarget = fixedOne;
                 scheduleCallback(screenFlipBack, nullptr, 0, 0, 3000 + gameRand() % 6000);

@@ -9,6 +9,7 @@
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/movement_behaviours.h"
+#include "critters/projectiles.h"
 #include "engine/random.h"
 #include "engine/timed_events.h"
 
@@ -97,8 +98,8 @@ Vec3 jackMuzzle(Fixed angle) {
 }
 
 void jackShotFrom(Critter* c, Fixed mx, Fixed my, Fixed jitter) {
-    gAttackServices.fireProjectile(c, c->def->missile, c->facing + jitter, c->bulletSpeed, c->def->bulletlife, mx, my,
-                                   fixedZero, fixedZero);
+    fireProjectile(c, c->def->missile, c->facing + jitter, c->bulletSpeed, c->def->bulletlife, mx, my, fixedZero,
+                   fixedZero);
 }
 
 uint32_t rawArg(Fixed v) { return static_cast<uint32_t>(v.raw); }

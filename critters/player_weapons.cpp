@@ -7,6 +7,7 @@
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
+#include "critters/projectiles.h"
 #include "critters/spell_effects.h"
 #include "critters/spell_table.h"
 #include "engine/globals.h"
@@ -43,7 +44,7 @@ Fixed fromBits(uint32_t b) { return Fixed::fromRaw(static_cast<int32_t>(b)); }
 Fixed speedOf(const Critter* player, int weapon) { return fixedFromInt(player->weaponBulletSpeed[weapon]); }
 
 Critter* fire(Critter* owner, const char* file, Fixed heading, Fixed speed, int32_t lifeMs, Fixed ox, Fixed oy) {
-    return spellCombatServices().fireProjectile(owner, file, heading, speed, lifeMs, ox, oy, fixedZero, fixedZero);
+    return fireProjectile(owner, file, heading, speed, lifeMs, ox, oy, fixedZero, fixedZero);
 }
 
 // Whole milliseconds between two shots of the weapon. A delay below 1 (a definition that sets 0,

@@ -16,26 +16,7 @@
 #include "engine/lighting.h"
 #include "engine/timed_events.h"
 
-// ---- The combat calls ----
-
-Critter* SpellCombatServices::explodeAtCritter(Critter* critter, Fixed radius, Fixed damage, Fixed force,
-                                               const char* file) {
-    return ::explodeAtCritter(critter, radius, damage, force, file);
-}
-Critter* SpellCombatServices::fireProjectile(Critter* owner, const char* file, Fixed heading, Fixed speed,
-                                             int32_t lifeMs, Fixed offsetX, Fixed offsetY, Fixed offsetZ,
-                                             Fixed offsetScale) {
-    return ::fireProjectile(owner, file, heading, speed, lifeMs, offsetX, offsetY, offsetZ, offsetScale);
-}
-void SpellCombatServices::killCritter(Critter* victim, Critter* killer) { ::killCritter(victim, killer); }
-void SpellCombatServices::damageCritter(Critter* attacker, Critter* victim, Fixed extra) {
-    ::damageCritter(attacker, victim, extra);
-}
-
 namespace {
-
-SpellCombatServices gGameCombatServices;
-SpellCombatServices* gCombatServices = &gGameCombatServices;
 
 constexpr int32_t kAuraFadeMs = 100;          // a cancelled aspect's aura lingers this long
 constexpr int32_t kScaleStepMs = 100;
@@ -80,14 +61,14 @@ bool isAffectedHostile(const Critter* cr, const Critter* player) {
 }
 
 void aura(Critter* host, Fixed radius, const char* file, int row) {
-    Critter* effect = gCombatServices->explodeAtCritter(host, radius, fixedZero, fixedZero, file);
+    Critter* effect = explodeAtCritter(host, radius, fixedZero, fixedZero, file);
     if (!effect) return;
     effect->spellTimers[row] = host->spellTimers[row];
     effect->attachedTo = host;
 }
 
 void blast(Critter* at, Fixed radius, const char* file) {
-    gCombatServices->explodeAtCritter(at, radius, fixedZero, fixedZero, file);
+    explodeAtCritter(at, radius, fixedZero, fixedZero, file);
 }
 
 void flash(const Critter* player, Fixed radius, Fixed r, Fixed g, Fixed b) {
@@ -122,7 +103,7 @@ void lightReset() { gAvatarLightColour[0] = gAvatarLightColour[1] = gAvatarLight
 // The companion a player already has is killed to make room for a new one.
 void killCompanion(Critter* player) {
     if (Critter* old = player->companion) {
-        gCombatServices->killCritter(old, nullptr);
+        killCritter(old, nullptr);
         player->companion = nullptr;
     }
 }
@@ -274,7 +255,7 @@ void applyRow(int32_t row, Critter* p, Fixed healthBonus, Fixed manaBonus) {
         for (Critter* cr = gLiveCritterList; cr; cr = cr->next) {
             if (!isAffectedHostile(cr, p) || !withinReach2(cr, p, kAreaReach2)) continue;
             cr->spellTimers[kSpellFireAspect] = 3000;
-            gCombatServices->damageCritter(p, cr, cr->def->fireProof ? 0.5_fx : fixedOne);
+            damageCritter(p, cr, cr->def->fireProof ? 0.5_fx : fixedOne);
             aura(cr, cr->def->diameter, "data/dynamic/onfire.txt", kSpellFireAspect);
         }
         break;
@@ -366,16 +347,12 @@ void killChildrenOf(const char* file, Critter* player) {
         if (!cr->def || !cr->def->ischild || !cr->def->name || std::strcmp(cr->def->name, file) != 0) continue;
         cr->attachedTo = nullptr;
         player->attachedEffect = nullptr;
-        gCombatServices->killCritter(cr, nullptr);
+        killCritter(cr, nullptr);
     }
 }
 
 }  // namespace
 
-SpellCombatServices& spellCombatServices() { return *gCombatServices; }
-void setSpellCombatServices(SpellCombatServices* services) {
-    gCombatServices = services ? services : &gGameCombatServices;
-}
 
 uint8_t AddSpellEffect(int32_t row, uint8_t free) {
     Critter* p = gPlayer;
@@ -457,7 +434,7 @@ void RemoveSpellEffect(int32_t row) {
         lightReset();
         if (p)
             for (Critter* cr = gLiveCritterList; cr; cr = cr->next)
-                if (cr->def && cr->def->ischild) gCombatServices->killCritter(cr, nullptr);
+                if (cr->def && cr->def->ischild) killCritter(cr, nullptr);
         break;
     case kSpellShield:
         lightReset();

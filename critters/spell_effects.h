@@ -10,21 +10,6 @@
 
 struct Critter;
 
-// The blast, projectile and damage calls of spells and weapons, in one place so that a test can
-// watch them. The game's own forwards to the combat code.
-struct SpellCombatServices {
-    virtual ~SpellCombatServices() = default;
-    // The effect critter the blast left, or null.
-    virtual Critter* explodeAtCritter(Critter* critter, Fixed radius, Fixed damage, Fixed force, const char* file);
-    // The new shot, or null.
-    virtual Critter* fireProjectile(Critter* owner, const char* file, Fixed heading, Fixed speed, int32_t lifeMs,
-                                    Fixed offsetX, Fixed offsetY, Fixed offsetZ, Fixed offsetScale);
-    virtual void killCritter(Critter* victim, Critter* killer);
-    virtual void damageCritter(Critter* attacker, Critter* victim, Fixed extra);
-};
-SpellCombatServices& spellCombatServices();
-void setSpellCombatServices(SpellCombatServices* services);  // nullptr restores the game's
-
 // 1 when the row was applied (also for rows that do nothing), 0 when refused: no player, not
 // learned, not enough mana, or a row that may not be cast again while it runs. free = 1 for
 // pickups: no mana is needed and nothing is refused for running.

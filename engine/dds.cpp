@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/file_layer.h"
+#include "engine/sprite_batch.h"
 #include "platform/exit_hook.h"
 #include "platform/report.h"
 
@@ -57,7 +58,10 @@ Texel mix(const Texel& a, const Texel& b, int wa, int wb) {
 
 class GlTextureUploader final : public TextureUploader {
 public:
+    // A texture made or deleted while sprites wait in a batch: they are drawn first, with the
+    // textures they name.
     uint32_t createTexture(const DdsImage* image) override {
+        flushSpriteBatch();
         GLuint id = 0;
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
@@ -76,6 +80,7 @@ public:
         return id;
     }
     void deleteTexture(uint32_t textureId) override {
+        flushSpriteBatch();
         const GLuint id = textureId;
         glDeleteTextures(1, &id);
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/truetype_text.h"
+#include "engine/sprite_batch.h"
 #include "platform/exit_hook.h"
 #include "platform/window.h"
 #include "platform/clock.h"
@@ -107,12 +108,14 @@ void countFrameTowardLimit() {
 }
 
 void presentFrame() {
+    flushSpriteBatch();
     gHeartbeat = 1;
     glFlush();
     windowLayer().swapBuffers();
 }
 
 void presentFrameUnpaced() {
+    flushSpriteBatch();
     gHeartbeat = 1;
     glFlush();
     windowLayer().swapBuffersUnpaced();
@@ -136,6 +139,7 @@ void loadButtonGlyphTextures() {
 }
 
 void begin2D() {
+    flushSpriteBatch();
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -157,6 +161,7 @@ void end2D() {
 }
 
 void drawScreenQuad(uint32_t texture, Fixed x, Fixed y, Fixed width, Fixed height, uint32_t colour, bool additive) {
+    flushSpriteBatch();
     if (texture == 0) return;
     static ScreenQuad quad;
     glEnable(GL_BLEND);

@@ -9,6 +9,7 @@
 #include "engine/globals.h"
 #include "engine/lighting.h"
 #include "engine/sound_listener.h"  // gGameClock
+#include "engine/sprite_batch.h"
 #include "engine/sprite_def.h"
 #include "engine/vertex_array.h"
 
@@ -45,11 +46,11 @@ RgbaColor colourOf(uint32_t word) {
 }
 
 void alphaTestAboveZero() {
-    glAlphaFuncx(GL_GREATER, 0);
-    glEnable(GL_ALPHA_TEST);
+    batchAlphaFunc(GL_GREATER, 0);
+    batchEnable(GL_ALPHA_TEST, true);
 }
 
-void drawGeometry(const SpriteDef* def, uint32_t colour) {
+void drawGeometry(const SpriteDef* def, uint32_t colour, const BatchTransform& model) {
     if (isBillboardTriangle(def->vertexArray, def->vertexCount, def->indexCount)) {
         static VertexArray quad = [] {
             VertexArray va;
@@ -57,15 +58,10 @@ void drawGeometry(const SpriteDef* def, uint32_t colour) {
             return va;
         }();
         fillBillboardQuad(*def->vertexArray, 0, quad, 0);
-        drawVertexArray(&quad, 0, kBillboardQuadIndices, 6, 0, kBillboardQuadVertices, colour);
+        batchDrawVertexArray(quad, kBillboardQuadIndices, 6, colour, &model);
         return;
     }
-    drawVertexArray(def->vertexArray, 0, def->indices, def->indexCount, 0, def->vertexCount, colour);
-}
-
-void setBillboardWrap(GLfixed wrap) {
-    glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    batchDrawVertexArray(*def->vertexArray, def->indices, def->indexCount, colour, &model);
 }
 
 }  // namespace
@@ -138,42 +134,38 @@ void drawSpriteDef(SpriteDef* def, const SpriteLayer& layer) {
     const Vec3 at = spriteDrawPoint(*def, layer, angle);
     if (!isSpriteDrawPointInView(at)) return;
 
-    // The matrix mode may be left on the projection or the texture matrix by the passes before.
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glTranslatex(at.x.raw, at.y.raw, at.z.raw);
-    if (layer.tiltX != fixedZero) glRotatex((layer.tiltX * kDegreesPerRadian).raw, fixedOne.raw, 0, 0);
-    if (layer.tiltY != fixedZero) glRotatex((layer.tiltY * kDegreesPerRadian).raw, 0, fixedOne.raw, 0);
-    if (angle != fixedZero) glRotatex((angle * kDegreesPerRadian).raw, 0, 0, fixedOne.raw);
-    if (const Fixed bob = spriteBobOffset(*def); bob != fixedZero) glTranslatex(0, 0, bob.raw);
-    glScalex(layer.scale.x.raw, layer.scale.y.raw, layer.scale.z.raw);
+    // The sprite's own turns and scale are worked on the CPU, so that sprites of one texture
+    // go to GL together; the modelview stays the camera's.
+    BatchTransform model;
+    batchTranslate(model, at.x.raw, at.y.raw, at.z.raw);
+    if (layer.tiltX != fixedZero) batchRotate(model, (layer.tiltX * kDegreesPerRadian).raw, 0);
+    if (layer.tiltY != fixedZero) batchRotate(model, (layer.tiltY * kDegreesPerRadian).raw, 1);
+    if (angle != fixedZero) batchRotate(model, (angle * kDegreesPerRadian).raw, 2);
+    if (const Fixed bob = spriteBobOffset(*def); bob != fixedZero) batchTranslate(model, 0, 0, bob.raw);
+    batchScale(model, layer.scale.x.raw, layer.scale.y.raw, layer.scale.z.raw);
 
+    const SpriteBatchScope batch;  // one sprite drawn alone is a batch of its own
     const bool additive = def->additive > fixedZero;
-    const bool billboard = def->vertexCount == 3;
-    if (additive) glDepthMask(GL_FALSE);
-    if (billboard) {
-        glActiveTexture(GL_TEXTURE0);
-        setBillboardWrap(GL_CLAMP_TO_EDGE);
-    }
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffsetx(0, kSpritePolygonOffsetUnits);
+    if (additive) batchDepthMask(false);
+    batchEnable(GL_POLYGON_OFFSET_FILL, true);
+    batchPolygonOffset(0, kSpritePolygonOffsetUnits);
 
-    if (def->directions == 4) drawSpriteLit(def, frame, layer, angle);
-    else drawSpriteSingle(def, frame, layer);
+    if (def->directions == 4) drawSpriteLit(def, frame, layer, angle, model);
+    else drawSpriteSingle(def, frame, layer, model);
 
-    glPolygonOffsetx(0, 0);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    if (billboard) setBillboardWrap(GL_REPEAT);
-    if (additive) glDepthMask(GL_TRUE);
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
+    batchPolygonOffset(0, 0);
+    batchEnable(GL_POLYGON_OFFSET_FILL, false);
+    if (additive) batchDepthMask(true);
+    // The matrix mode may have been left on the projection or the texture matrix by the passes
+    // before; the sprites leave it on the modelview.
+    batchMatrixMode(GL_MODELVIEW);
 }
 
-void drawSpriteSingle(SpriteDef* def, int32_t frame, const SpriteLayer& layer) {
+void drawSpriteSingle(SpriteDef* def, int32_t frame, const SpriteLayer& layer, const BatchTransform& model) {
     const bool additive = def->additive > fixedZero;
-    glShadeModel(GL_FLAT);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+    batchShadeModel(GL_FLAT);
+    batchEnable(GL_BLEND, true);
+    batchBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
 
     uint32_t colour = spriteColourWord(*def, layer);
     if ((def->flags & kSpriteLighted) && def->additive == fixedZero) {
@@ -184,21 +176,22 @@ void drawSpriteSingle(SpriteDef* def, int32_t frame, const SpriteLayer& layer) {
 
     const uint32_t texture = getFrameTexture(def, frame, 0, false);
     if (texture == 0) return;  // a sprite whose frames failed to load draws nothing
-    glBindTexture(GL_TEXTURE_2D, texture);
+    batchBindTexture(texture);
     const bool doubleSided = (def->flags & kSpriteDoubleSided) != 0;
-    if (doubleSided) glDisable(GL_CULL_FACE);
+    if (doubleSided) batchEnable(GL_CULL_FACE, false);
     alphaTestAboveZero();
-    drawGeometry(def, colour);
-    if (doubleSided) glEnable(GL_CULL_FACE);
-    glEnable(GL_DEPTH_TEST);
+    drawGeometry(def, colour, model);
+    if (doubleSided) batchEnable(GL_CULL_FACE, true);
+    batchEnable(GL_DEPTH_TEST, true);
 }
 
-void drawSpriteLit(SpriteDef* def, int32_t frame, const SpriteLayer& layer, Fixed angle) {
+void drawSpriteLit(SpriteDef* def, int32_t frame, const SpriteLayer& layer, Fixed angle,
+                   const BatchTransform& model) {
     const bool additive = def->additive > fixedZero;
     const Fixed intensity = additive ? def->additive : fixedOne;
-    glShadeModel(GL_FLAT);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    batchShadeModel(GL_FLAT);
+    batchEnable(GL_BLEND, true);
+    batchBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const uint8_t alpha = spriteColourByte(layer.alpha);
 
     bool drawnOne = false;
@@ -214,11 +207,11 @@ void drawSpriteLit(SpriteDef* def, int32_t frame, const SpriteLayer& layer, Fixe
 
         const uint32_t texture = getFrameTexture(def, frame, d, false);
         if (texture == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, texture);
+        batchBindTexture(texture);
         // The lit sides add up over one another.
-        if (drawnOne || additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        if (drawnOne || additive) batchBlendFunc(GL_SRC_ALPHA, GL_ONE);
         alphaTestAboveZero();
-        drawGeometry(def, colourWord(c));
+        drawGeometry(def, colourWord(c), model);
         drawnOne = true;
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/vec.h"
 
 struct SpriteDef;
+struct BatchTransform;
 
 // What sprite drawing needs of one layer. resetSpriteLayer keeps the position.
 struct SpriteLayer {
@@ -55,9 +56,11 @@ uint8_t spriteColourByte(Fixed v);
 // The colour word of the one-texture pass before lighting: red in the low byte, alpha on top.
 uint32_t spriteColourWord(const SpriteDef& def, const SpriteLayer& layer);
 
-// Draws def for layer, or nothing (alpha 0, outside the view window, a failed sprite).
+// Draws def for layer, or nothing (alpha 0, outside the view window, a failed sprite). Inside an
+// open sprite batch (engine/sprite_batch.h) the draw may wait for the batch's next flush.
 void drawSpriteDef(SpriteDef* def, const SpriteLayer& layer);
-// The four-direction pass of a lighted sprite of one frame; angle in radians.
-void drawSpriteLit(SpriteDef* def, int32_t frame, const SpriteLayer& layer, Fixed angle);
+// The four-direction pass of a lighted sprite of one frame, its vertices moved by model; angle in
+// radians.
+void drawSpriteLit(SpriteDef* def, int32_t frame, const SpriteLayer& layer, Fixed angle, const BatchTransform& model);
 // The one-texture pass.
-void drawSpriteSingle(SpriteDef* def, int32_t frame, const SpriteLayer& layer);
+void drawSpriteSingle(SpriteDef* def, int32_t frame, const SpriteLayer& layer, const BatchTransform& model);

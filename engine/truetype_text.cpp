@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/sprite_batch.h"
 #include "platform/text_rasterizer.h"
 
 TextPoint gTextPoints[kMaxTextPoints];
@@ -89,6 +90,7 @@ void trueTypeString(const char* face, int pointSize, int style, int x, int y, co
 }
 
 void trueTypeFlush() {
+    flushSpriteBatch();
     if (gTextPending == 0 || !gTextFont) return;
     gTextPending = 0;
     std::vector<GLushort> indices(static_cast<size_t>(gTextPointCount));

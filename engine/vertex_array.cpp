@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "engine/sprite_batch.h"
 static_assert(sizeof(Fixed) == 4 && sizeof(RgbaColor) == 4, "handed to GL as packed client arrays");
 
 void initVertexArray(VertexArray& va, uint32_t n, bool withColours, bool withTexcoords) {
@@ -32,6 +33,7 @@ GLfixed colourByte(uint32_t colour, int shift) { return static_cast<GLfixed>(((c
 
 void drawVertexArray(const VertexArray* va, int, const uint16_t* indices, uint32_t indexCount, uint32_t, uint32_t,
                      uint32_t colour) {
+    flushSpriteBatch();
     if (!va || indexCount == 0) return;
 
     glDisableClientState(GL_NORMAL_ARRAY);

@@ -7,6 +7,7 @@
 #include "engine/globals.h"
 #include "engine/input.h"
 #include "engine/overlay.h"
+#include "engine/sprite_batch.h"
 #include "game/frame_services.h"
 #include "game/main_loop.h"
 #include "world/level_load.h"
@@ -325,6 +326,8 @@ void drawOverlay(FrameServices& s) {
 
 void drawCritterPasses() {
     FrameServices& s = frameServices();
+    // Shadows and sprites of one texture and state go to GL together.
+    const SpriteBatchScope batch;
     forEachLiveCritter(s, [&](Critter* c) {
         if (s.isOnScreen(c)) s.drawCritterShadow(c, gSceneCentre);
     });

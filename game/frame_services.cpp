@@ -10,6 +10,7 @@
 #include "critters/critter.h"
 #include "critters/critter_draw.h"
 #include "critters/critter_draw.h"
+#include "engine/sprite_batch.h"
 #include "critters/spell_table.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
@@ -56,7 +57,10 @@ void GameFrameServices::waitForStorageCard() { ::waitForStorageCard(); }
 void GameFrameServices::signalUserActivity() { ::signalUserActivity(); }
 void GameFrameServices::yieldToOtherThreads() { platformSleepMs(0); }
 uint32_t GameFrameServices::ticksMs() { return platformTicksMs(); }
-void GameFrameServices::clearFrame() { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
+void GameFrameServices::clearFrame() {
+    flushSpriteBatch();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 void GameFrameServices::enableBackFaceCulling() { glEnable(GL_CULL_FACE); }
 
 int32_t GameFrameServices::uiState() { return uiSeam().uiState(); }

@@ -7,6 +7,8 @@
 #include "platform/shell_notices.h"
 #include "platform/stop_signals.h"
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <GLES/gl.h>
 #include <SDL.h>
 
@@ -50,6 +52,27 @@ int gPictureHeight = 0;
 // Set when the desktop may have lost what the window shows: the next present goes out whatever.
 bool gForcePresent = true;
 long gPresentsShown = 0;
+FrameRect gLastPresentedRect;
+
+// The rectangle of the 320 x 240 RGBA frames a and b (rows bottom-up) in which they differ; empty
+// when they are the same.
+FrameRect differingRect(const uint8_t* a, const uint8_t* b) {
+    FrameRect r{kFrameWidth, kFrameHeight, 0, 0};
+    constexpr size_t kRowBytes = static_cast<size_t>(kFrameWidth) * 4;
+    for (int y = 0; y < kFrameHeight; ++y) {
+        const uint8_t* ra = a + y * kRowBytes;
+        const uint8_t* rb = b + y * kRowBytes;
+        if (std::memcmp(ra, rb, kRowBytes) == 0) continue;
+        int first = 0, last = kFrameWidth - 1;
+        while (std::memcmp(ra + first * 4, rb + first * 4, 4) == 0) ++first;
+        while (std::memcmp(ra + last * 4, rb + last * 4, 4) == 0) --last;
+        r.x0 = std::min(r.x0, first);
+        r.x1 = std::max(r.x1, last + 1);
+        r.y0 = std::min(r.y0, y);
+        r.y1 = y + 1;
+    }
+    return r.empty() ? FrameRect{} : r;
+}
 
 class SdlWindowLayer final : public WindowLayer {
 public:
@@ -210,7 +233,8 @@ public:
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(myWindow, &w, &h);
         // Read every time, so that the frame on screen is known after a forced present too.
-        const bool shown = showsAlready(w, h);
+        const FrameComparison compared = compareWithShown(w, h);
+        const bool shown = compared.comparable && compared.changed.empty();
         if (shown && !gCapture && !gForcePresent) {
             // A still screen (a menu, the start screen, a paused game) is not scaled up and sent to
             // the desktop again 60 times a second; the loop keeps its pace, so keys are read as
@@ -218,13 +242,27 @@ public:
             if (paced && gRateHz != 0) myPacer.waitForNextFrame();
             return;
         }
+        const bool forced = gForcePresent;
         gForcePresent = false;
         ++gPresentsShown;
         makeCurrent(myPresentContext);
         // The frame keeps its shape in any window: a whole factor, centred on black.
         gLastBlit = frameBlitFor(w, h);
-        drawGameFrameScaled(w, h, gLastBlit.width / kFrameWidth);
+        const int scale = gLastBlit.width / kFrameWidth;
+        // Scaling the whole frame up costs as much as drawing it: where the window still holds
+        // the picture shown last, only the part of the frame that changed is drawn again (a
+        // bobbing glyph, a pulsing line), the border and the dimming included.
+        const bool partial = compared.comparable && !forced && backBufferHoldsShownPicture();
+        gLastPresentedRect = partial ? compared.changed : FrameRect{0, 0, kFrameWidth, kFrameHeight};
+        if (partial) {
+            const FrameRect& r = compared.changed;
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(gLastBlit.x + r.x0 * scale, gLastBlit.y + r.y0 * scale, (r.x1 - r.x0) * scale,
+                      (r.y1 - r.y0) * scale);
+        }
+        drawGameFrameScaled(w, h, scale);
         if (gBacklight < 3) dimShownPicture(backlightBrightness(gBacklight));
+        if (partial) glDisable(GL_SCISSOR_TEST);
         if (gCapture) {
             gPicture.resize(static_cast<size_t>(w) * h * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -237,21 +275,42 @@ public:
         if (paced && myPacedBySleep) myPacer.waitForNextFrame();
     }
 
-    // Whether the finished 320 x 240 frame is the one last presented at this drawable size.
-    bool showsAlready(int w, int h) {
+    // The finished 320 x 240 frame against the one last presented: comparable when that one was
+    // shown at this drawable size and dimming, and then where they differ. The finished frame
+    // becomes the one shown.
+    struct FrameComparison {
+        bool comparable = false;
+        FrameRect changed;
+    };
+    FrameComparison compareWithShown(int w, int h) {
         const size_t bytes = static_cast<size_t>(kFrameWidth) * kFrameHeight * 4;
         myFrameRead.resize(bytes);
         readGameFramePixels(0, 0, kFrameWidth, kFrameHeight, myFrameRead.data());
-        const bool same = w == myShownWidth && h == myShownHeight && gBacklight == myShownBacklight &&
-                          myFrameShown.size() == bytes &&
-                          std::memcmp(myFrameRead.data(), myFrameShown.data(), bytes) == 0;
-        if (!same) {
+        FrameComparison c;
+        c.comparable = w == myShownWidth && h == myShownHeight && gBacklight == myShownBacklight &&
+                       myFrameShown.size() == bytes;
+        if (c.comparable) c.changed = differingRect(myFrameRead.data(), myFrameShown.data());
+        if (!c.comparable || !c.changed.empty()) {
             myFrameShown.swap(myFrameRead);
             myShownWidth = w;
             myShownHeight = h;
             myShownBacklight = gBacklight;
         }
-        return same;
+        return c;
+    }
+
+    // Whether the buffer the present draws into holds the picture presented last, with the
+    // present's context current: the offscreen driver's single buffer always does; a window
+    // only when EGL says its back buffer is the last one swapped.
+    bool backBufferHoldsShownPicture() const {
+        if (myOffscreen) return true;
+        const EGLDisplay display = eglGetCurrentDisplay();
+        const EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
+        if (display == EGL_NO_DISPLAY || surface == EGL_NO_SURFACE) return false;
+        const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+        if (!extensions || !std::strstr(extensions, "EGL_EXT_buffer_age")) return false;
+        EGLint age = 0;
+        return eglQuerySurface(display, surface, EGL_BUFFER_AGE_EXT, &age) == EGL_TRUE && age == 1;
     }
 
     void shutDown() {
@@ -310,15 +369,16 @@ private:
     // Vsync paces the loop where the display refreshes at the frame rate; anywhere else (the
     // offscreen driver, other refresh rates, no vsync) the pacer sleeps on the game clock.
     void choosePacing() {
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
+        myOffscreen = offscreen;
         myPacer.setRateHz(gRateHz);
         myPacedBySleep = gRateHz != 0;
         if (gRateHz == 0) {
             SDL_GL_SetSwapInterval(0);
             return;
         }
-        const char* driver = SDL_GetCurrentVideoDriver();
         SDL_DisplayMode mode{};
-        const bool offscreen = driver && std::strcmp(driver, "offscreen") == 0;
         const int display = SDL_GetWindowDisplayIndex(myWindow);
         const bool refreshMatches = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
                                     mode.refresh_rate >= static_cast<int>(gRateHz) - 2 &&
@@ -391,6 +451,7 @@ private:
     KeyCallbacks myCallbacks;
     FramePacer myPacer;
     bool myPacedBySleep = true;
+    bool myOffscreen = false;  // SDL's offscreen driver: one EGL pbuffer, which a swap leaves as drawn
     int32_t myWindowKeyHeld = 0;
     int myWindowedWidth = 0, myWindowedHeight = 0;
     std::vector<uint8_t> myFrameRead;   // the frame just finished
@@ -451,6 +512,7 @@ void setTextInputEnabled(bool on) {
 
 void setPresentCapture(bool on) { gCapture = on; }
 long presentsShown() { return gPresentsShown; }
+FrameRect lastPresentedFrameRect() { return gLastPresentedRect; }
 WindowPicture lastPresentedPicture() { return {gPictureWidth, gPictureHeight, gPicture.empty() ? nullptr : gPicture.data()}; }
 
 void postWindowClose() {

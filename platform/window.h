@@ -119,6 +119,15 @@ void setTextInputEnabled(bool on);  // whether Kind::Text events arrive at all
 void setPresentCapture(bool on);
 // Presents that reached the desktop: a frame the same as the one shown is not sent again.
 long presentsShown();
+// A rectangle of the frame in its pixels, rows counted from the bottom: x0 <= x < x1, y0 <= y < y1.
+struct FrameRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    friend bool operator==(const FrameRect&, const FrameRect&) = default;
+};
+// The part of the frame the last present drew into the window again (all of it, unless the window
+// still held the picture before and only part of the frame had changed).
+FrameRect lastPresentedFrameRect();
 struct WindowPicture {
     int width = 0, height = 0;
     const uint8_t* rgba = nullptr;

@@ -9,6 +9,7 @@
 
 #include "engine/overlay.h"
 #include "engine/random.h"
+#include "engine/sprite_batch.h"
 #include "engine/texture_cache.h"
 
 MenuPageCache gMenuPageCache;
@@ -249,6 +250,7 @@ void drawMenuFrame(MenuPageCache& cache) {
 
 void drawScreenQuadUV(uint32_t texture, Fixed x, Fixed y, Fixed width, Fixed height, Fixed uLeft, Fixed vBottom,
                       Fixed uRight, Fixed vTop, uint32_t colour, bool additive) {
+    flushSpriteBatch();
     if (texture == 0) return;
     static QuadArrays quad;  // made once, refilled per quad
     glEnable(GL_BLEND);

@@ -9,6 +9,7 @@
 #include "critters/critter.h"
 #include "critters/critter_draw.h"
 #include "critters/critter_store.h"
+#include "critters/damage.h"
 #include "critters/death_handlers.h"
 #include "engine/globals.h"
 #include "world/spawn_kinds.h"
@@ -127,7 +128,7 @@ void pervisEntranceFight(void* nonCombat, uint32_t tileX, uint32_t tileY) {
     auto* talker = static_cast<Critter*>(nonCombat);
     if (!talker) return;
     const uint8_t group = talker->group;
-    triggerKindServices().killCritter(talker, nullptr);
+    killCritter(talker, nullptr);
     Critter* pervis = spawnCritter(kPervisFile);
     if (!pervis) return;
     pervis->group = group;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "engine/sprite_batch.h"
 #include "engine/vertex_array.h"
 #include "world/world.h"
 #include "world/world_queries.h"
@@ -87,28 +88,26 @@ void drawGroundDecal(World& world, const Vec3* lightPoint, const Vec3* position,
     }
     endVertexUpdate(decal);
 
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glShadeModel(GL_SMOOTH);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glAlphaFuncx(GL_GREATER, 0);
-    glEnable(GL_ALPHA_TEST);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffsetx(0, kDecalPolygonOffsetUnits);
+    const SpriteBatchScope batch;  // one shadow drawn alone is a batch of its own
+    batchBindTexture(texture);
+    batchShadeModel(GL_SMOOTH);
+    batchEnable(GL_BLEND, true);
+    batchBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    batchDepthMask(false);
+    batchEnable(GL_CULL_FACE, false);
+    batchAlphaFunc(GL_GREATER, 0);
+    batchEnable(GL_ALPHA_TEST, true);
+    batchEnable(GL_POLYGON_OFFSET_FILL, true);
+    batchPolygonOffset(0, kDecalPolygonOffsetUnits);
 
+    // A clamped texture goes back to repeating after its draw.
     if (square)
-        drawVertexArray(&decal, 0, squareIndices, 6, 0, 3 + kBillboardQuadVertices, kColourWhite);
+        batchDrawVertexArray(decal, squareIndices, 6, kColourWhite, nullptr);
     else
-        drawVertexArray(&decal, 0, indices, indexCount, 0, vertexCount, kColourWhite);
+        batchDrawVertexArray(decal, indices, indexCount, kColourWhite, nullptr);
 
-    glEnable(GL_CULL_FACE);
-    glPolygonOffsetx(0, 0);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    if (vertexCount == 3) {
-        glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-        glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    }
-    glDepthMask(GL_TRUE);
+    batchEnable(GL_CULL_FACE, true);
+    batchPolygonOffset(0, 0);
+    batchEnable(GL_POLYGON_OFFSET_FILL, false);
+    batchDepthMask(true);
 }

@@ -32,7 +32,8 @@ void projectDecalVertex(World& world, const Vec3* lightPoint, VertexArray* va, i
 
 // Draws shape (vertexCount vertices, indexCount indices) turned by angle (radians about z), placed at
 // position and projected onto the ground from lightPoint, textured with texture, blended over the
-// floor without writing depth. A shape larger than the decal array draws nothing.
+// floor without writing depth. A shape larger than the decal array draws nothing. Inside an open
+// sprite batch (engine/sprite_batch.h) the draw may wait for the batch's next flush.
 void drawGroundDecal(World& world, const Vec3* lightPoint, const Vec3* position, Fixed angle,
                      const VertexArray* shape, const uint16_t* indices, uint16_t vertexCount, uint16_t indexCount,
                      uint32_t texture, Fixed alphaScale, Fixed stretch);

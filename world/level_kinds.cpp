@@ -7,6 +7,7 @@
 
 #include "critters/critter.h"
 #include "critters/critter_store.h"
+#include "engine/sound.h"
 #include "engine/globals.h"
 #include "world/trap_kinds.h"
 #include "world/trigger_fire.h"
@@ -128,7 +129,7 @@ ZQ_KIND_HANDLER(triggerBlockingTerrain) {
 ZQ_KIND_HANDLER(triggerPlaySound) {
     if (!who || who != gPlayer) return;
     const Vec3 at = vec3Set(fixedFromInt(tileX), fixedFromInt(tileY), gCameraFocus.z);
-    triggerKindServices().playSound(at, kSoundTriggerSample, 1, 0);
+    playSound(at, kSoundTriggerSample, 1, 0);
     clearTriggerTiles(kKindSoundTrigger, group);
 }
 

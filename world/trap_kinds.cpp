@@ -7,12 +7,14 @@
 
 #include "critters/critter.h"
 #include "critters/critter_store.h"
+#include "critters/damage.h"
+#include "critters/projectiles.h"
+#include "engine/sound.h"
 #include "critters/movement.h"
 #include "engine/globals.h"
 #include "world/level_services.h"
 #include "engine/timed_events.h"
 #include "world/trigger_fire.h"
-#include "world/trigger_kind_services.h"
 #include "world/trigger_kinds.h"
 #include "world/world.h"
 
@@ -30,7 +32,7 @@ constexpr Fixed kPortalFadeStep = 0.25_fx;
 constexpr const char* kDustEffect = "data/dynamic/blood_dust.txt";
 constexpr const char* kTeleportEffect = "data/dynamic/teleport2.txt";
 
-void playDoorSound() { triggerKindServices().playSoundVariant(gCameraFocus, kDoorSound); }
+void playDoorSound() { playSoundVariant(gCameraFocus, kDoorSound); }
 
 void rebuildAround(int32_t x, int32_t y) {
     if (gWorld) rebuildTileArea(*gWorld, x, y, 1);
@@ -79,7 +81,7 @@ void setBothLayers(Critter* cr, Fixed value) {
 
 void teleportEffectAt(Critter* cr) {
     const Fixed radius = cr->def ? cr->def->diameter * 2_fx : fixedZero;
-    triggerKindServices().explodeAtCritter(cr, radius, fixedZero, fixedZero, kTeleportEffect);
+    explodeAtCritter(cr, radius, fixedZero, fixedZero, kTeleportEffect);
 }
 
 // Timed: stepsLeft more quarter steps of the fade; after the last the layers are fully out.
@@ -176,8 +178,8 @@ ZQ_KIND_HANDLER(triggerDestroyItem) {
     if (event == kTriggerDeath) return;
     if (Critter* item = firstCritterSpawnedOn(tileX, tileY)) {
         const Fixed radius = item->def ? item->def->diameter : fixedZero;
-        triggerKindServices().explodeAtCritter(item, radius, fixedZero, fixedZero, kDustEffect);
-        triggerKindServices().killCritter(item, nullptr);
+        explodeAtCritter(item, radius, fixedZero, fixedZero, kDustEffect);
+        killCritter(item, nullptr);
     } else if (MapTile* t = kindTile(tileX, tileY)) {
         t->item = 0;  // not spawned yet: it never will be
     }

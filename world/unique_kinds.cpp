@@ -6,6 +6,8 @@
 
 #include "critters/critter.h"
 #include "critters/critter_store.h"
+#include "critters/damage.h"
+#include "engine/sound.h"
 #include "engine/globals.h"
 #include "world/level_services.h"
 #include "world/spawn_kinds.h"
@@ -35,7 +37,7 @@ constexpr uint16_t kKindGatekeeperCheck = 904;
 int32_t* avatarKeys() { return gPlayer ? &gPlayer->keysHeld : nullptr; }
 
 void playGeneratorsDown() {
-    if (gPlayer) triggerKindServices().playSoundVariant(gPlayer->myPos, kGeneratorsDownSound);
+    if (gPlayer) playSoundVariant(gPlayer->myPos, kGeneratorsDownSound);
 }
 
 void spawnOnGroupFired(int32_t event, uint8_t group, int32_t x, int32_t y, const char* file,
@@ -166,7 +168,7 @@ ZQ_KIND_HANDLER(triggerGatekeeperKeyCheck) {
     for (Critter* cr = gLiveCritterList; cr;) {
         Critter* next = cr->next;  // a kill may change the list around cr
         if (cr->def && cr->def->name && std::strstr(cr->def->name, "gatekeeper.txt")) fadeOutGatekeeper(cr, 0, 0);
-        if (cr->def && cr->def->auto_key == kCollectibleAutoKey) triggerKindServices().killCritter(cr, nullptr);
+        if (cr->def && cr->def->auto_key == kCollectibleAutoKey) killCritter(cr, nullptr);
         cr = next;
     }
 }

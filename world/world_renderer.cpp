@@ -12,6 +12,7 @@
 #include "engine/globals.h"
 #include "engine/lighting.h"
 #include "engine/overlay.h"
+#include "engine/sprite_batch.h"
 #include "engine/vertex_array.h"
 #include "world/tile_sets.h"
 #include "world/wall_renderer.h"
@@ -166,6 +167,7 @@ void sortFloorBatches(World& world, WindowOrigin o) {
 // Client-array set-up of drawVertexArray with texturing off: a missing texture draws the vertex
 // colours alone on every GL, instead of relying on an incomplete texture object.
 void drawUntexturedArray(const VertexArray* va, const uint16_t* indices, uint32_t indexCount) {
+    flushSpriteBatch();
     if (!va || indexCount == 0) return;
     glDisable(GL_TEXTURE_2D);
     glDisableClientState(GL_NORMAL_ARRAY);

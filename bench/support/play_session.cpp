@@ -109,7 +109,11 @@ void enterPlayOnFirstLevel() {
     startGameOnStartScreen();
     // The presses right after the loading screen are swallowed.
     for (int i = 0; i < 10; ++i) playPass();
-    for (int i = 0; i < 6 && gUIState != UIStatePlay; ++i) pressAndRelease(hostkey::Return);
+    for (int i = 0; i < 6 && gUIState != UIStatePlay; ++i) {
+        // Each step may end behind a loading screen, whose lock swallows presses for 100 ms.
+        for (int k = 0; k < 8; ++k) playPass();
+        pressAndRelease(hostkey::Return);
+    }
     if (gUIState != UIStatePlay) benchFail("\"new game\" led to UI state %d, not play", gUIState);
     // The avatar arrives and the items near it wake.
     for (int i = 0; i < 100; ++i) playPass();

@@ -1,6 +1,7 @@
 // What each generic attack does after a few decisions on a flat world: the attacker stands at
 // (20, 20) looking along +y, thinks through the AI tick (as ai_stationary, so it never walks),
-// and its shots, hits, blasts and sounds are written down instead of carried out.
+// and the game's own combat fires its shots, hurts the player, blasts and kills; the shots are
+// read back as they came into play, the sounds from a recording sound kit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,7 +11,8 @@
 
 #include "critters/behaviour_maths.h"
 #include "engine/definition_registry.h"
-#include "tests/critters/attack_recorder.h"
+#include "tests/critters/combat_fixture.h"
+#include "tests/support/combat_content.h"
 #include "tests/support/card_root.h"
 #include "world/map_tile.h"
 
@@ -40,8 +42,12 @@ int flashCount() {
     return n;
 }
 
-bool nothingDone(const CombatRecord& r) {
-    return r.shots.empty() && r.hits.empty() && r.kills.empty() && r.blasts.empty() && r.explosions.empty() &&
+constexpr const char* kSuicideBlast = "data/dynamic/explosion_test.txt";
+constexpr const char* kSplash = "data/dynamic/splash.txt";
+
+bool nothingDone(const Scene& s) {
+    return s.record.shots.empty() && CombatFixture::lostHitpoints(s.player) == 0 && !s.critter->bDying &&
+           CombatFixture::effectsOf(kSuicideBlast).empty() && CombatFixture::effectsOf(kSplash).empty() &&
            flashCount() == 0;
 }
 
@@ -111,14 +117,11 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
          },
          nullptr, 4, nullptr,
          [](Scene& s) {
-             ASSERT_EQ(s.record.hits.size(), 1u);
-             EXPECT_EQ(s.record.hits[0].attacker, s.critter);
-             EXPECT_EQ(s.record.hits[0].victim, s.player);
-             EXPECT_EQ(s.record.hits[0].extra, 7.0f);
+             EXPECT_EQ(s.fixture->lostHitpoints(s.player), 7.0f);  // damagepc, whatever the armour
              // 50 x effectForce along +x, through the impulse limit.
              EXPECT_EQ(toFloat(s.player->velocity.x), 35.0f);
              EXPECT_EQ(toFloat(s.player->velocity.y), 0.0f);
-             EXPECT_EQ(s.record.sounds, std::vector<std::string>{"data/sounds/punch"});
+             EXPECT_EQ(s.fixture->heard(), std::vector<std::string>{"data/sounds/punch"});
              EXPECT_EQ(s.critter->bActing, 1);
          }},
         {"melee never strikes a player beyond its diameter", 54, {22, 20},
@@ -128,13 +131,13 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
          },
          nullptr, 10, nullptr,
          [](Scene& s) {
-             EXPECT_TRUE(s.record.hits.empty());
+             EXPECT_EQ(s.fixture->lostHitpoints(s.player), 0.0f);
              EXPECT_EQ(s.critter->attackTimer, 11 * 25);
          }},
         {"melee without a melee animation never strikes but keeps resetting", 54, {21, 20},
          [](CritterDef& d, AttackTest&) { d.diameter = 1.5_fx; }, nullptr, 4, nullptr,
          [](Scene& s) {
-             EXPECT_TRUE(s.record.hits.empty());
+             EXPECT_EQ(s.fixture->lostHitpoints(s.player), 0.0f);
              EXPECT_EQ(s.critter->attackTimer, 0);
              EXPECT_EQ(s.critter->bActing, 0);
          }},
@@ -155,13 +158,13 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
              const CombatRecord::Shot& shot = s.record.shots[0];
              EXPECT_EQ(shot.owner, s.critter);
              expectShot(shot, "data/dynamic/bolt.txt", h, "shot");
-             EXPECT_EQ(shot.speed, 20.0f);
+             EXPECT_NEAR(shot.speed, 20.0f, kTol);
              EXPECT_EQ(shot.lifeMs, 600);
-             EXPECT_NEAR(shot.ox, 0.1f, kTol);
-             EXPECT_NEAR(shot.oy, 0.2f, kTol);
-             EXPECT_NEAR(shot.oz, 0.3f, kTol);
-             EXPECT_NEAR(shot.scale, 0.4f, kTol);
-             EXPECT_EQ(s.record.sounds, std::vector<std::string>{"data/sounds/zap"});
+             // The muzzle offset, and along the shot's way (+y) 0.4 x 20 held at the reach of 0.4.
+             EXPECT_NEAR(shot.x, 0.1f, kTol);
+             EXPECT_NEAR(shot.y, 0.6f, kTol);
+             EXPECT_NEAR(shot.z, 0.3f, kTol);
+             EXPECT_EQ(s.fixture->heard(), std::vector<std::string>{"data/sounds/zap"});
              EXPECT_EQ(s.critter->bActing, 1);
          }},
         {"shooter out of its firing cone never reloads", 55, {20, 15},
@@ -193,8 +196,8 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
          nullptr, 4, nullptr,
          [h](Scene& s) {
              ASSERT_EQ(s.record.shots.size(), 2u);
-             EXPECT_NEAR(s.record.shots[0].heading, h + 10 * kDegree, kTol);
-             EXPECT_NEAR(s.record.shots[1].heading, h - 10 * kDegree, kTol);
+             EXPECT_NEAR(s.record.shots[0].heading, h - 10 * kDegree, kTol);
+             EXPECT_NEAR(s.record.shots[1].heading, h + 10 * kDegree, kTol);
          }},
         {"spread 3 fans evenly over its width", 55, {20, 25},
          [](CritterDef& d, AttackTest& t) {
@@ -205,22 +208,20 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
          nullptr, 4, nullptr,
          [h](Scene& s) {
              ASSERT_EQ(s.record.shots.size(), 3u);
-             for (int i = 0; i < 3; ++i) EXPECT_NEAR(s.record.shots[i].heading, h + (15 - 15 * i) * kDegree, kTol);
+             for (int i = 0; i < 3; ++i) EXPECT_NEAR(s.record.shots[i].heading, h + (15 * i - 15) * kDegree, kTol);
          }},
         {"upward force lifts the shot", 55, {20, 25},
          [](CritterDef& d, AttackTest& t) {
              withMissile(d, t, "fire");
              d.bulletUpwardForce = 3_fx;
          },
-         [](Scene& s) {
-             CritterDef* shotDef = s.fixture->makeDef(kAiNoMove);
-             s.record.projectile = s.fixture->spawnAt(shotDef, 30_fx, 30_fx);
-         },
-         4, nullptr,
+         nullptr, 4, nullptr,
          [](Scene& s) {
              ASSERT_EQ(s.record.shots.size(), 1u);
-             EXPECT_EQ(toFloat(s.record.projectile->velocity.z), 3.0f);
-             EXPECT_NEAR(toFloat(s.record.projectile->velocity.x), 0.85f * std::cos(kLookAlongY), kTol);
+             const Critter* shot = s.record.shots[0].critter;
+             EXPECT_EQ(toFloat(shot->velocity.z), 3.0f);
+             // Fired along +y; the lift's push along the facing adds 0.85 cos(facing) across.
+             EXPECT_NEAR(toFloat(shot->velocity.x), 0.85f * std::cos(kLookAlongY), kTol);
          }},
         {"suicide within reach goes off once: blast, hit, death", 56, {20.5f, 20.5f},
          [](CritterDef& d, AttackTest& t) {
@@ -230,25 +231,28 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
          },
          nullptr, 0, nullptr,
          [](Scene& s) {
-             EXPECT_EQ(s.record.sounds, std::vector<std::string>{"data/sounds/hiss"});
-             ASSERT_EQ(s.record.blasts.size(), 1u);
-             EXPECT_EQ(s.record.blasts[0].at, s.critter);
-             EXPECT_EQ(s.record.blasts[0].radius, 2.5f);
-             EXPECT_EQ(s.record.blasts[0].damage, 4.0f);
-             EXPECT_EQ(s.record.blasts[0].force, 120.0f);
-             EXPECT_EQ(s.record.blasts[0].file, "data/dynamic/explosion_test.txt");
-             ASSERT_EQ(s.record.hits.size(), 1u);
-             EXPECT_EQ(s.record.hits[0].victim, s.player);
-             EXPECT_EQ(s.record.kills, std::vector<const Critter*>{s.critter});
+             EXPECT_EQ(s.fixture->heard(), std::vector<std::string>{"data/sounds/hiss"});
+             // The blast's effect, scaled to its radius of 2.5 over the effect's diameter of 1.
+             const std::vector<Critter*> blasts = s.fixture->effectsOf(kSuicideBlast);
+             ASSERT_EQ(blasts.size(), 1u);
+             EXPECT_EQ(blasts[0]->myPos.x, s.critter->myPos.x);
+             EXPECT_EQ(blasts[0]->myPos.y, s.critter->myPos.y);
+             EXPECT_EQ(toFloat(blasts[0]->lowerLayer.scale.x), 2.5f);
+             // Its force of 120 throws the player away along (1, 1), through the impulse limit.
+             EXPECT_EQ(toFloat(s.player->velocity.x), 35.0f);
+             EXPECT_EQ(toFloat(s.player->velocity.y), 35.0f);
+             // The hit: damagepc 4; and the critter is gone with it.
+             EXPECT_EQ(s.fixture->lostHitpoints(s.player), 4.0f);
+             EXPECT_EQ(s.critter->bDying, 1);
              s.fixture->decide(s.critter, 4);
-             EXPECT_EQ(s.record.blasts.size(), 1u);
+             EXPECT_EQ(s.fixture->effectsOf(kSuicideBlast).size(), 1u);
          }},
         {"suicide without a fire animation never goes off", 56, {20.5f, 20.5f},
          [](CritterDef& d, AttackTest&) { d.meleeSound = const_cast<char*>("data/sounds/hiss"); }, nullptr, 5,
          nullptr,
          [](Scene& s) {
              EXPECT_EQ(s.critter->aiState[56], 1);
-             EXPECT_EQ(s.record.sounds.size(), 1u);
+             EXPECT_EQ(s.fixture->heard().size(), 1u);
          }},
         {"suicide measures height too", 56, {20.5f, 20.5f},
          [](CritterDef& d, AttackTest& t) { t.addAnimation(&d, "fire"); },
@@ -269,7 +273,10 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
              EXPECT_NEAR(s.record.shots[0].heading, a, 0.02);
              EXPECT_NEAR(s.record.shots[1].heading - s.record.shots[0].heading, 2 * M_PI / 3, kTol);
              EXPECT_NEAR(s.record.shots[2].heading - s.record.shots[0].heading, 4 * M_PI / 3, kTol);
-             EXPECT_NEAR(s.record.shots[0].scale, 0.5f, kTol);
+             // Along its way the offset distance of 0.5 x the velocity, held at the reach of 0.4.
+             const Vec3 v = s.record.shots[0].critter->velocity;
+             EXPECT_NEAR(s.record.shots[0].x, std::clamp(0.5f * toFloat(v.x), -0.4f, 0.4f), kTol);
+             EXPECT_NEAR(s.record.shots[0].y, std::clamp(0.5f * toFloat(v.y), -0.4f, 0.4f), kTol);
              EXPECT_EQ(s.critter->bActing, 1);
          }},
         {"wave shot sways with the clock about the drawn facing and stops the critter", 58, {20, 25},
@@ -312,12 +319,12 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
              const CombatRecord::Shot& r = s.record.shots[1];
              expectShot(l, "data/dynamic/left.txt", h, "left");
              expectShot(r, "data/dynamic/right.txt", h, "right");
-             EXPECT_NEAR(l.ox, std::cos(h + 30 * kDegree), kTol);
-             EXPECT_NEAR(l.oy, std::sin(h + 30 * kDegree), kTol);
+             EXPECT_NEAR(l.x, std::cos(h + 30 * kDegree), kTol);
+             EXPECT_NEAR(l.y, std::sin(h + 30 * kDegree), kTol);
              // Looking along +y, mirrored means x negated.
-             EXPECT_NEAR(r.ox, -l.ox, kTol);
-             EXPECT_NEAR(r.oy, l.oy, kTol);
-             EXPECT_EQ(l.speed, 12.0f);
+             EXPECT_NEAR(r.x, -l.x, kTol);
+             EXPECT_NEAR(r.y, l.y, kTol);
+             EXPECT_NEAR(l.speed, 12.0f, kTol);
              EXPECT_EQ(r.lifeMs, 300);
              s.fixture->play(s.critter, 250);
              ASSERT_EQ(s.record.shots.size(), 4u);
@@ -331,6 +338,7 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
          [](CritterDef& d, AttackTest& t) {
              t.addAnimation(&d, "cannon");
              d.hasLeftWeapon = 1;
+             d.leftMissile = const_cast<char*>("data/dynamic/rocket.txt");
              d.leftIsTrajectoryOnTarget = 1;
              d.leftWeaponHypotenuse = fixedZero;
              d.leftWeaponOffsetX = 1_fx;
@@ -339,7 +347,7 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
          [](Scene& s) {
              ASSERT_EQ(s.record.shots.size(), 1u);
              EXPECT_NEAR(s.record.shots[0].heading, headingAlong(-1, 5), kTol);
-             EXPECT_NEAR(s.record.shots[0].ox, 1.0f, kTol);
+             EXPECT_NEAR(s.record.shots[0].x, 1.0f, kTol);
          }},
         {"aoe hops, blasts at its offset and hurts a player within 0.8 of the radius", 61, {21.5f, 20},
          [](CritterDef& d, AttackTest& t) {
@@ -354,26 +362,23 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
          },
          nullptr, 4, nullptr,
          [](Scene& s) {
-             ASSERT_EQ(s.record.explosions.size(), 1u);
-             const CombatRecord::Explosion& e = s.record.explosions[0];
-             EXPECT_NEAR(toFloat(e.position.x), 20.5f, kTol);
-             EXPECT_NEAR(toFloat(e.position.y), 20.0f, kTol);
-             EXPECT_EQ(e.velocity, e.position);
-             EXPECT_EQ(e.radius, 2.0f);
-             EXPECT_EQ(e.damage, 0.0f);
-             EXPECT_EQ(e.file, "data/dynamic/splash.txt");
-             ASSERT_EQ(s.record.hits.size(), 1u);
-             EXPECT_EQ(s.record.hits[0].extra, 3.0f);
+             // The splash at the offset, scaled to the effect radius of 2 over its diameter of 1.
+             const std::vector<Critter*> splash = s.fixture->effectsOf(kSplash);
+             ASSERT_EQ(splash.size(), 1u);
+             EXPECT_NEAR(toFloat(splash[0]->myPos.x), 20.5f, kTol);
+             EXPECT_NEAR(toFloat(splash[0]->myPos.y), 20.0f, kTol);
+             EXPECT_EQ(toFloat(splash[0]->lowerLayer.scale.x), 2.0f);
+             EXPECT_EQ(s.fixture->lostHitpoints(s.player), 3.0f);  // effectDamage
              EXPECT_EQ(toFloat(s.player->velocity.x), 35.0f);
              EXPECT_EQ(toFloat(s.critter->velocity.z), 4.0f);
-             EXPECT_EQ(s.record.sounds, std::vector<std::string>{"data/sounds/thud"});
+             EXPECT_EQ(s.fixture->heard(), std::vector<std::string>{"data/sounds/thud"});
          }},
         {"aoe waits while the player is beyond shootrange", 63, {24, 20},
          [](CritterDef& d, AttackTest& t) {
              t.addAnimation(&d, "aoe");
              d.shootrange = 3_fx;
          },
-         nullptr, 8, nullptr, [](Scene& s) { EXPECT_TRUE(s.record.explosions.empty()); }},
+         nullptr, 8, nullptr, [](Scene&) { EXPECT_TRUE(CombatFixture::effectsOf(kSplash).empty()); }},
         {"ranged aoe goes off at any distance and locks even a critter that may move while shooting", 62,
          {30, 20},
          [](CritterDef& d, AttackTest& t) {
@@ -383,11 +388,12 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
          },
          nullptr, 4, nullptr,
          [](Scene& s) {
-             ASSERT_EQ(s.record.blasts.size(), 1u);
-             EXPECT_EQ(s.record.blasts[0].radius, 2.0f);
-             EXPECT_EQ(s.record.blasts[0].damage, 0.0f);
-             EXPECT_EQ(s.record.blasts[0].file, "data/dynamic/splash.txt");
-             EXPECT_TRUE(s.record.hits.empty());
+             // At the critter, scaled to the default effect radius of 2.
+             const std::vector<Critter*> splash = s.fixture->effectsOf(kSplash);
+             ASSERT_EQ(splash.size(), 1u);
+             EXPECT_EQ(splash[0]->myPos.x, s.critter->myPos.x);
+             EXPECT_EQ(toFloat(splash[0]->lowerLayer.scale.x), 2.0f);
+             EXPECT_EQ(s.fixture->lostHitpoints(s.player), 0.0f);  // the player is out of reach
              EXPECT_EQ(s.critter->bActing, 1);
          }},
         {"cone shot takes one of five offsets by the draw", 67, {20, 25},
@@ -396,7 +402,9 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
          [h](Scene& s) {
              ASSERT_EQ(s.record.shots.size(), 1u);
              expectShot(s.record.shots[0], "data/dynamic/bolt.txt", h - 0.1f, "cone");
-             EXPECT_EQ(s.record.shots[0].scale, 0.0f);
+             // No muzzle offset and no offset distance: it starts where the critter stands.
+             EXPECT_EQ(s.record.shots[0].x, 0.0f);
+             EXPECT_EQ(s.record.shots[0].y, 0.0f);
              EXPECT_EQ(s.critter->bActing, 0);
          }},
         {"multi-shot fires three along the body, then its burst", 71, {20, 25},
@@ -408,9 +416,9 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
          nullptr, 4, nullptr,
          [h](Scene& s) {
              ASSERT_EQ(s.record.shots.size(), 3u);
-             EXPECT_NEAR(s.record.shots[0].heading, h, kTol);
-             EXPECT_NEAR(s.record.shots[1].heading, h + 0.3f, kTol);
-             EXPECT_NEAR(s.record.shots[2].heading, h - 0.3f, kTol);
+             EXPECT_NEAR(s.record.shots[0].heading, h - 0.3f, kTol);
+             EXPECT_NEAR(s.record.shots[1].heading, h, kTol);
+             EXPECT_NEAR(s.record.shots[2].heading, h + 0.3f, kTol);
              s.fixture->play(s.critter, 200);
              ASSERT_EQ(s.record.shots.size(), 4u);
              EXPECT_NEAR(s.record.shots[3].heading, h - 0.02f, kTol);
@@ -423,7 +431,7 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
          nullptr, 4, nullptr,
          [h](Scene& s) {
              ASSERT_EQ(s.record.shots.size(), 3u);
-             EXPECT_NEAR(s.record.shots[0].heading, headingAlong(1, 0), kTol);
+             EXPECT_NEAR(s.record.shots[1].heading, headingAlong(1, 0), kTol);  // the middle one
              EXPECT_NEAR(toFloat(s.critter->facing), h, kTol);  // the body keeps its facing
          }},
     };
@@ -435,7 +443,7 @@ TEST_F(AttackTest, EachAttackActsWhenReloadedInRange) {
         if (k.arrange) k.arrange(s);
         for (int i = 0; i < k.quiet; ++i) {
             decide(s.critter);
-            ASSERT_TRUE(nothingDone(record)) << "after decision " << i + 1;
+            ASSERT_TRUE(nothingDone(s)) << "after decision " << i + 1;
         }
         if (k.beforeLast) k.beforeLast(s);
         decide(s.critter);
@@ -483,7 +491,10 @@ TEST_F(AttackTest, ShooterBurstFollowsAtItsTempoEachVolleyWithItsOwnJitter) {
         d.spreadAngle = 20_fx;
     });
     decide(s.critter, 4);
-    setGameRandScript({0, 0, 4});  // this decision's reload draw, then the two volleys' jitter
+    // This decision's reload draw; two draws for every shot as it comes into play (its lead time and
+    // its spawn effect's angle); each later volley's jitter before its two shots: 0 (-2 steps), then
+    // 4 (+2 steps).
+    setGameRandScript({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4});
     decide(s.critter);
     ASSERT_EQ(record.shots.size(), 2u);
     play(s.critter, 500);
@@ -495,7 +506,7 @@ TEST_F(AttackTest, ShooterBurstFollowsAtItsTempoEachVolleyWithItsOwnJitter) {
     for (int k = 0; k < 3; ++k) {
         for (int i = 0; i < 2; ++i) {
             const CombatRecord::Shot& shot = record.shots[2 * k + i];
-            EXPECT_NEAR(shot.heading, h + jitter[k] + (i == 0 ? 10 : -10) * kDegree, kTol) << k << " " << i;
+            EXPECT_NEAR(shot.heading, h + jitter[k] + (i == 0 ? -10 : 10) * kDegree, kTol) << k << " " << i;
             EXPECT_GE(shot.at - t0, 200 * k);
             EXPECT_LE(shot.at - t0, 200 * k + 10);
         }
@@ -506,6 +517,7 @@ TEST_F(AttackTest, ADestroyedShooterFiresNoMoreOfItsBurst) {
     Scene s = make(59, {20, 25}, [](CritterDef& d, AttackTest& t) {
         t.addAnimation(&d, "cannon");
         d.hasLeftWeapon = 1;
+        d.leftMissile = const_cast<char*>("data/dynamic/rocket.txt");
         d.leftWeaponBurst = 4;
         d.leftWeaponBTempo = 50;
         d.effectBurst = 3;
@@ -516,6 +528,7 @@ TEST_F(AttackTest, ADestroyedShooterFiresNoMoreOfItsBurst) {
     for (int t = 0; t < 30; ++t) {
         gGameClock += 10;
         tickTimedEvents(10);
+        seeShots();
     }
     EXPECT_EQ(record.shots.size(), 1u);
     runCritterReleasePass();
@@ -627,7 +640,8 @@ TEST_F(AttackTest, ChargeRunsBeyondThePlayerAndStopsAtAWall) {
                 EXPECT_EQ(s.critter->moveSpeed, 10_fx);
                 ASSERT_NE(s.critter->lowerAnim, nullptr);
                 EXPECT_STREQ(s.critter->lowerAnim->name, "charge");
-                EXPECT_EQ(record.sounds.back(), "data/sounds/snort");
+                ASSERT_FALSE(heard().empty());
+                EXPECT_EQ(heard().back(), "data/sounds/snort");
             }
             if (k.states[i] == 0 && i > 0 && k.states[i - 1] != 0) {
                 EXPECT_EQ(s.critter->moveSpeed, 2_fx);

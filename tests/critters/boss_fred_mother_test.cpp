@@ -71,13 +71,12 @@ TEST_F(FredMotherTest, FredStrikesOnlyWithinReachAndWalksOnWhenDone) {
     Critter* f = fredAt(101_fx, 100_fx);
     player->velocity = {};
     fredMeleeHit(f);
-    ASSERT_EQ(combat.damages.size(), 1u);
-    EXPECT_EQ(combat.damages[0].victim, player);
-    EXPECT_EQ(combat.damages[0].extra, 10_fx);
+    EXPECT_EQ(lostHitpoints(player), 10_fx);
     EXPECT_LT(fx(player->velocity.x), 0.0f) << "pushed along -x, away from Fred";
+    runTimed(600);  // past the hit's flash, when the player can be hurt again
     setCritterPositionXY(f, 102_fx, 100_fx);
     fredMeleeHit(f);
-    EXPECT_EQ(combat.damages.size(), 1u);
+    EXPECT_EQ(lostHitpoints(player), 10_fx);
 }
 
 TEST_F(FredMotherTest, FredVolleyFiresFourShotsPerMuzzleAndStopsWhenFredIsGone) {
@@ -88,29 +87,29 @@ TEST_F(FredMotherTest, FredVolleyFiresFourShotsPerMuzzleAndStopsWhenFredIsGone) 
 
     f->aim = fixedZero;
     const int32_t start = gGameClock;
-    setGameRandScript({2, 2, 2, 2, 2, 2});
+    setGameRandScript(std::vector<int>(60, 2));  // no jitter, whatever else draws
     fredVolley(f);
     runTimed(300);
-    ASSERT_EQ(combat.shots.size(), 8u);
+    ASSERT_EQ(shots().size(), 8u);
     const float m1x = 0.88f * std::cos(3.14159265f), m1y = 0.88f * std::sin(3.14159265f);
     const float m2x = 0.88f * std::cos(-4.712389f), m2y = 0.88f * std::sin(-4.712389f);
     std::vector<int32_t> times;
-    for (const BossShot& s : combat.shots) {
+    for (const BossShot& s : shots()) {
         const bool first = std::fabs(fx(s.offsetX) - m1x) < 0.002f && std::fabs(fx(s.offsetY) - m1y) < 0.002f;
         const bool second = std::fabs(fx(s.offsetX) - m2x) < 0.002f && std::fabs(fx(s.offsetY) - m2y) < 0.002f;
         EXPECT_TRUE(first || second);
-        EXPECT_EQ(s.file, "data/dynamic/PlanetX/fred_bullet.txt");
+        EXPECT_EQ(s.file, lowerCased("data/dynamic/PlanetX/fred_bullet.txt"));
         EXPECT_EQ(s.heading, fixedZero);
         times.push_back(s.clock - start);
     }
     EXPECT_EQ(times, (std::vector<int32_t>{0, 0, 80, 80, 155, 155, 230, 230}));
 
-    combat.shots.clear();
+    forgetShots();
     fredVolley(f);
     runTimed(100);
     destroyCritter(f);
     runTimed(300);
-    EXPECT_EQ(combat.shots.size(), 4u) << "two now, two at 75 ms, none after Fred went";
+    EXPECT_EQ(shots().size(), 4u) << "two now, two at 75 ms, none after Fred went";
 }
 
 TEST_F(FredMotherTest, BigMotherSpitsThreeTimesInFiveAndOtherwiseThrowsLeaves) {
@@ -140,23 +139,23 @@ TEST_F(FredMotherTest, BigMotherSpitsThreeTimesInFiveAndOtherwiseThrowsLeaves) {
     m->facing = fixedZero;
     motherSpit(m);
     runTimed(260);
-    ASSERT_EQ(combat.shots.size(), 7u);
-    const float spit[7] = {0.6f, 0.2f, -0.2f, -0.6f, 0.0f, 0.4f, -0.4f};
+    ASSERT_EQ(shots().size(), 7u);
+    const float spit[7] = {0.6f, 0.2f, -0.2f, -0.6f, 0.4f, 0.0f, -0.4f};  // each volley by heading
     for (int i = 0; i < 7; ++i) {
-        EXPECT_NEAR(fx(combat.shots[i].heading), spit[i], 0.001f);
-        EXPECT_EQ(combat.shots[i].file, kMotherSpitFile);
-        EXPECT_EQ(combat.shots[i].offsetX, 0.02_fx);
-        EXPECT_EQ(combat.shots[i].speed, i < 4 ? 30_fx : 27_fx);
-        EXPECT_EQ(combat.shots[i].lifeMs, i < 4 ? 5000 : 6000);
+        EXPECT_NEAR(fx(shots()[i].heading), spit[i], 0.001f);
+        EXPECT_EQ(shots()[i].file, lowerCased(kMotherSpitFile));
+        EXPECT_EQ(shots()[i].offsetX, 0.02_fx);
+        EXPECT_NEAR(fx(shots()[i].speed), fx(i < 4 ? 30_fx : 27_fx), 0.01f);
+        EXPECT_EQ(shots()[i].lifeMs, i < 4 ? 5000 : 6000);
     }
-    combat.shots.clear();
+    forgetShots();
     motherLeaves(m);
-    ASSERT_EQ(combat.shots.size(), 4u);
-    const float leaves[4] = {0.7853982f, 2.3561945f, 3.9269908f, 4.712389f};
+    ASSERT_EQ(shots().size(), 4u);
+    const float leaves[4] = {4.712389f, 3.9269908f, 2.3561945f, 0.7853982f};  // by heading
     for (int i = 0; i < 4; ++i) {
-        EXPECT_NEAR(fx(combat.shots[i].heading), leaves[i], 0.002f);
-        EXPECT_EQ(combat.shots[i].file, kMotherLeafFile);
-        EXPECT_EQ(combat.shots[i].lifeMs, 10000);
+        EXPECT_NEAR(fx(shots()[i].heading), leaves[i], 0.002f);
+        EXPECT_EQ(shots()[i].file, lowerCased(kMotherLeafFile));
+        EXPECT_EQ(shots()[i].lifeMs, 10000);
     }
 }
 
@@ -171,7 +170,7 @@ TEST_F(FredMotherTest, GeneratorsFindTheirMotherHealHerUpToHerMaximumAndSpareADy
     // Before Big Mother exists it pulses without healing and keeps looking.
     for (int i = 0; i < 3; ++i) ai_motherBeacon(gen, 25);
     EXPECT_EQ(gen->owner, nullptr);
-    EXPECT_TRUE(combat.shots.empty());
+    EXPECT_TRUE(shots().empty());
     EXPECT_EQ(gen->attackTimer, 0);
 
     CritterDef* motherDef = makeDef("data/dynamic/PlanetX/bigmother.txt");
@@ -182,12 +181,12 @@ TEST_F(FredMotherTest, GeneratorsFindTheirMotherHealHerUpToHerMaximumAndSpareADy
     for (int i = 0; i < 3; ++i) ai_motherBeacon(gen, 25);
     EXPECT_EQ(gen->owner, mother);
     EXPECT_EQ(mother->hitpoints, 66_fx);
-    ASSERT_EQ(combat.shots.size(), 1u);
-    EXPECT_EQ(combat.shots[0].file, kHealthGenBulletFile);
-    EXPECT_EQ(combat.shots[0].speed, 15_fx);
-    EXPECT_EQ(combat.shots[0].lifeMs, 1000);
+    ASSERT_EQ(shots().size(), 1u);
+    EXPECT_EQ(shots()[0].file, lowerCased(kHealthGenBulletFile));
+    EXPECT_NEAR(fx(shots()[0].speed), fx(15_fx), 0.01f);
+    EXPECT_EQ(shots()[0].lifeMs, 1000);
     // heading -pi/4 - atan2(dx, dy) sends a shot along (dx, dy): here straight along +y.
-    EXPECT_NEAR(fx(combat.shots[0].heading), -0.7853982f, 0.002f);
+    EXPECT_NEAR(fx(shots()[0].heading), -0.7853982f, 0.002f);
 
     mother->hitpoints = 95_fx;
     for (int i = 0; i < 3; ++i) ai_motherBeacon(gen, 25);

@@ -2,6 +2,7 @@
 // retreats, eggs, drain rings and spreads, the alien egg and tentacle 6's bolt ring.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "critters/boss_behaviours.h"
@@ -152,54 +153,61 @@ TEST_F(NogginTest, EggsDrainsSpreadsAndShotsFlyAlongTheFixedHeading) {
     const float b = -0.7853982f;
 
     nogginEggSalvo(n);
-    setGameRandScript({2, 2, 2, 2, 2, 2, 2, 0});
+    // Each egg's roll, then the two draws of its coming into play: 2 for seven eggs, 0 for the last.
+    std::vector<int> rolls(21, 2);
+    rolls.insert(rolls.end(), {0, 0, 0});
+    setGameRandScript(rolls);
     runTimed(400);
-    ASSERT_EQ(combat.shots.size(), 8u);
+    ASSERT_EQ(shots().size(), 8u);
     const float eggOffsets[8] = {0.436332f, 0.349066f, 0.261799f, 0.0872665f,
                                  -0.349066f, -0.436332f, -0.0872665f, -0.261799f};
     for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(combat.shots[i].file, "data/dynamic/FinalLevel/noggin_egg.txt");
+        EXPECT_EQ(shots()[i].file, lowerCased("data/dynamic/FinalLevel/noggin_egg.txt"));
         const int r = i < 7 ? 2 : 0;
-        EXPECT_NEAR(fx(combat.shots[i].heading), b + (r - 2) * 0.05f + eggOffsets[i], 0.001f);
-        EXPECT_EQ(combat.shots[i].speed, fixedFromInt(28 - r));
-        EXPECT_EQ(combat.shots[i].lifeMs, (20 - r) * 100);
+        EXPECT_NEAR(fx(shots()[i].heading), b + (r - 2) * 0.05f + eggOffsets[i], 0.001f);
+        // Fired at 28 - r, then lobbed: 300 up and 0.85 along the Noggin's heading.
+        const Vec3 v = shots()[i].made->velocity;
+        EXPECT_NEAR(std::hypot(fx(v.x) - 0.85f * std::cos(b), fx(v.y) - 0.85f * std::sin(b)), 28 - r, 0.01f);
+        EXPECT_EQ(v.z, 300_fx);
+        EXPECT_EQ(shots()[i].lifeMs, (20 - r) * 100);
     }
 
-    combat.shots.clear();
+    forgetShots();
     nogginDrainRing(n);
-    setGameRandScript({2, 2, 2, 2, 2, 2, 2});
+    setGameRandScript(std::vector<int>(21, 2));
     runTimed(400);
-    ASSERT_EQ(combat.shots.size(), 7u);
+    ASSERT_EQ(shots().size(), 7u);
     for (int k = 1; k <= 7; ++k) {
-        EXPECT_EQ(combat.shots[k - 1].file, "data/dynamic/FinalLevel/noggin_LSDrain.txt");
-        EXPECT_NEAR(fx(combat.shots[k - 1].heading), b + k * 0.8988445f, 0.002f);
-        EXPECT_EQ(combat.shots[k - 1].speed, 33_fx);
+        EXPECT_EQ(shots()[k - 1].file, lowerCased("data/dynamic/FinalLevel/noggin_LSDrain.txt"));
+        EXPECT_NEAR(fx(shots()[k - 1].heading), b + k * 0.8988445f, 0.002f);
+        const Vec3 v = shots()[k - 1].made->velocity;
+        EXPECT_NEAR(std::hypot(fx(v.x) - 0.85f * std::cos(b), fx(v.y) - 0.85f * std::sin(b)), 33.0f, 0.01f);
     }
 
-    combat.shots.clear();
+    forgetShots();
     const int32_t start = gGameClock;
     nogginSpreadTripleC(n);
     runTimed(400);
-    ASSERT_EQ(combat.shots.size(), 15u);
-    const float c[5] = {-0.5f, -0.2f, 0.1f, 0.4f, 0.7f};
+    ASSERT_EQ(shots().size(), 15u);
+    const float c[5] = {0.7f, 0.4f, 0.1f, -0.2f, -0.5f};  // each spread by heading
     for (int i = 0; i < 15; ++i) {
-        EXPECT_NEAR(fx(combat.shots[i].heading), b + c[i % 5], 0.001f);
-        EXPECT_EQ(combat.shots[i].offsetZ, fixedOne);
-        EXPECT_EQ(combat.shots[i].speed, 25_fx);
+        EXPECT_NEAR(fx(shots()[i].heading), b + c[i % 5], 0.001f);
+        EXPECT_EQ(shots()[i].offsetZ, fixedOne);
+        EXPECT_NEAR(fx(shots()[i].speed), fx(25_fx), 0.01f);
     }
-    EXPECT_EQ(combat.shots[0].clock, start);
-    EXPECT_EQ(combat.shots[5].clock - start, 155);
-    EXPECT_EQ(combat.shots[10].clock - start, 305);
+    EXPECT_EQ(shots()[0].clock, start);
+    EXPECT_EQ(shots()[5].clock - start, 155);
+    EXPECT_EQ(shots()[10].clock - start, 305);
 
-    combat.shots.clear();
+    forgetShots();
     CritterDef* armed = makeDef("data/dynamic/FinalLevel/noggin_armed.txt");
     armed->missile = const_cast<char*>("data/dynamic/FinalLevel/noggin_shot.txt");
     Critter* shooter = make(armed, 100_fx, 100_fx);
     nogginShot(shooter);
-    ASSERT_EQ(combat.shots.size(), 1u);
-    EXPECT_EQ(combat.shots[0].file, "data/dynamic/FinalLevel/noggin_shot.txt");
-    EXPECT_EQ(combat.shots[0].speed, 21_fx);
-    EXPECT_EQ(combat.shots[0].lifeMs, 3000);
+    ASSERT_EQ(shots().size(), 1u);
+    EXPECT_EQ(shots()[0].file, lowerCased("data/dynamic/FinalLevel/noggin_shot.txt"));
+    EXPECT_NEAR(fx(shots()[0].speed), fx(21_fx), 0.01f);
+    EXPECT_EQ(shots()[0].lifeMs, 3000);
 }
 
 TEST_F(NogginTest, AlienEggHatchesWhenThePlayerIsWithinTheRootOfTwo) {
@@ -210,11 +218,10 @@ TEST_F(NogginTest, AlienEggHatchesWhenThePlayerIsWithinTheRootOfTwo) {
     ai_alien_egg(egg);
     ai_alien_egg(far);
     EXPECT_EQ(egg->moveSpeed, fixedZero);
-    ASSERT_EQ(combat.kills.size(), 1u);
-    EXPECT_EQ(combat.kills[0], egg);
+    EXPECT_EQ(killed(), std::vector<Critter*>{egg});
     gPlayer = nullptr;
     ai_alien_egg(far);
-    EXPECT_EQ(combat.kills.size(), 1u);
+    EXPECT_EQ(killed(), std::vector<Critter*>{egg});
 }
 
 TEST_F(NogginTest, TentacleSixFiresARingOfTwelveBoltsAtSquaredDelays) {
@@ -240,13 +247,13 @@ TEST_F(NogginTest, TentacleSixFiresARingOfTwelveBoltsAtSquaredDelays) {
     setGameRandScript({0, 9, 0, 9, 0, 9, 0, 9, 0, 9, 0, 9});
     tentacleBoltRing(t);
     runTimed(400);
-    ASSERT_EQ(combat.shots.size(), 12u);
+    ASSERT_EQ(shots().size(), 12u);
     int early = 0;
-    for (const BossShot& s : combat.shots) {
-        EXPECT_EQ(s.speed, 9_fx);
+    for (const BossShot& s : shots()) {
+        EXPECT_NEAR(fx(s.speed), fx(9_fx), 0.01f);
         EXPECT_EQ(s.lifeMs, 700);
-        EXPECT_EQ(s.offsetY, 0.4_fx);
-        EXPECT_EQ(s.offsetScale, 0.3_fx);
+        // 0.4 up the muzzle, and along its way the offset distance 0.3 x its velocity, held at 0.4.
+        EXPECT_NEAR(fx(s.offsetY), 0.4f + std::clamp(0.3f * fx(s.made->velocity.y), -0.4f, 0.4f), 0.002f);
         const int32_t at = s.clock - start;
         EXPECT_TRUE(at == 105 || at == 365) << at;  // 10 x 10 or 19 x 19 ms, on the next tick
         early += at == 105;

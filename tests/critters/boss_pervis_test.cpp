@@ -2,6 +2,9 @@
 // furniture it throws.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "critters/boss_behaviours.h"
 #include "critters/boss_pervis.h"
 #include "tests/critters/boss_fixture.h"
@@ -78,12 +81,16 @@ TEST_F(PervisTest, EachStageRetreatsOnceAndOnlyAfterThePreviousOne) {
 TEST_F(PervisTest, RetreatHidesBlastsAndRegeneratesToTheStageShare) {
     makePlayer(30_fx, 30_fx);
     Critter* p = pervisAt(20_fx, 22_fx, 50_fx);
+    Critter* nearby = make(makeDef("data/dynamic/monster.txt"), 20_fx, 23_fx);
     pervisRetreatTo80(p);
-    ASSERT_EQ(combat.blasts.size(), 1u);
-    EXPECT_EQ(combat.blasts[0].radius, 1.5_fx);
-    EXPECT_EQ(combat.blasts[0].damage, fixedZero);
-    EXPECT_EQ(combat.blasts[0].force, 2_fx);
-    EXPECT_EQ(combat.blasts[0].file, kPervisBlastFile);
+    // The blast where he stood, of his own diameter, pushes what is near away (force 2).
+    const std::vector<Critter*> blasts = effectsOf(kPervisBlastFile);
+    ASSERT_EQ(blasts.size(), 1u);
+    EXPECT_EQ(blasts[0]->myPos.x, 20_fx);
+    EXPECT_EQ(blasts[0]->myPos.y, 22_fx);
+    EXPECT_EQ(blasts[0]->lowerLayer.scale.x, 1.5_fx);
+    EXPECT_GT(nearby->velocity.y, fixedZero);
+    EXPECT_EQ(lostHitpoints(nearby), fixedZero);
     EXPECT_EQ(p->myPos.x, 50_fx);
     EXPECT_EQ(p->myPos.y, 50_fx);
     EXPECT_EQ(p->closeAttackAi, kAiNoAttack);
@@ -122,16 +129,16 @@ TEST_F(PervisTest, ReappearsAtOneOfEightPointsAroundThePlayer) {
         SCOPED_TRACE(k);
         Critter* p = pervisAt(50_fx, 50_fx, 60_fx);
         pervisHide(p);
-        combat.blasts.clear();
-        setGameRandScript({k + 8});
+        const size_t blastsBefore = effectsOf(kPervisBlastFile).size();
+        // The point's draw (the blast's effect draws too as it comes in: the same value).
+        setGameRandScript({k + 8, k + 8, k + 8, k + 8});
         pervisReappear(p);
         EXPECT_NEAR(fx(p->myPos.x) - 30.0f, expected[k][0], 0.002f);
         EXPECT_NEAR(fx(p->myPos.y) - 40.0f, expected[k][1], 0.002f);
         EXPECT_EQ(p->closeAttackAi, 78);
         EXPECT_EQ(p->rangeAttackAi, 78);
         EXPECT_EQ(p->aiState[28], 0);
-        ASSERT_EQ(combat.blasts.size(), 1u);
-        EXPECT_EQ(combat.blasts[0].force, 2_fx);
+        EXPECT_EQ(effectsOf(kPervisBlastFile).size(), blastsBefore + 1);
         destroyCritter(p);
     }
 }
@@ -207,40 +214,46 @@ TEST_F(PervisTest, ThrowsEverySecondDecisionBarragesOrAHomingPiece) {
         {{"wardrobe1", 13, -s, -s}, {"ArmoirFly", 13, 2, 0}, {"CandleabraFly", 18, 0, 2}},
     };
     p->facing = 0.3_fx;
+    for (const char* piece : {"chair_purple", "chair_green", "chair_red", "wardrobe1", "ArmoirFly", "CandleabraFly"})
+        defineShot((std::string("data/dynamic/") + piece + ".txt").c_str());
     for (int r = 0; r < 8; ++r) {
         SCOPED_TRACE(r);
-        combat.shots.clear();
+        forgetShots();
         setGameRandScript({r});
         furnitureBarrage(p);
-        ASSERT_EQ(combat.shots.size(), 3u);
+        ASSERT_EQ(shots().size(), 3u);
+        // All three fly along the facing at once, so each piece is found by its file and muzzle.
         for (int i = 0; i < 3; ++i) {
-            const BossShot& shot = combat.shots[i];
-            EXPECT_EQ(shot.file, std::string("data/dynamic/") + barrages[r][i].file + ".txt");
-            EXPECT_NEAR(fx(shot.speed), barrages[r][i].speed, 0.001f);
-            EXPECT_NEAR(fx(shot.offsetX), barrages[r][i].x, 0.001f);
-            EXPECT_NEAR(fx(shot.offsetY), barrages[r][i].y, 0.001f);
-            EXPECT_EQ(shot.heading, 0.3_fx);
-            EXPECT_EQ(shot.lifeMs, 3000);
+            SCOPED_TRACE(barrages[r][i].file);
+            const std::string file = lowerCased(std::string("data/dynamic/") + barrages[r][i].file + ".txt");
+            const auto shot = std::find_if(shots().begin(), shots().end(), [&](const BossShot& b) {
+                return b.file == file && std::fabs(fx(b.offsetX) - barrages[r][i].x) < 0.001f &&
+                       std::fabs(fx(b.offsetY) - barrages[r][i].y) < 0.001f;
+            });
+            ASSERT_NE(shot, shots().end());
+            EXPECT_NEAR(fx(shot->speed), barrages[r][i].speed, 0.01f);
+            EXPECT_EQ(shot->heading, 0.3_fx);
+            EXPECT_EQ(shot->lifeMs, 3000);
         }
     }
 
     // The homing piece chases the player; a piece that cannot be made is skipped.
+    clearDefinitionRegistry();  // no furniture on the card but the one piece defined now
     makeDef("data/dynamic/chair_green.txt");
-    combat.shots.clear();
+    forgetShots();
     setGameRandScript({1});
     furnitureVolley(p);
-    ASSERT_EQ(combat.shots.size(), 1u);
-    ASSERT_NE(combat.shots[0].made, nullptr);
-    EXPECT_EQ(combat.shots[0].speed, 16_fx);
-    EXPECT_EQ(combat.shots[0].offsetX, 1.5_fx);
-    EXPECT_EQ(combat.shots[0].made->moveAi, 11);
-    EXPECT_EQ(combat.shots[0].made->moveSpeed, 4_fx);
-    EXPECT_EQ(combat.shots[0].made->friction, 0.05_fx);
-    EXPECT_EQ(combat.shots[0].made->turnRate, 0.1_fx);
+    ASSERT_EQ(shots().size(), 1u);
+    ASSERT_NE(shots()[0].made, nullptr);
+    EXPECT_NEAR(fx(shots()[0].speed), fx(16_fx), 0.01f);
+    EXPECT_EQ(shots()[0].offsetX, 1.5_fx);
+    EXPECT_EQ(shots()[0].made->moveAi, 11);
+    EXPECT_EQ(shots()[0].made->moveSpeed, 4_fx);
+    EXPECT_EQ(shots()[0].made->friction, 0.05_fx);
+    EXPECT_EQ(shots()[0].made->turnRate, 0.1_fx);
     setGameRandScript({0});
-    furnitureVolley(p);  // wardrobe1 is not defined
-    EXPECT_EQ(combat.shots.size(), 2u);
-    EXPECT_EQ(combat.shots[1].made, nullptr);
+    furnitureVolley(p);  // wardrobe1 is not defined: nothing flies
+    EXPECT_EQ(shots().size(), 1u);
 }
 
 }  // namespace

@@ -97,44 +97,48 @@ TEST_F(RedQueenTest, NearThrowHopsBackAndLeadsToTheBarrage) {
 
     q->facing = fixedZero;
     rqCardThrowFast(q);
-    ASSERT_EQ(combat.shots.size(), 4u);
+    ASSERT_EQ(shots().size(), 4u);
     const std::vector<std::pair<const char*, float>> cards = {{kQueenCardHearts, 0.45f},
                                                               {kQueenCardClubs, 0.15f},
                                                               {kQueenCardSpades, -0.15f},
                                                               {kQueenCardDiamonds, -0.45f}};
     for (size_t i = 0; i < 4; ++i) {
-        EXPECT_EQ(combat.shots[i].file, cards[i].first);
-        EXPECT_NEAR(fx(combat.shots[i].heading), cards[i].second, 0.001f);
-        EXPECT_EQ(combat.shots[i].speed, 30_fx);
-        EXPECT_EQ(combat.shots[i].lifeMs, 1000);
+        EXPECT_EQ(shots()[i].file, lowerCased(cards[i].first));
+        EXPECT_NEAR(fx(shots()[i].heading), cards[i].second, 0.001f);
+        EXPECT_NEAR(fx(shots()[i].speed), fx(30_fx), 0.01f);
+        EXPECT_EQ(shots()[i].lifeMs, 1000);
     }
     resetLowerAnimation(q);
     runTimed(1005);
     EXPECT_EQ(q->onLowerAnimEvent, rqCardBarrage) << "the rapid throw a second later";
 
-    combat.shots.clear();
+    forgetShots();
     const int32_t start = gGameClock;
     rqCardBarrage(q);
     runTimed(2100);
     std::vector<std::pair<std::string, int32_t>> seen;
-    for (const BossShot& s : combat.shots)
+    for (const BossShot& s : shots())
         if (seen.empty() || seen.back().second != s.clock - start) seen.push_back({s.file, s.clock - start});
     const std::vector<std::pair<std::string, int32_t>> expected = {
         {kQueenSpadeBullet, 15},    {kQueenHeartBullet, 255},   {kQueenDiamondBullet, 505},
         {kQueenClubBullet, 1005},   {kQueenSpadeBullet, 1255},  {kQueenHeartBullet, 1505},
         {kQueenDiamondBullet, 1755}, {kQueenClubBullet, 2005},
     };
-    EXPECT_EQ(seen, expected);
-    EXPECT_EQ(combat.shots.size(), 2u * (1 + 2 + 4 + 3));
+    std::vector<std::pair<std::string, int32_t>> expectedLower;
+    for (const auto& [file, at] : expected) expectedLower.push_back({lowerCased(file), at});
+    EXPECT_EQ(seen, expectedLower);
+    EXPECT_EQ(shots().size(), 2u * (1 + 2 + 4 + 3));
 }
 
 TEST_F(RedQueenTest, MushroomBlastFlipsTheScreenOnlyNearThePlayer) {
     Critter* q = queenAt(103.9_fx, 100_fx);
-    setGameRandScript({0});
+    // The lowest draw for the flip's time, and for the draws the blast's effect makes coming in.
+    setGameRandScript({0, 0, 0, 0});
     rqMushBlast(q);
-    ASSERT_EQ(combat.blasts.size(), 1u);
-    EXPECT_EQ(combat.blasts[0].radius, 5_fx);
-    EXPECT_EQ(combat.blasts[0].file, kQueenBlastFile);
+    std::vector<Critter*> blasts = effectsOf(kQueenBlastFile);
+    ASSERT_EQ(blasts.size(), 1u);
+    EXPECT_EQ(blasts[0]->myPos.x, q->myPos.x);
+    EXPECT_EQ(blasts[0]->lowerLayer.scale.x, 5_fx);  // radius 5 on an effect of diameter 1
     EXPECT_EQ(gScreenFlipTarget, fixedOne);
     runTimed(1995);
     EXPECT_EQ(gScreenFlipTarget, fixedOne);
@@ -144,7 +148,7 @@ TEST_F(RedQueenTest, MushroomBlastFlipsTheScreenOnlyNearThePlayer) {
     setCritterPositionXY(q, 104_fx, 100_fx);
     rqMushBlast(q);
     EXPECT_EQ(gScreenFlipTarget, fixedZero) << "4.0 away is not within";
-    EXPECT_EQ(combat.blasts.size(), 2u);
+    EXPECT_EQ(effectsOf(kQueenBlastFile).size(), 2u);
 }
 
 TEST_F(RedQueenTest, ShrinksToAFifthGrowsBackAndANewChainEndsTheOldOne) {
@@ -186,10 +190,10 @@ TEST_F(RedQueenTest, OverhandThrowsRotateTheCardBulletsAndWaitWhileShrunk) {
         {kQueenHeartBullet, 2}, {kQueenSpadeBullet, 1}, {kQueenDiamondBullet, 4}, {kQueenClubBullet, 3},
         {kQueenHeartBullet, 2}};
     for (const auto& [file, count] : rotation) {
-        combat.shots.clear();
+        forgetShots();
         rqCardRotation(q);
-        ASSERT_EQ(combat.shots.size(), count);
-        EXPECT_EQ(combat.shots[0].file, file);
+        ASSERT_EQ(shots().size(), count);
+        EXPECT_EQ(shots()[0].file, lowerCased(file));
     }
 
     q->aiState[40] = 1;

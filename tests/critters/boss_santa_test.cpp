@@ -36,11 +36,7 @@ protected:
         c->bulletSpeed = 12_fx;
         return c;
     }
-    std::vector<std::string> blastFiles() const {
-        std::vector<std::string> out;
-        for (const BossBlast& b : combat.blasts) out.push_back(b.file);
-        return out;
-    }
+    static size_t dustBlasts() { return effectsOf(kSantaDustBlastFile).size(); }
     CritterDef* def = nullptr;
     Critter* player = nullptr;
 };
@@ -64,11 +60,10 @@ TEST_F(SantaTest, StageOneDashesToTheMirrorPointTalksOnceAndBlastsOncePerRearm) 
     s->bMissileTrail = 1;
     ai_santa_move_stage1(s);
     ai_santa_move_stage1(s);
-    ASSERT_EQ(combat.blasts.size(), 1u);
-    EXPECT_EQ(combat.blasts[0].radius, 2_fx);
-    EXPECT_EQ(combat.blasts[0].damage, 16_fx);
-    EXPECT_EQ(combat.blasts[0].force, 30_fx);
-    EXPECT_EQ(combat.blasts[0].file, kSantaDustBlastFile);
+    const std::vector<Critter*> dust = effectsOf(kSantaDustBlastFile);
+    ASSERT_EQ(dust.size(), 1u);
+    EXPECT_EQ(dust[0]->myPos.x, s->myPos.x);
+    EXPECT_EQ(dust[0]->lowerLayer.scale.x, 2_fx);  // radius 2 on an effect of diameter 1
     EXPECT_EQ(s->moveSpeed, 2_fx);
     EXPECT_EQ(s->bMissileTrail, 0);
 
@@ -129,25 +124,28 @@ TEST_F(SantaTest, FistsAndRocketsFlyFromTheirOffsets) {
     Critter* s = santaAt(105_fx, 100_fx);
     s->facing = fixedZero;
     santaFists(s);
-    ASSERT_EQ(combat.shots.size(), 2u);
-    EXPECT_EQ(combat.shots[0].file, "data/dynamic/santa_fist_left.txt");
-    EXPECT_NEAR(fx(combat.shots[0].offsetX), 0.91f * std::cos(0.96f * 3.14159265f), 0.002f);
-    EXPECT_NEAR(fx(combat.shots[0].offsetY), 0.91f * std::sin(0.96f * 3.14159265f) + 0.15f, 0.002f);
-    EXPECT_EQ(combat.shots[1].file, "data/dynamic/santa_fist_right.txt");
+    ASSERT_EQ(shots().size(), 2u);
+    EXPECT_EQ(shots()[0].file, lowerCased("data/dynamic/santa_fist_left.txt"));
+    EXPECT_NEAR(fx(shots()[0].offsetX), 0.91f * std::cos(0.96f * 3.14159265f), 0.002f);
+    EXPECT_NEAR(fx(shots()[0].offsetY), 0.91f * std::sin(0.96f * 3.14159265f) + 0.15f, 0.002f);
+    EXPECT_EQ(shots()[1].file, lowerCased("data/dynamic/santa_fist_right.txt"));
     const float right = -1.5707963f - 0.91f * 3.14159265f;
-    EXPECT_NEAR(fx(combat.shots[1].offsetX), 0.88f * std::cos(right), 0.002f);
-    EXPECT_NEAR(fx(combat.shots[1].offsetY), 0.88f * std::sin(right) + 0.15f, 0.002f);
-    for (const BossShot& shot : combat.shots) {
-        EXPECT_EQ(shot.speed, 12_fx);
+    EXPECT_NEAR(fx(shots()[1].offsetX), 0.88f * std::cos(right), 0.002f);
+    EXPECT_NEAR(fx(shots()[1].offsetY), 0.88f * std::sin(right) + 0.15f, 0.002f);
+    for (const BossShot& shot : shots()) {
+        EXPECT_NEAR(fx(shot.speed), fx(12_fx), 0.01f);
         EXPECT_EQ(shot.lifeMs, 900);
     }
 
     // The salvo: eight rockets, red and green, each jittered by its own draw.
-    combat.shots.clear();
+    forgetShots();
     santaRocketSalvo(s);
-    setGameRandScript({2, 0, 4, 0, 0, 0, 0, 0});
+    const int rolls[8] = {2, 0, 4, 0, 0, 0, 0, 0};
+    std::vector<int> draws;  // each rocket's roll, then the two draws of its coming into play
+    for (int r : rolls) draws.insert(draws.end(), {r, 0, 0});
+    setGameRandScript(draws);
     runTimed(400);
-    ASSERT_EQ(combat.shots.size(), 8u);
+    ASSERT_EQ(shots().size(), 8u);
     struct Rocket {
         const char* file;
         float offset;
@@ -159,19 +157,22 @@ TEST_F(SantaTest, FistsAndRocketsFlyFromTheirOffsets) {
         {"data/dynamic/santa_rocket_R.txt", -0.261799f, 250}, {"data/dynamic/santa_rocket_R.txt", -0.436332f, 255},
         {"data/dynamic/santa_rocket_G.txt", -0.0872665f, 370}, {"data/dynamic/santa_rocket_G.txt", -0.261799f, 375},
     };
-    const int rolls[8] = {2, 0, 4, 0, 0, 0, 0, 0};
+    const float f = fx(s->facing);
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(combat.shots[i].file, expected[i].file);
-        EXPECT_NEAR(fx(combat.shots[i].heading), (rolls[i] - 2) * 0.05f + expected[i].offset, 0.001f);
-        EXPECT_NEAR(fx(combat.shots[i].speed), 12.0f - rolls[i] + 1.0f, 0.001f);
-        EXPECT_EQ(combat.shots[i].clock, expected[i].atMs);
+        EXPECT_EQ(shots()[i].file, lowerCased(expected[i].file));
+        EXPECT_NEAR(fx(shots()[i].heading), (rolls[i] - 2) * 0.05f + expected[i].offset, 0.001f);
+        // Fired at 12 - r + 1, then thrown: 300 up and 0.85 along Santa's facing.
+        const Vec3 v = shots()[i].made->velocity;
+        EXPECT_NEAR(std::hypot(fx(v.x) - 0.85f * std::cos(f), fx(v.y) - 0.85f * std::sin(f)), 12.0f - rolls[i] + 1.0f,
+                    0.01f);
+        EXPECT_EQ(shots()[i].clock, expected[i].atMs);
     }
     // A rocket that was made is thrown up.
     makeDef("data/dynamic/santa_rocket_R.txt");
     santaRedRocket(s, fixedZero);
-    ASSERT_NE(combat.shots.back().made, nullptr);
-    EXPECT_GT(fx(combat.shots.back().made->velocity.z), 0.0f);
+    ASSERT_NE(shots().back().made, nullptr);
+    EXPECT_GT(fx(shots().back().made->velocity.z), 0.0f);
 }
 
 TEST_F(SantaTest, StageTwoStopsRoarsOnceAndPunchesWithTheRightFist) {
@@ -184,10 +185,10 @@ TEST_F(SantaTest, StageTwoStopsRoarsOnceAndPunchesWithTheRightFist) {
     setCritterPositionXY(s, 91_fx, 100_fx);  // d2 1.0: within 1.5
     ai_santa_move_stage2(s, 25);
     EXPECT_EQ(s->aiState[35], 1);
-    EXPECT_EQ(blastFiles().size(), 1u);
+    EXPECT_EQ(dustBlasts(), 1u);
     EXPECT_EQ(s->moveSpeed, 2_fx);
     ai_santa_move_stage2(s, 25);
-    EXPECT_EQ(blastFiles().size(), 1u) << "once until re-armed";
+    EXPECT_EQ(dustBlasts(), 1u) << "once until re-armed";
 
     // Stopped within 1.0: the next dash goes 2.2 beyond the player.
     setCritterPositionXY(s, 90.5_fx, 100_fx);
@@ -211,7 +212,7 @@ TEST_F(SantaTest, StageTwoStopsRoarsOnceAndPunchesWithTheRightFist) {
     EXPECT_EQ(s->aiState[84], 1);
     EXPECT_EQ(s->onLowerAnimEvent, santaRightFist);
     santaRightFist(s);
-    EXPECT_EQ(combat.shots.size(), 1u);
+    EXPECT_EQ(shots().size(), 1u);
     runTimed(495);
     ai_santa_stage2(s, 25);
     EXPECT_EQ(s->aiState[84], 1);
@@ -228,9 +229,9 @@ TEST_F(SantaTest, StageThreeAndTheArmsRedrawTheirTargetsAroundThePlayer) {
     ai_santa_move_stage3(s, 25);
     EXPECT_EQ(gSanta3DashTarget.y, 90_fx);
     for (int i = 0; i < 5; ++i) ai_santa_move_stage3(s, 25);
-    EXPECT_EQ(combat.blasts.size(), 0u);
+    EXPECT_EQ(dustBlasts(), 0u);
     ai_santa_move_stage3(s, 25);  // timer 175 > 150
-    EXPECT_EQ(combat.blasts.size(), 1u);
+    EXPECT_EQ(dustBlasts(), 1u);
     EXPECT_EQ(s->moveTimer, 0);
     s->aiState[85] = 1;
     setCritterPositionXY(s, 100_fx, 104_fx);

@@ -157,7 +157,7 @@ TEST_F(AnimationTest, WithoutAChildTheUpperLayerPlaysNothing) {
     EXPECT_EQ(knight->lowerAnimPriority, 0);
 }
 
-TEST_F(AnimationTest, ACompanionOrOwnerMirrorsTheBody) {
+TEST_F(AnimationTest, ACompanionOrItsOwnerMirrorsTheBody) {
     CritterDef* master = body("queen", {"walk"});
     CritterDef* cat = body("cat", {"die", "walk"});
     Critter* queen = spawnAt("data/dynamic/queen.txt", 50_fx, 50_fx);
@@ -179,6 +179,14 @@ TEST_F(AnimationTest, ACompanionOrOwnerMirrorsTheBody) {
     EXPECT_TRUE(playLowerAnimation(pet, "walk", true, 600));
     EXPECT_STREQ(queen->lowerAnim->name, "walk");
     EXPECT_EQ(queen->bLowerAnimLoops, 1);
+
+    // An owner whose companion is another critter (a generator's Big Mother) keeps her own.
+    Critter* pod = spawnAt("data/dynamic/cat.txt", 51_fx, 50_fx);
+    pod->owner = queen;
+    resetLowerAnimation(queen);
+    EXPECT_TRUE(playLowerAnimation(pod, "walk", true, 700));
+    EXPECT_EQ(queen->lowerAnim, master->mainSprite);
+    EXPECT_EQ(queen->lowerAnimPriority, 0);
 
     // The player is never mirrored into.
     Critter* hero = spawnAt("data/dynamic/cat.txt", 60_fx, 60_fx);

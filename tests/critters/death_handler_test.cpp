@@ -69,7 +69,7 @@ TEST_F(DeathHandlerTest, PickupBoxBandsChooseTheItemOrNothing) {
                               "data/static/431 - Doll1.txt", "data/static/283 - familiar_pickup.txt",
                               "data/static/280 - spread_pickup.txt", "data/static/435 - toycar.txt",
                               "data/static/281 - laser_pickup.txt", "data/static/419 - doll.txt"})
-            if (!findCritterDef(BossCombatRecorder::lowerCased(f).c_str())) makeDef(f);
+            if (!findCritterDef(lowerCased(f).c_str())) makeDef(f);
         Critter* box = dying(20_fx, 30_fx, 4_fx, -8_fx, 1_fx);
         setGameRandScript({c.roll});
         box_pickup_deathHandler(box, 0);
@@ -80,7 +80,7 @@ TEST_F(DeathHandlerTest, PickupBoxBandsChooseTheItemOrNothing) {
         }
         ASSERT_EQ(made.size(), 1u);
         Critter* item = made[0];
-        EXPECT_EQ(std::string(item->def->name), BossCombatRecorder::lowerCased(c.file));
+        EXPECT_EQ(std::string(item->def->name), lowerCased(c.file));
         EXPECT_EQ(item->myPos.x, 20_fx);
         EXPECT_EQ(item->myPos.y, 30_fx);
         EXPECT_EQ(item->facing, fixedZero);
@@ -118,13 +118,13 @@ TEST_F(DeathHandlerTest, BoxesThrowOutElvesAndToys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         resetCritterStore();
-        if (!findCritterDef(BossCombatRecorder::lowerCased(c.file).c_str())) makeDef(c.file);
+        if (!findCritterDef(lowerCased(c.file).c_str())) makeDef(c.file);
         Critter* box = dying(12_fx, 14_fx, 2_fx);
         setGameRandScript(c.rolls);
         c.handler(box, 0);
         const auto made = allBut(box);
         ASSERT_EQ(made.size(), 1u);
-        EXPECT_EQ(std::string(made[0]->def->name), BossCombatRecorder::lowerCased(c.file));
+        EXPECT_EQ(std::string(made[0]->def->name), lowerCased(c.file));
         EXPECT_EQ(made[0]->myPos.x, 12_fx);
         EXPECT_NEAR(fx(made[0]->facing), c.facing, 0.002f);
         EXPECT_EQ(made[0]->lowerLayer.heading, made[0]->facing);
@@ -201,13 +201,12 @@ TEST_F(DeathHandlerTest, CheshireTakesItsBodyAlongOrDiesAlone) {
     body->moveAi = 11;
     cat->companion = body;
     cheshire_deathHandler(cat, 0);
-    ASSERT_EQ(combat.kills.size(), 1u);
-    EXPECT_EQ(combat.kills[0], body);
+    EXPECT_EQ(body->bDying, 1);
     EXPECT_EQ(body->moveAi, kAiNoMove);
 
     Critter* lonely = dying(20_fx, 20_fx);
     cheshire_deathHandler(lonely, 0);
-    EXPECT_EQ(combat.kills.size(), 1u);
+    EXPECT_EQ(killed(), std::vector<Critter*>{body});
 
     // A body the cat's own kill already took is not killed (and looted) a second time.
     Critter* cat2 = dying(30_fx, 30_fx);
@@ -217,7 +216,8 @@ TEST_F(DeathHandlerTest, CheshireTakesItsBodyAlongOrDiesAlone) {
     taken->closeAttackAi = taken->rangeAttackAi = kAiNoAttack;
     cat2->companion = taken;
     cheshire_deathHandler(cat2, 0);
-    EXPECT_EQ(combat.kills.size(), 1u);
+    EXPECT_EQ(taken->bDying, 0);
+    EXPECT_EQ(killed(), std::vector<Critter*>{body});
 }
 
 TEST_F(DeathHandlerTest, SantaStagesBringTheNextBodyItsArmAndTheTalk) {
@@ -360,25 +360,20 @@ TEST_F(DeathHandlerTest, NogginBoltBurstHurtsEggsAndThePlayerAndFlipsTheScreen) 
     Critter* monster = make(monsterDef, 101_fx, 101_fx);  // hostile but not an egg
     Critter* bolt = make(makeDef("data/dynamic/noggin_bolt.txt"), 101_fx, 100_fx);
 
-    setGameRandScript({1000});
+    // Every draw 1000: the flip's time, and whatever the blast's effect and the egg's death draw.
+    setGameRandScript(std::vector<int>(40, 1000));
     nogginBolt_deathHandler(bolt, 0);
-    ASSERT_EQ(combat.blasts.size(), 1u);
-    EXPECT_EQ(combat.blasts[0].radius, 7_fx);
-    EXPECT_EQ(combat.blasts[0].damage, 24_fx);
-    EXPECT_EQ(combat.blasts[0].force, 20_fx);
-    EXPECT_EQ(combat.blasts[0].file, "data/dynamic/noggin_bullet_eggburster_hit_01.txt");
-    std::vector<Critter*> hit;
-    for (const BossDamage& d : combat.damages) {
-        EXPECT_EQ(d.attacker, bolt);
-        EXPECT_EQ(d.extra, 12_fx);
-        hit.push_back(d.victim);
+    const std::vector<Critter*> burst = effectsOf("data/dynamic/noggin_bullet_eggburster_hit_01.txt");
+    ASSERT_EQ(burst.size(), 1u);
+    EXPECT_EQ(burst[0]->myPos.x, 101_fx);
+    EXPECT_EQ(burst[0]->lowerLayer.scale.x, 7_fx);  // radius 7 on an effect of diameter 1
+    // 12 to the egg in reach (more than its 10 hit points: it dies) and to the player.
+    EXPECT_EQ(nearEgg->bDying, 1);
+    EXPECT_EQ(lostHitpoints(player), 12_fx);
+    for (Critter* spared : {farEgg, ghostEgg, monster}) {
+        EXPECT_EQ(spared->bDying, 0);
+        EXPECT_EQ(lostHitpoints(spared), fixedZero);
     }
-    std::sort(hit.begin(), hit.end());
-    std::vector<Critter*> expected = {nearEgg, player};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(hit, expected);
-    (void)farEgg;
-    (void)monster;
     EXPECT_EQ(gScreenFlipTarget, fixedOne) << "the player was within 1.5";
     runTimed(3995);
     EXPECT_EQ(gScreenFlipTarget, fixedOne);
@@ -386,11 +381,10 @@ TEST_F(DeathHandlerTest, NogginBoltBurstHurtsEggsAndThePlayerAndFlipsTheScreen) 
     EXPECT_EQ(gScreenFlipTarget, fixedZero) << "back after 3000 + 1000 ms";
 
     // Farther than 1.5 from the player: hurt, no flip.
-    combat.damages.clear();
     Critter* bolt2 = make(makeDef("data/dynamic/noggin_bolt2.txt"), 102_fx, 101_fx);
     nogginBolt_deathHandler(bolt2, 0);
     EXPECT_EQ(gScreenFlipTarget, fixedZero);
-    EXPECT_FALSE(combat.damages.empty());
+    EXPECT_EQ(lostHitpoints(player), 24_fx);
 }
 
 TEST_F(DeathHandlerTest, GeneratorDeathTakesAThirdOffBigMother) {

@@ -1,7 +1,7 @@
 // Doors and force fields on a flat world, decision by decision through the AI tick: a hinged door
 // at the centre of tile (11, 11) swinging away from the player and blocking the cell its sprite
 // covers while shut; lock states 0, 1 and 2 and the lock cell; sliding doors; force fields. Sounds go
-// through the game's sound layer to a recording kit, with two variants of each on a temp card.
+// through the game's sound layer to a recording kit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +11,7 @@
 #include <string>
 
 #include "critters/doors.h"
-#include "engine/sound.h"
-#include "tests/critters/attack_recorder.h"
-#include "tests/support/recording_sound_kit.h"
-#include "tools/writers/card_writer.h"
-#include "tools/writers/wav_writer.h"
+#include "tests/critters/combat_fixture.h"
 #include "world/map_tile.h"
 
 namespace {
@@ -46,23 +42,7 @@ class DoorTest : public CombatFixture {
 protected:
     void SetUp() override {
         CombatFixture::SetUp();
-        const std::string root = card.writer().dataRoot().string() + "/";
-        ASSERT_LT(root.size(), sizeof gDataRoot);
-        std::strcpy(gDataRoot, root.c_str());
-        for (const char* base : {kSwing, kHum})
-            for (const char* n : {"_01.wav", "_02.wav"})
-                writeWav(card.writer(), std::string(base) + n,
-                         toneBurst(kWavDefaultRate, 20, 440.0, 440.0, 0.5, 0.0));
-        forgetSoundVariantsForTests();
-        rec.kit.plays.clear();
-        initSound();
         gCameraFocus = {fx(kDoorAt.x), fx(kDoorAt.y), fixedZero};  // both doors and fields in earshot
-    }
-    void TearDown() override {
-        closeSound();
-        forgetSoundVariantsForTests();
-        gDataRoot[0] = 0;
-        CombatFixture::TearDown();
     }
 
 public:
@@ -79,17 +59,8 @@ public:
         return spawnAt(def, fx(at.x), fx(at.y));
     }
     void movePlayer(Point p) { setCritterPositionXY(gPlayer, fx(p.x), fx(p.y)); }
-    // Plays of base's variants; two variants take turns, so the one-second guard never hides one.
-    int plays(const char* base) const {
-        const std::string prefix = std::string(gDataRoot) + base + "_0";
-        return static_cast<int>(std::count_if(rec.kit.plays.begin(), rec.kit.plays.end(), [&](const auto& p) {
-            return p.path.starts_with(prefix);
-        }));
-    }
+    // Two variants take turns, so the one-second guard never hides a swing.
     int swingSounds() const { return plays(kSwing); }
-
-    TempCard card;
-    ScopedRecordingSoundKit rec;
 };
 
 struct HingeStep {

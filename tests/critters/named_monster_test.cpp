@@ -9,7 +9,7 @@
 #include <string>
 
 #include "critters/named_monsters.h"
-#include "tests/critters/attack_recorder.h"
+#include "tests/critters/combat_fixture.h"
 
 namespace {
 
@@ -235,12 +235,13 @@ TEST_F(NamedMonsterTest, JackPopsOutFiresTwinStreamsAndChases) {
     EXPECT_NEAR(toFloat(jack->facing), f, kTol);
     EXPECT_EQ(jack->moveSpeed, fixedZero);
     for (int i = 0; i < 2; ++i) {
-        const float a = i == 0 ? f + 0.8f * kPi : f - kPi / 2 - 0.8f * kPi;
-        EXPECT_NEAR(record.shots[i].ox, 0.92f * std::cos(a), kTol) << i;
-        EXPECT_NEAR(record.shots[i].oy, 0.92f * std::sin(a) + 0.3f, kTol) << i;
+        // The right muzzle's shot first: it stands lower on y.
+        const float a = i == 1 ? f + 0.8f * kPi : f - kPi / 2 - 0.8f * kPi;
+        EXPECT_NEAR(record.shots[i].x, 0.92f * std::cos(a), kTol) << i;
+        EXPECT_NEAR(record.shots[i].y, 0.92f * std::sin(a) + 0.3f, kTol) << i;
         EXPECT_NEAR(record.shots[i].heading, f, kTol);
         EXPECT_EQ(record.shots[i].file, "data/dynamic/snowball.txt");
-        EXPECT_EQ(record.shots[i].speed, 20.0f);
+        EXPECT_NEAR(record.shots[i].speed, 20.0f, kTol);
         EXPECT_EQ(record.shots[i].lifeMs, 500);
     }
     // Each muzzle again after 100 and 200 ms, with a jitter of (draw % 5 - 2) x 0.03.
@@ -248,8 +249,8 @@ TEST_F(NamedMonsterTest, JackPopsOutFiresTwinStreamsAndChases) {
     ASSERT_EQ(record.shots.size(), 6u);
     for (int i = 2; i < 6; ++i) {
         EXPECT_NEAR(record.shots[i].heading, f - 0.06f, kTol) << i;
-        EXPECT_NEAR(record.shots[i].ox, record.shots[i % 2].ox, kTol);
-        EXPECT_NEAR(record.shots[i].oy, record.shots[i % 2].oy, kTol);
+        EXPECT_NEAR(record.shots[i].x, record.shots[i % 2].x, kTol);
+        EXPECT_NEAR(record.shots[i].y, record.shots[i % 2].y, kTol);
     }
     EXPECT_NEAR(record.shots[2].at - record.shots[0].at, 100, 10);
     EXPECT_NEAR(record.shots[4].at - record.shots[0].at, 200, 10);

@@ -42,21 +42,19 @@ TEST_F(SpellTest, EachAuraFollowsThePlayerWithTheRowsTimer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         resetPlayerTimers(player);
-        combat.blasts.clear();
         ASSERT_EQ(AddSpellEffect(c.row, 1), 1);
         EXPECT_EQ(player->spellTimers[c.row], c.timer);
-        auto it = std::find_if(combat.blasts.begin(), combat.blasts.end(),
-                               [&](const BlastCall& b) { return b.at == player && b.file == c.file; });
-        ASSERT_NE(it, combat.blasts.end());
-        EXPECT_EQ(it->radius, c.radius);
-        ASSERT_NE(it->effect, nullptr);
-        EXPECT_EQ(it->effect->attachedTo, player);
-        EXPECT_EQ(it->effect->spellTimers[c.row], c.timer);
+        const std::vector<Critter*> auras = effectsOf(c.file);
+        ASSERT_EQ(auras.size(), 1u);
+        EXPECT_EQ(auras[0]->attachedTo, player);
+        EXPECT_EQ(auras[0]->myPos.x, player->myPos.x);
+        EXPECT_EQ(auras[0]->lowerLayer.scale.x, c.radius);  // the blast's radius over the effect's diameter of 1
+        EXPECT_EQ(auras[0]->spellTimers[c.row], c.timer);
     }
 }
 
 TEST_F(SpellTest, AnAuraWithoutItsDefinitionStillCasts) {
-    combat.effectDef = nullptr;
+    clearDefinitionRegistry();  // nothing defined, and the card has no such file
     ASSERT_EQ(AddSpellEffect(kSpellSpeedFreak, 1), 1);
     EXPECT_EQ(player->spellTimers[3], 5000);
     EXPECT_EQ(player->moveSpeed, 3.0_fx);
@@ -132,9 +130,8 @@ TEST_F(SpellTest, MondoManaMakesSpellsFreeAndARecastTopsItUp) {
 
     ASSERT_EQ(AddSpellEffect(kSpellTwister, 0), 1);  // 28 mana, with 2
     EXPECT_EQ(player->mana, 2_fx);
-    const size_t blastsBefore = combat.blasts.size();
     ASSERT_EQ(AddSpellEffect(kSpellMondoMana, 0), 1);
-    EXPECT_EQ(combat.blasts.size(), blastsBefore);  // no second aura
+    EXPECT_EQ(effectsOf("data/dynamic/mondo_mana.txt").size(), 1u);  // no second aura
     EXPECT_EQ(player->spellTimers[21], 3250);
     EXPECT_EQ(auras[0]->spellTimers[21], 3250);
 
@@ -198,8 +195,9 @@ TEST_F(SpellTest, AreaSpellsReachOnlyTheCrittersTheyAimAt) {
                           {kSpellTwister, "AB"}, {kSpellSurfsUp, "ABFG"}};
     for (const Case& k : cases) {
         SCOPED_TRACE(k.row);
-        combat.damages.clear();
+        std::map<char, Fixed> hitpointsBefore;
         for (auto& [name, cr] : c) {
+            hitpointsBefore[name] = cr->hitpoints;
             for (int16_t& t : cr->spellTimers) t = 0;
             cr->velocity = {};
             cr->steerVelocity = {};
@@ -215,11 +213,11 @@ TEST_F(SpellTest, AreaSpellsReachOnlyTheCrittersTheyAimAt) {
             break;
         case kSpellStElmosFire: {
             std::string hit;
-            for (const DamageCall& d : combat.damages) {
-                EXPECT_EQ(d.attacker, player);
-                EXPECT_EQ(d.extra, fixedOne);
-                for (auto& [name, cr] : c)
-                    if (cr == d.victim) hit += name;
+            for (auto& [name, cr] : c) {
+                const Fixed lost = hitpointsBefore[name] - cr->hitpoints;
+                if (lost == fixedZero) continue;
+                hit += name;
+                EXPECT_EQ(lost, fixedOne) << name;
             }
             EXPECT_EQ(hit, k.expected);
             EXPECT_EQ(reached([](Critter* cr) { return cr->spellTimers[7] == 3000; }), k.expected);
@@ -250,8 +248,7 @@ TEST_F(SpellTest, FireProofCrittersTakeHalfTheFlameShieldsDamage) {
     Critter* m = monsterAt(fixedOne, fixedZero, "data/dynamic/fireproof.txt");
     m->def->fireProof = 1;
     ASSERT_EQ(AddSpellEffect(kSpellStElmosFire, 1), 1);
-    ASSERT_EQ(combat.damages.size(), 1u);
-    EXPECT_EQ(combat.damages[0].extra, 0.5_fx);
+    EXPECT_EQ(lostHitpoints(m), 0.5_fx);
 }
 
 // Squares of far distances do not fit 16.16: a critter across the map is out of reach however
@@ -270,37 +267,45 @@ TEST_F(SpellTest, BeesAndApesArriveWithAPuff) {
     learnEverything();
     makeDef("data/dynamic/bees.txt")->ischild = 1;
     makeDef("data/dynamic/havocmonkey.txt")->ischild = 1;
-    combat.effectDef = nullptr;
+    constexpr const char* kPuff = "data/dynamic/explosion_test.txt";
+    // A puff where each ally stands, the size of the ally.
+    auto puffAt = [&](const Critter* at, Fixed size) {
+        const std::vector<Critter*> puffs = effectsOf(kPuff);
+        return std::count_if(puffs.begin(), puffs.end(), [&](const Critter* e) {
+            return e->myPos.x == at->myPos.x && e->myPos.y == at->myPos.y && e->lowerLayer.scale.x == size;
+        });
+    };
 
     ASSERT_EQ(AddSpellEffect(kSpellBees, 1), 1);
-    std::vector<Critter*> bees;
-    for (const BlastCall& b : combat.blasts) {
-        EXPECT_EQ(b.file, "data/dynamic/explosion_test.txt");
-        bees.push_back(b.at);
-    }
+    const std::vector<Critter*> bees = CombatContent::liveOf("data/dynamic/bees.txt");
     ASSERT_EQ(bees.size(), 5u);
     for (Critter* bee : bees) {
         EXPECT_EQ(bee->owner, player);
         EXPECT_EQ(bee->myPos.x, player->myPos.x);
         EXPECT_EQ(bee->myPos.y, player->myPos.y);
     }
+    EXPECT_EQ(effectsOf(kPuff).size(), 5u);
+    EXPECT_EQ(puffAt(player, bees[0]->def->diameter), 5);
 
-    combat.blasts.clear();
     ASSERT_EQ(AddSpellEffect(kSpellApesOfWrath, 1), 1);
-    ASSERT_EQ(combat.blasts.size(), 5u);
-    EXPECT_EQ(combat.blasts[0].at, player);
-    EXPECT_EQ(combat.blasts[0].radius, 3.0_fx);
+    EXPECT_EQ(effectsOf(kPuff).size(), 10u);
+    EXPECT_EQ(puffAt(player, 3.0_fx), 1);  // the apes' own blast of radius 3 at the player
+    const std::vector<Critter*> apes = CombatContent::liveOf("data/dynamic/havocmonkey.txt");
+    ASSERT_EQ(apes.size(), 4u);
     const Fixed offsets[4][2] = {{1_fx, 1_fx}, {1_fx, -1_fx}, {-1_fx, 1_fx}, {-1_fx, -1_fx}};
     for (int i = 0; i < 4; ++i) {
-        const Critter* ape = combat.blasts[i + 1].at;
-        EXPECT_EQ(ape->owner, player);
-        EXPECT_EQ(ape->myPos.x - player->myPos.x, offsets[i][0]) << i;
-        EXPECT_EQ(ape->myPos.y - player->myPos.y, offsets[i][1]) << i;
+        SCOPED_TRACE(i);
+        auto ape = std::find_if(apes.begin(), apes.end(), [&](const Critter* a) {
+            return a->myPos.x - player->myPos.x == offsets[i][0] && a->myPos.y - player->myPos.y == offsets[i][1];
+        });
+        ASSERT_NE(ape, apes.end());
+        EXPECT_EQ((*ape)->owner, player);
+        EXPECT_EQ(puffAt(*ape, (*ape)->def->diameter), 1);
     }
 
     // When the apes' time is up every summoned ally goes, bees included.
     updateSpellTimers(10000);
-    EXPECT_EQ(combat.kills.size(), 9u);
+    EXPECT_EQ(dying().size(), 9u);
 }
 
 TEST_F(SpellTest, ShieldAndFamiliarTakeTurnsAsTheCompanion) {
@@ -308,7 +313,6 @@ TEST_F(SpellTest, ShieldAndFamiliarTakeTurnsAsTheCompanion) {
     shieldDef->ischild = 1;
     CritterDef* familiarDef = makeDef(kFamiliarDef);
     familiarDef->ischild = 1;
-    combat.effectDef = nullptr;
     player->facing = 0.5_fx;
     player->aim = fixedZero;
 
@@ -329,7 +333,7 @@ TEST_F(SpellTest, ShieldAndFamiliarTakeTurnsAsTheCompanion) {
     Critter* familiar = player->companion;
     ASSERT_NE(familiar, nullptr);
     EXPECT_EQ(familiar->def, familiarDef);
-    EXPECT_EQ(combat.kills, std::vector<Critter*>{shield});
+    EXPECT_EQ(dying(), std::vector<Critter*>{shield});
     EXPECT_EQ(player->spellTimers[29], 0);
     EXPECT_EQ(player->spellTimers[30], 20000);
     EXPECT_EQ(familiar->myPos.x, player->myPos.x + fixedOne);
@@ -342,7 +346,7 @@ TEST_F(SpellTest, ShieldAndFamiliarTakeTurnsAsTheCompanion) {
     EXPECT_EQ(player->companion, familiar);
     EXPECT_EQ(player->spellTimers[29], 20000);
     EXPECT_EQ(familiar->spellTimers[29], 20000);
-    EXPECT_EQ(combat.kills.size(), 1u);
+    EXPECT_EQ(dying().size(), 1u);
 
     endFamiliarTimers(familiar, 0);
     EXPECT_EQ(familiar->spellTimers[30], 0);
@@ -355,15 +359,14 @@ TEST_F(SpellTest, ShieldAndFamiliarTakeTurnsAsTheCompanion) {
 TEST_F(SpellTest, TheFamiliarsRowEndingSendsItAway) {
     makeDef(kFamiliarDef)->ischild = 1;
     makeDef(kShieldDef)->ischild = 1;
-    combat.effectDef = nullptr;
     ASSERT_EQ(AddSpellEffect(kSpellFamiliar, 1), 1);
     Critter* familiar = player->companion;
     ASSERT_NE(familiar, nullptr);
     player->attachedEffect = familiar;
     updateSpellTimers(99999);
-    EXPECT_TRUE(combat.kills.empty());
+    EXPECT_TRUE(dying().empty());
     updateSpellTimers(1);
-    EXPECT_EQ(combat.kills, std::vector<Critter*>{familiar});
+    EXPECT_EQ(dying(), std::vector<Critter*>{familiar});
     EXPECT_EQ(player->attachedEffect, nullptr);
 }
 

@@ -1,12 +1,17 @@
 // A critter store with a player for the spell and weapon tests: definitions built in code and
-// registered under their paths (so spawnCritter finds them), a recorder in place of the blast,
-// projectile, kill and damage calls, the spell table and the shooting globals at their start.
+// registered under their paths (so spawnCritter finds them), the avatar's shots and the spells'
+// effects as the card has them, the game's own blast, projectile, kill and damage calls, the
+// spell table and the shooting globals at their start. The shots that came into play are read
+// back from the critter list.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,62 +29,49 @@
 #include "game/frame.h"
 #include "platform/keyboard_state.h"
 #include "tests/critters/critter_store_fixture.h"
+#include "tests/support/combat_content.h"
 #include "engine/timed_events.h"
 
-struct BlastCall {
-    Critter* at;
-    Fixed radius;
-    std::string file;
-    Critter* effect;
-};
+// A shot as it came into play, read back from the critter: its heading, speed and life as fired,
+// and where it stood from its owner.
 struct ShotCall {
+    Critter* critter;
     Critter* owner;
     std::string file;
     Fixed heading;
     Fixed speed;
     int32_t lifeMs;
     Fixed offsetX, offsetY;
-    int32_t clock;  // gGameClock when fired
-};
-struct DamageCall {
-    Critter* attacker;
-    Critter* victim;
-    Fixed extra;
+    int32_t clock;  // gGameClock when it was seen
 };
 
-// Blasts leave an ethereal effect critter, as the game's effect definitions do, so that the aura
-// links can be seen; kills end the critter's life the way the game's do.
-class RecordingCombat : public SpellCombatServices {
-public:
-    Critter* explodeAtCritter(Critter* critter, Fixed radius, Fixed, Fixed, const char* file) override {
-        Critter* effect = effectDef ? spawnCritterFromDef(effectDef) : nullptr;
-        if (effect) placeCritterXY(effect, critter->myPos.x, critter->myPos.y);
-        blasts.push_back({critter, radius, file, effect});
-        return effect;
-    }
-    Critter* fireProjectile(Critter* owner, const char* file, Fixed heading, Fixed speed, int32_t lifeMs, Fixed ox,
-                            Fixed oy, Fixed, Fixed) override {
-        shots.push_back({owner, file, heading, speed, lifeMs, ox, oy, gGameClock});
-        return nullptr;
-    }
-    void killCritter(Critter* victim, Critter*) override {
-        kills.push_back(victim);
-        if (victim) victim->lifeTimer = kLifeExpireNext;
-    }
-    void damageCritter(Critter* attacker, Critter* victim, Fixed extra) override {
-        damages.push_back({attacker, victim, extra});
-    }
-    std::vector<std::string> blastFiles() const {
-        std::vector<std::string> out;
-        for (const BlastCall& b : blasts) out.push_back(b.file);
-        return out;
-    }
-
-    CritterDef* effectDef = nullptr;
-    std::vector<BlastCall> blasts;
-    std::vector<ShotCall> shots;
-    std::vector<Critter*> kills;
-    std::vector<DamageCall> damages;
+// The avatar's shot files and the effects the spells blast and hang on critters, as the card has
+// them (each effect plays once and goes; nothing here plays animations, so they stay).
+inline constexpr const char* kSpellShotFiles[] = {
+    "data/dynamic/bolt.txt",     "data/dynamic/bolt_r.txt",     "data/dynamic/bolt_g.txt",
+    "data/dynamic/bolt_b.txt",   "data/dynamic/shotbolt.txt",   "data/dynamic/homingbolt.txt",
+    "data/dynamic/laserbolt.txt", "data/dynamic/my_shot.txt",
+};
+inline constexpr const char* kSpellEffectFiles[] = {
+    "data/dynamic/sf.txt",
+    "data/dynamic/woh.txt",
+    "data/dynamic/lal.txt",
+    "data/dynamic/tidal_shift.txt",
+    "data/dynamic/flame_aspect_buff_aura.txt",
+    "data/dynamic/frost_aspect_buff_aura.txt",
+    "data/dynamic/water_aspect_buff_aura.txt",
+    "data/dynamic/lightning_aspect_buff_aura.txt",
+    "data/dynamic/metal_aspect_buff_aura.txt",
+    "data/dynamic/cold_snap.txt",
+    "data/dynamic/onice.txt",
+    "data/dynamic/fire_shield.txt",
+    "data/dynamic/onfire.txt",
+    "data/dynamic/lightning_storm.txt",
+    "data/dynamic/onlightning.txt",
+    "data/dynamic/tornado.txt",
+    "data/dynamic/healing_wind.txt",
+    "data/dynamic/mondo_mana.txt",
+    "data/dynamic/explosion_test.txt",
 };
 
 class SpellTest : public CritterStoreTest {
@@ -99,9 +91,15 @@ protected:
         gShotCooldown = 0;
         gRapidBoltColour = 0;
         setHostKeyHeldOverride([this](int32_t key) { return key == 32 && spaceHeld; });
-        combat.effectDef = makeDef("data/dynamic/test_effect.txt");
-        combat.effectDef->ethereal = 1;
-        setSpellCombatServices(&combat);
+        for (const char* file : kSpellShotFiles)
+            define(file, CombatContent::playerShotText(CombatContent::baseOf(file)));
+        for (const char* file : kSpellEffectFiles) {
+            const std::string t = CombatContent::baseOf(file);
+            animation(t + "_anim", CombatContent::effectAnimationText(t));
+            define(file, CombatContent::effectText(t));
+        }
+        myShots.clear();
+        mySeenShots.clear();
 
         playerDef = makeDef("data/dynamic/cadbury.txt");
         playerDef->hitpoints = 20;
@@ -116,7 +114,6 @@ protected:
         player->hitpoints = 10_fx;
     }
     void TearDown() override {
-        setSpellCombatServices(nullptr);
         setHostKeyHeldOverride(nullptr);
         resetSpellTable();
         clearLightFlashes();
@@ -166,11 +163,51 @@ protected:
         return out;
     }
 
-    RecordingCombat combat;
+    // The shots that came into play so far, the player's before the others' within one look,
+    // each in order of heading from the highest (the critter list keeps the draw order only).
+    const std::vector<ShotCall>& shots() {
+        std::vector<Critter*> fresh;
+        for (Critter* p = gLiveCritterList; p; p = p->next)
+            if (p->firedBy && p->def && p->def->isbullet && !mySeenShots.contains(p)) fresh.push_back(p);
+        std::sort(fresh.begin(), fresh.end(), [](const Critter* a, const Critter* b) {
+            const bool pa = a->firedBy == gPlayer, pb = b->firedBy == gPlayer;
+            if (pa != pb) return pa;
+            return a->facing.raw > b->facing.raw;
+        });
+        for (Critter* p : fresh) {
+            mySeenShots.insert(p);
+            Critter* o = p->firedBy;
+            const Vec3 own = vec3Add(o->velocity, o->steerVelocity);
+            const double vx = fixedToFloat(p->velocity.x - own.x), vy = fixedToFloat(p->velocity.y - own.y);
+            myShots.push_back({p, o, p->def->name ? p->def->name : "", p->facing,
+                               fixedFromDouble(std::sqrt(vx * vx + vy * vy)), fixedToInt(p->lifeTimer),
+                               p->myPos.x - o->myPos.x, p->myPos.y - o->myPos.y, gGameClock});
+        }
+        return myShots;
+    }
+    // Forgets the shots seen so far; later looks report only newer ones.
+    void forgetShots() {
+        shots();
+        myShots.clear();
+    }
+    // The effect critters of file in play.
+    static std::vector<Critter*> effectsOf(const char* file) { return CombatContent::liveOf(file); }
+    // Hit points the critter has lost since it came into play.
+    static Fixed lostHitpoints(const Critter* c) { return fixedFromInt(c->def->hitpoints) - c->hitpoints; }
+    // The live critters that killCritter has taken.
+    static std::vector<Critter*> dying() {
+        std::vector<Critter*> out;
+        for (Critter* cr = gLiveCritterList; cr; cr = cr->next)
+            if (cr->bDying) out.push_back(cr);
+        return out;
+    }
+
     CritterDef* playerDef = nullptr;
     Critter* player = nullptr;
     bool spaceHeld = false;
 
 private:
     std::vector<std::unique_ptr<CritterDef>> myDefs;
+    std::vector<ShotCall> myShots;
+    std::set<const Critter*> mySeenShots;
 };

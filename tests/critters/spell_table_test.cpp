@@ -249,7 +249,7 @@ TEST_F(SpellTest, TheGamesFrameCountsSpellsDownAndFiresTheWeapon) {
     EXPECT_EQ(frame.spellRemainingMs(kSpellSpeedFreak), 4000);
     gShootDown = 1;
     frame.firePlayerWeapon(40);
-    EXPECT_EQ(combat.shots.size(), 1u);
+    EXPECT_EQ(shots().size(), 1u);
     EXPECT_EQ(gShotCooldown, 1250);
 }
 

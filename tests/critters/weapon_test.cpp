@@ -17,9 +17,11 @@ protected:
     // The frame's part: fire while the cooldown has run out, count it down, run the timed events.
     void frame(int32_t dt) {
         if (gShotCooldown <= 0) firePlayerWeapon(dt);
+        shots();  // seen at the clock they were fired at
         gShotCooldown -= dt;
         gGameClock += dt;
         tickTimedEvents(dt);
+        shots();
     }
     void holdRight() { gShootRight = 1; }
     Critter* makeFamiliar() {
@@ -31,9 +33,9 @@ protected:
         player->spellTimers[kSpellFamiliar] = 20000;
         return familiar;
     }
-    std::vector<ShotCall> shotsOf(const Critter* owner) const {
+    std::vector<ShotCall> shotsOf(const Critter* owner) {
         std::vector<ShotCall> out;
-        for (const ShotCall& s : combat.shots)
+        for (const ShotCall& s : shots())
             if (s.owner == owner) out.push_back(s);
         return out;
     }
@@ -65,7 +67,7 @@ TEST_F(WeaponTest, HeldButtonsAimTheShotAlongTheirDirection) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        combat.shots.clear();
+        forgetShots();
         gShootLeft = c.left;
         gShootRight = c.right;
         gShootUp = c.up;
@@ -77,13 +79,13 @@ TEST_F(WeaponTest, HeldButtonsAimTheShotAlongTheirDirection) {
         setGameRandScript({2});  // no jitter
         firePlayerWeapon(40);
         if (c.dx == 0 && c.dy == 0) {
-            EXPECT_TRUE(combat.shots.empty());
+            EXPECT_TRUE(shots().empty());
             EXPECT_EQ(player->aim, 1.25_fx);
             EXPECT_EQ(gShotCooldown, 0);
             continue;
         }
-        ASSERT_EQ(combat.shots.size(), 1u);
-        const ShotCall& s = combat.shots[0];
+        ASSERT_EQ(shots().size(), 1u);
+        const ShotCall& s = shots()[0];
         EXPECT_EQ(s.heading, player->aim);
         EXPECT_EQ(s.file, "data/dynamic/bolt.txt");
         // fireProjectile sends a shot of heading h along (-cos(h - pi/4), -sin(h - pi/4)).
@@ -101,7 +103,7 @@ TEST_F(WeaponTest, ADashingAvatarNeitherAimsNorShoots) {
     player->aim = 0.5_fx;
     gShotCooldown = -10;
     firePlayerWeapon(40);
-    EXPECT_TRUE(combat.shots.empty());
+    EXPECT_TRUE(shots().empty());
     EXPECT_EQ(player->aim, 0.5_fx);
     EXPECT_EQ(gShotCooldown, -10);
 }
@@ -139,7 +141,7 @@ TEST_F(WeaponTest, NormalFireShootsEvery1250MsWithTheTuningBeforeADefinitionSets
     for (size_t k = 0; k < shots.size(); ++k) {
         const int32_t due = static_cast<int32_t>(std::ceil(1250.0 * k / 40.0) * 40);
         EXPECT_EQ(shots[k].clock, due) << k;
-        EXPECT_EQ(shots[k].speed, 35_fx);
+        EXPECT_NEAR(d(shots[k].speed), 35, 0.01);  // as the 16.16 sine and cosine give it
         EXPECT_EQ(shots[k].lifeMs, 1000);
     }
     // Once the cooldown has run out, letting go holds it at 0: the next press fires at once.
@@ -162,15 +164,15 @@ TEST_F(WeaponTest, MuzzleOffsetAndJitterOfEachShot) {
                           {WeaponRapid, 1, -0.05},  {WeaponSpread, 3, 0.02}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "weapon " << c.weapon << " draw " << c.draw);
-        combat.shots.clear();
+        forgetShots();
         clearTimedEvents();
         player->weaponType = c.weapon;
         player->weaponShots = 5;
         gShotCooldown = 0;
         setGameRandScript({c.draw, 0});
         firePlayerWeapon(0);
-        ASSERT_FALSE(combat.shots.empty());
-        const ShotCall& s = combat.shots.back();
+        ASSERT_FALSE(shots().empty());
+        const ShotCall& s = shots().back();
         const double aim = d(player->aim);
         const double spread = c.weapon == WeaponSpread ? -0.3 : 0.0;
         EXPECT_NEAR(d(s.heading), aim + spread + c.jitter, 1e-3);
@@ -193,20 +195,20 @@ TEST_F(WeaponTest, RapidFireColoursAndTheFamiliarAnswersInTheNext) {
                           {5, "data/dynamic/bolt_b.txt", "data/dynamic/bolt_r.txt", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.draw);
-        combat.shots.clear();
+        forgetShots();
         player->weaponType = WeaponRapid;
         player->weaponShots = 50;
         gShotCooldown = 0;
         setGameRandScript({4, c.draw});  // jitter +2 steps, then the colour
         firePlayerWeapon(0);
-        ASSERT_EQ(combat.shots.size(), 2u);
-        EXPECT_EQ(combat.shots[0].owner, player);
-        EXPECT_EQ(combat.shots[0].file, c.mine);
-        EXPECT_EQ(combat.shots[1].owner, familiar);
-        EXPECT_EQ(combat.shots[1].file, c.familiars);
-        EXPECT_EQ(combat.shots[1].heading, combat.shots[0].heading);  // the same jitter
-        EXPECT_EQ(combat.shots[1].offsetX, fixedZero);
-        EXPECT_EQ(combat.shots[1].offsetY, fixedZero);
+        ASSERT_EQ(shots().size(), 2u);
+        EXPECT_EQ(shots()[0].owner, player);
+        EXPECT_EQ(shots()[0].file, c.mine);
+        EXPECT_EQ(shots()[1].owner, familiar);
+        EXPECT_EQ(shots()[1].file, c.familiars);
+        EXPECT_EQ(shots()[1].heading, shots()[0].heading);  // the same jitter
+        EXPECT_EQ(shots()[1].offsetX, fixedZero);
+        EXPECT_EQ(shots()[1].offsetY, fixedZero);
         EXPECT_EQ(gRapidBoltColour, c.colourAfter);
         EXPECT_EQ(familiar->facing, player->aim);
         EXPECT_EQ(player->weaponShots, 49);
@@ -246,7 +248,7 @@ TEST_F(WeaponTest, SpreadGunsSecondVolleysComeAfterTheirDelays) {
         EXPECT_NEAR(d(mine[4 + i].heading), aim + second[i], 1e-3);
         EXPECT_NEAR(d(mine[4 + i].offsetX), 0.54 * std::cos(aim + 2.51327) - 0.1, 2e-3);
         EXPECT_NEAR(d(its[4 + i].offsetX), 0.54 * std::cos(aim + 2.51327) - 0.1, 2e-3);
-        EXPECT_EQ(mine[4 + i].speed, 35_fx);
+        EXPECT_NEAR(d(mine[4 + i].speed), 35, 0.01);
     }
 }
 
@@ -295,7 +297,7 @@ TEST_F(WeaponTest, ShotsRunOutBackToNormalFire) {
     };
     for (const Case c : {Case{WeaponRapid, nullptr, 1}, Case{WeaponHoming, "data/dynamic/homingbolt.txt", 3}}) {
         SCOPED_TRACE(c.weapon);
-        combat.shots.clear();
+        forgetShots();
         player->weaponType = c.weapon;
         player->weaponShots = 3;
         player->weaponBulletSpeed[c.speedSlot] = 50;
@@ -305,14 +307,14 @@ TEST_F(WeaponTest, ShotsRunOutBackToNormalFire) {
         }
         EXPECT_EQ(player->weaponType, WeaponNormal);
         EXPECT_EQ(player->weaponShots, 0);
-        ASSERT_EQ(combat.shots.size(), 3u);
-        for (const ShotCall& s : combat.shots) {
+        ASSERT_EQ(shots().size(), 3u);
+        for (const ShotCall& s : shots()) {
             if (c.file) { EXPECT_EQ(s.file, c.file); }
-            EXPECT_EQ(s.speed, 50_fx);
+            EXPECT_NEAR(d(s.speed), 50, 0.01);
         }
         gShotCooldown = 0;
         firePlayerWeapon(0);
-        EXPECT_EQ(combat.shots.back().file, "data/dynamic/bolt.txt");
+        EXPECT_EQ(shots().back().file, "data/dynamic/bolt.txt");
         EXPECT_EQ(player->weaponShots, 0);  // normal fire needs no shots
     }
 }
@@ -321,7 +323,7 @@ TEST_F(WeaponTest, AnUnknownWeaponFiresNothing) {
     holdRight();
     player->weaponType = 9;
     firePlayerWeapon(0);
-    EXPECT_TRUE(combat.shots.empty());
+    EXPECT_TRUE(shots().empty());
     EXPECT_EQ(player->weaponType, 9);
 }
 
@@ -354,7 +356,7 @@ TEST_F(WeaponTest, FollowUpsOfAShooterThatWentAwayDoNothing) {
     fireSpreadVolley(player, 0, 0);
     firePlayerWeapon(0);
     gPlayer = player;
-    EXPECT_TRUE(combat.shots.empty());
+    EXPECT_TRUE(shots().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <GLES/glext.h>
 
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <cstring>
 #include <string>
@@ -242,6 +243,55 @@ TEST_F(GlFrameTest, AnUnchangedFrameIsNotPresentedAgain) {
         setPresentCapture(false);
         EXPECT_EQ(presentsShown() - before, s.shown ? 1 : 0);
     }
+}
+
+// Scaling the whole frame up costs as much as drawing it: where only part of the frame changed,
+// only that part is drawn into the window again, and the window shows the whole new frame, dimmed
+// once where the backlight is low.
+TEST_F(GlFrameTest, APresentDrawsOnlyWhatChangedAndTheWindowShowsTheWholeFrame) {
+    auto block = [](int x, int y, int w, int h, float r, float g, float b) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x, y, w, h);
+        clearGameFrame(r, g, b);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    auto present = [] {
+        setPresentCapture(true);
+        windowLayer().swapBuffers();
+        setPresentCapture(false);
+    };
+    for (const int backlight : {3, 1}) {
+        SCOPED_TRACE(backlight);
+        setShownBacklight(backlight);
+        clearGameFrame(0.2f, 0.4f, 0.6f);
+        block(0, 0, 40, 30, 1, 0, 0);
+        block(280, 200, 40, 40, 0, 1, 0);
+        present();  // a new dimming: drawn whole
+        EXPECT_EQ(lastPresentedFrameRect(), (FrameRect{0, 0, kFrameWidth, kFrameHeight}));
+
+        block(150, 100, 12, 7, 1, 1, 0);
+        block(155, 104, 2, 9, 0, 0, 1);  // the changed part: x 150..161, y 100..112
+        present();
+        EXPECT_EQ(lastPresentedFrameRect(), (FrameRect{150, 100, 162, 113}));
+
+        const std::vector<uint8_t> frame = readWholeFrame();
+        const WindowPicture pic = lastPresentedPicture();
+        const FrameBlit b = windowGeometry().lastBlit;
+        const int scale = b.width / kFrameWidth;
+        ASSERT_NE(pic.rgba, nullptr);
+        const float brightness = backlightBrightness(backlight);
+        int wrong = 0;
+        for (int y = 0; y < b.height; ++y) {
+            for (int x = 0; x < b.width; ++x) {
+                const uint8_t* shown = pic.rgba + (static_cast<size_t>(b.y + y) * pic.width + b.x + x) * 4;
+                const uint8_t* drawn = &frame[(static_cast<size_t>(y / scale) * kFrameWidth + x / scale) * 4];
+                for (int c = 0; c < 3; ++c)
+                    wrong += std::abs(shown[c] - static_cast<int>(drawn[c] * brightness + 0.5f)) > 2;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    setShownBacklight(3);
 }
 
 }  // namespace

@@ -151,7 +151,7 @@ TEST_F(BossScriptTest, PervisTalksThenTheNonCombatFormMakesWayForTheFight) {
     EXPECT_EQ(services.conversations, std::vector<std::string>{"1_5_CH_Pervis2.txt"});
     EXPECT_EQ(firstOf(pervisDef), nullptr);
     advance(6);
-    EXPECT_EQ(services.kills, std::vector<Critter*>{talker});
+    EXPECT_EQ(dying(), std::vector<Critter*>{talker});
     Critter* pervis = firstOf(pervisDef);
     ASSERT_NE(pervis, nullptr);
     EXPECT_EQ(pervis->group, 12);
@@ -177,7 +177,7 @@ TEST_F(BossScriptTest, PervisTalksEvenWithoutTheNonCombatFormButNoFightFollows) 
     advance(1100);
     EXPECT_EQ(services.conversations, std::vector<std::string>{"1_5_CH_Pervis2.txt"});
     EXPECT_EQ(firstOf(pervisDef), nullptr);
-    EXPECT_TRUE(services.kills.empty());
+    EXPECT_TRUE(dying().empty());
 }
 
 TEST_F(BossScriptTest, SpawnedBossesStandAtTheTileCentreWithTheirScripts) {

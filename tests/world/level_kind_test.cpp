@@ -81,24 +81,24 @@ TEST_F(LevelKindTest, BlockingTerrainTurnsItsWholeGroupIntoBlockersForGood) {
 TEST_F(LevelKindTest, SoundTriggerPlaysForTheAvatarOnceAndClearsItsGroup) {
     CritterDef* elfDef = makeDef("data/dynamic/dark_elf01.txt");
     Critter* elf = placeAt(elfDef, 10.5_fx, 10.5_fx);
-    gCameraFocus = {44_fx, 45_fx, 2.5_fx};
+    gCameraFocus = {41_fx, 42_fx, 2.5_fx};  // the tile is in earshot, a little off to the left
     putKind(40, 41, 400, 3);
     putKind(42, 41, 400, 3);
     putKind(44, 41, 400, 9);
     fire(40, 41, elf, kTriggerEntered);
-    EXPECT_TRUE(services.sounds.empty());
+    EXPECT_EQ(plays(kSoundTriggerWav), 0);
     EXPECT_EQ(world.tile(40, 41).triggerId, 400);
 
     fire(40, 41, gPlayer, kTriggerEntered);
-    ASSERT_EQ(services.sounds.size(), 1u);
-    EXPECT_EQ(services.sounds[0].name, "data/Sounds/Conversations/pervis_damage_half1.wav");
-    EXPECT_EQ(services.sounds[0].position, (Vec3{40_fx, 41_fx, 2.5_fx}));
+    ASSERT_EQ(plays(kSoundTriggerWav), 1);
+    EXPECT_TRUE(lastHeardAt(kSoundTriggerWav, Vec3{40_fx, 41_fx, 2.5_fx}));  // from the tile's corner
     EXPECT_EQ(world.tile(40, 41).triggerId, 0);
     EXPECT_EQ(world.tile(42, 41).triggerId, 0);
     EXPECT_EQ(world.tile(42, 41).triggerGroup, 0);
     EXPECT_EQ(world.tile(44, 41).triggerId, 400);
+    freshEars();
     fire(42, 41, gPlayer, kTriggerEntered);
-    EXPECT_EQ(services.sounds.size(), 1u);
+    EXPECT_EQ(plays(kSoundTriggerWav), 0);
 }
 
 TEST_F(LevelKindTest, ConversationKindsStartTheirFile) {

@@ -51,11 +51,7 @@ protected:
         for (int h = from; step > 0 ? h <= to : h >= to; h += step) out.push_back(h);
         return out;
     }
-    int doorSounds() const {
-        int n = 0;
-        for (const auto& s : services.sounds) n += s.name == kDoorSound;
-        return n;
-    }
+    int doorSounds() const { return plays(kDoorSound); }
 };
 
 TEST_F(TrapKindTest, WallTrapsStepToTheirEndHeightEveryHundredMilliseconds) {
@@ -85,7 +81,7 @@ TEST_F(TrapKindTest, WallTrapsStepToTheirEndHeightEveryHundredMilliseconds) {
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " from " + std::to_string(c.start));
         clearTimedEvents();
-        services.sounds.clear();
+        freshEars();
         putKind(20, 30, c.kind, 7);
         world.tile(20, 30).wallHeight = c.start;
         fire(20, 30);
@@ -152,21 +148,21 @@ TEST_F(TrapKindTest, DestroyItemBlastsAndKillsTheItemOrForbidsItsSpawn) {
     // Not spawned yet: it never will be.
     fire(30, 31);
     EXPECT_EQ(world.tile(30, 31).item, 0);
-    EXPECT_TRUE(services.kills.empty());
+    EXPECT_TRUE(dying().empty());
 
     // Spawned (items stand on their tile's centre): dust and death.
     Critter* item = placeAt(crate, 29.5_fx, 30.5_fx);
     fire(30, 31);
-    ASSERT_EQ(services.kills.size(), 1u);
-    EXPECT_EQ(services.kills[0], item);
-    ASSERT_EQ(services.blasts.size(), 1u);
-    EXPECT_EQ(services.blasts[0].critter, item);
-    EXPECT_EQ(services.blasts[0].radius, 0.75_fx);
-    EXPECT_EQ(services.blasts[0].file, "data/dynamic/blood_dust.txt");
+    EXPECT_EQ(dying(), std::vector<Critter*>{item});
+    const std::vector<Critter*> dust = effectsOf(kDustEffectFile);
+    ASSERT_EQ(dust.size(), 1u);
+    EXPECT_EQ(dust[0]->myPos.x, item->myPos.x);
+    EXPECT_EQ(dust[0]->myPos.y, item->myPos.y);
+    EXPECT_EQ(dust[0]->lowerLayer.scale.x, 0.75_fx);  // the blast's radius over the effect's diameter of 1
 
     // The item's own death on the tile is no reason to destroy anything.
     fire(30, 31, nullptr, kTriggerDeath);
-    EXPECT_EQ(services.kills.size(), 1u);
+    EXPECT_EQ(effectsOf(kDustEffectFile).size(), 1u);
 }
 
 TEST_F(TrapKindTest, LockDoorAdvancesTheDoorOnItsTileUpToTwo) {
@@ -224,10 +220,11 @@ TEST_F(PortalTest, AvatarFadesOutAndReappearsOnSideB) {
 
     advance(101);  // the departure
     EXPECT_EQ(gPlayer->steerVelocity, vec3Zero());
-    ASSERT_EQ(services.blasts.size(), 1u);
-    EXPECT_EQ(services.blasts[0].critter, gPlayer);
-    EXPECT_EQ(services.blasts[0].radius, 1_fx);
-    EXPECT_EQ(services.blasts[0].file, "data/dynamic/teleport2.txt");
+    std::vector<Critter*> flashes = effectsOf(kTeleportEffectFile);
+    ASSERT_EQ(flashes.size(), 1u);
+    EXPECT_EQ(flashes[0]->myPos.x, 150.5_fx);  // where the avatar stands
+    EXPECT_EQ(flashes[0]->myPos.y, 150.5_fx);
+    EXPECT_EQ(flashes[0]->lowerLayer.scale.x, 1_fx);  // a blast of radius 1 on an effect of diameter 1
     EXPECT_EQ(gPlayer->lowerLayer.alpha, 0.75_fx);
     EXPECT_EQ(gPlayer->upperLayer.tint, 0.75_fx);
 
@@ -242,8 +239,9 @@ TEST_F(PortalTest, AvatarFadesOutAndReappearsOnSideB) {
     EXPECT_EQ(gPlayer->myPos.y, 69.5_fx);
     EXPECT_EQ(pet->myPos.x, 59.5_fx);
     EXPECT_EQ(pet->myPos.y, 69.5_fx);
-    ASSERT_EQ(services.blasts.size(), 2u);
-    EXPECT_EQ(services.blasts[1].critter, gPlayer);
+    flashes = effectsOf(kTeleportEffectFile);
+    ASSERT_EQ(flashes.size(), 2u);
+    EXPECT_TRUE(oneStandsAt(flashes, 59.5_fx, 69.5_fx));  // the arrival's, beside the departure's
     EXPECT_EQ(gPlayer->lowerLayer.alpha, 0.25_fx);
     EXPECT_EQ(gPlayer->bEthereal, 1);
 
@@ -268,7 +266,7 @@ TEST_F(PortalTest, OnlyTheAvatarTravelsAndOnlyOnce) {
     // The Side-A tile is gone: stepping there again calls nothing.
     gFireTriggerAtHook(40, 40, gPlayer, kTriggerEntered);
     EXPECT_EQ(gTimedEvents, nullptr);
-    EXPECT_EQ(services.blasts.size(), 2u);
+    EXPECT_EQ(effectsOf(kTeleportEffectFile).size(), 2u);
 }
 
 TEST_F(PortalTest, WithoutSideBTheAvatarComesBackWhereItWentIn) {
@@ -287,7 +285,7 @@ TEST_F(PortalTest, AvatarRemovedOnTheWayEndsTheSequenceQuietly) {
     advance(200);
     forgetTimedEventObject(gPlayer);  // what the destroy pass does for a critter that goes
     advance(3000);
-    EXPECT_EQ(services.blasts.size(), 1u);
+    EXPECT_EQ(effectsOf(kTeleportEffectFile).size(), 1u);
     EXPECT_EQ(gPlayer->myPos.x, 150.5_fx);
 }
 

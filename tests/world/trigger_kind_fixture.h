@@ -1,11 +1,13 @@
 // Shared set-up of the scripted trigger kinds' tests: a TestWorld, an avatar, definitions
 // registered under their paths (the card holds no files), the kinds under test registered by hand, timed
-// tile re-fires routed to the tile's registered kind, and a recorder in place of conversations,
-// level loads, blasts, kills and sounds.
+// tile re-fires routed to the tile's registered kind, a recorder in place of conversations and
+// level loads. Blasts and kills are the game's own, on the card's teleport and dust effects; sounds
+// go through the game's sound layer to a recording kit, with two variants of each on the card.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,10 +21,15 @@
 #include "engine/critter_def.h"
 #include "engine/definition_registry.h"
 #include "engine/globals.h"
+#include "engine/lighting.h"
+#include "engine/sound.h"
 #include "platform/exit_hook.h"
 #include "tests/support/card_root.h"
+#include "tests/support/combat_content.h"
 #include "tests/support/critter_helpers.h"
+#include "tests/support/recording_sound_kit.h"
 #include "tests/support/world_fixture.h"
+#include "tools/writers/wav_writer.h"
 #include "world/level_services.h"
 #include "engine/timed_events.h"
 #include "world/trigger_fire.h"
@@ -30,33 +37,19 @@
 #include "world/trigger_registry.h"
 
 struct RecordingTriggerKindServices : TriggerKindServices {
-    struct Blast {
-        Critter* critter;
-        Fixed radius;
-        std::string file;
-    };
-    struct Sound {
-        Vec3 position;
-        std::string name;
-    };
     std::vector<std::string> conversations;
     std::vector<std::string> levels;
-    std::vector<Blast> blasts;
-    std::vector<Critter*> kills;
-    std::vector<Sound> sounds;  // plain sounds and variant bases alike
 
     void startConversation(const char* file) override { conversations.emplace_back(file); }
     void loadLevel(const char* mapPath) override { levels.emplace_back(mapPath); }
-    void explodeAtCritter(Critter* critter, Fixed radius, Fixed, Fixed, const char* file) override {
-        blasts.push_back({critter, radius, file});
-    }
-    void killCritter(Critter* critter, Critter* killer) override {
-        kills.push_back(critter);
-        ::killCritter(critter, killer);
-    }
-    void playSound(const Vec3& position, const char* name, int, int) override { sounds.push_back({position, name}); }
-    void playSoundVariant(const Vec3& position, const char* base) override { sounds.push_back({position, base}); }
 };
+
+// The effects and sounds the kinds name.
+inline constexpr const char* kTeleportEffectFile = "data/dynamic/teleport2.txt";
+inline constexpr const char* kDustEffectFile = "data/dynamic/blood_dust.txt";
+inline constexpr const char* kSoundTriggerWav = "data/Sounds/Conversations/pervis_damage_half1.wav";
+inline constexpr const char* kKindSoundBases[] = {"data/Sounds/SoundEffects/door_open_close",
+                                                  "data/Sounds/SoundEffects/all_generators_destroyed"};
 
 class TriggerKindTest : public ::testing::Test {
 protected:
@@ -70,6 +63,14 @@ protected:
         savedPrecache = definitionRegistryServices().precacheSprite;
         definitionRegistryServices().precacheSprite = [](SpriteDef*) {};
         setTriggerKindServices(&services);
+        content.effect(kTeleportEffectFile);
+        content.effect(kDustEffectFile);
+        const PcmSamples tone = toneBurst(kWavDefaultRate, 20, 440.0, 440.0, 0.5, 0.0);
+        for (const char* base : kKindSoundBases)
+            for (const char* n : {"_01.wav", "_02.wav"}) writeWav(card.card(), std::string(base) + n, tone);
+        writeWav(card.card(), kSoundTriggerWav, tone);
+        forgetSoundVariantsForTests();
+        initSound();
         // A timed re-fire or a step reaches the tile's registered kind, as the firing walk would;
         // a step reaches sources only.
         gFireTriggerAtHook = [](int x, int y, Critter* who, int event) {
@@ -86,8 +87,14 @@ protected:
         avatarDef = makeDef("data/dynamic/avatar.txt");
         gPlayer = spawnCritterFromDef(avatarDef);
         placeCritterXY(gPlayer, 150.5_fx, 150.5_fx);
+        gCameraFocus = gPlayer->myPos;  // sounds at the avatar are heard in full
     }
     void TearDown() override {
+        closeSound();
+        forgetSoundVariantsForTests();
+        clearLightFlashes();
+        gGameClock = 0;
+        gCameraFocus = {};
         removeAllCritters();
         forgetPooledCritters();
         clearTimedEvents();
@@ -140,6 +147,48 @@ protected:
     static void source(uint16_t id, TriggerHandler handler) {
         defineSourceTrigger(id, "S", "source", handler, triggerColour(127, 0, 0));
     }
+    // Plays of the sound name, or of any variant of the base name.
+    int plays(const char* name) const {
+        const std::string path = std::string(gDataRoot) + name;
+        return static_cast<int>(std::count_if(ears.kit.plays.begin(), ears.kit.plays.end(),
+                                              [&](const auto& p) { return p.path.starts_with(path); }));
+    }
+    // Whether the last play of name came at the volume and pan that a sound at position has now
+    // (a forced play of another sample there is the measure; it is not kept).
+    bool lastHeardAt(const char* name, const Vec3& position) {
+        const std::string path = std::string(gDataRoot) + name;
+        auto& plays = ears.kit.plays;
+        auto last = std::find_if(plays.rbegin(), plays.rend(), [&](const auto& p) { return p.path.starts_with(path); });
+        if (last == plays.rend()) return false;
+        const RecordingSoundKit::Play heard = *last;
+        const size_t before = plays.size();
+        playSound(position, kSoundTriggerWav, 0, 1);
+        if (plays.size() != before + 1) return false;
+        const RecordingSoundKit::Play measure = plays.back();
+        plays.pop_back();
+        return heard.volume == measure.volume && heard.pan == measure.pan;
+    }
+    // Forgets what was heard; the game clock moves on past the sound layer's one-second guard, so
+    // a sample heard before may be heard again.
+    void freshEars() {
+        ears.kit.plays.clear();
+        gGameClock += 2000;
+    }
+    // The live critters that killCritter has taken (counting down their death).
+    static std::vector<Critter*> dying() {
+        std::vector<Critter*> out;
+        for (Critter* cr = gLiveCritterList; cr; cr = cr->next)
+            if (cr->bDying) out.push_back(cr);
+        return out;
+    }
+    // Whether one of the critters stands at (x, y).
+    static bool oneStandsAt(const std::vector<Critter*>& critters, Fixed x, Fixed y) {
+        return std::any_of(critters.begin(), critters.end(),
+                           [&](const Critter* c) { return c->myPos.x == x && c->myPos.y == y; });
+    }
+    // The effect critters of file standing in play.
+    static std::vector<Critter*> effectsOf(const char* file) { return CombatContent::liveOf(file); }
+
     // Game time in 1 ms ticks, so every event runs in the millisecond it falls due.
     static void advance(int ms) {
         for (int i = 0; i < ms; ++i) tickTimedEvents(1);
@@ -148,6 +197,8 @@ protected:
     CardRootFixture card;  // a card is in: a definition file it lacks is simply missing
     TestWorld world;
     RecordingTriggerKindServices services;
+    CombatContent content;
+    ScopedRecordingSoundKit ears;
     CritterDef* avatarDef = nullptr;
     std::vector<std::unique_ptr<CritterDef>> defs;
     std::vector<std::unique_ptr<std::string>> names;

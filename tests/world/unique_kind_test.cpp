@@ -33,11 +33,7 @@ protected:
         door->doorState = state;
         return door;
     }
-    int generatorSounds() const {
-        int n = 0;
-        for (const auto& s : services.sounds) n += s.name == kGeneratorsDownSound;
-        return n;
-    }
+    int generatorSounds() const { return plays(kGeneratorsDownSound); }
 
     CritterDef* doorDef = nullptr;
 };
@@ -75,7 +71,7 @@ TEST_F(UniqueKindTest, KeyChecksFireTheirGroupWithCompleteOrNoKey) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " with " + std::to_string(c.keys) + " keys");
         removeAllCritters();
         gPlayer = placeAt(avatarDef, 150.5_fx, 150.5_fx);
-        services.sounds.clear();
+        freshEars();
         const bool ownGroup = c.kind >= 915;
         const uint8_t group = ownGroup ? 33 : 200;
         Critter* door = lockedDoor(100, 100, ownGroup ? 914 : 908, group, kUntouched);
@@ -89,7 +85,7 @@ TEST_F(UniqueKindTest, KeyChecksFireTheirGroupWithCompleteOrNoKey) {
         EXPECT_EQ(gPlayer->keysHeld, c.keysAfter);
         EXPECT_EQ(generatorSounds(), c.sounds);
         if (c.sounds) {
-            EXPECT_EQ(services.sounds[0].position, gPlayer->myPos);
+            EXPECT_TRUE(lastHeardAt(kGeneratorsDownSound, gPlayer->myPos));
         }
         for (int x : {10, 11}) EXPECT_EQ(world.tile(x, 10).triggerId, c.checkStays ? c.kind : 0);
         EXPECT_EQ(world.tile(12, 10).triggerId, c.kind);
@@ -164,7 +160,7 @@ TEST_F(UniqueKindTest, GatekeeperOpensTheGateForFourKeys) {
     }
     EXPECT_EQ(world.tile(23, 20).triggerId, 82);
     EXPECT_EQ(world.tile(24, 20).triggerId, 85);
-    EXPECT_EQ(services.kills, std::vector<Critter*>{key});
+    EXPECT_EQ(dying(), std::vector<Critter*>{key});
     EXPECT_EQ(gPlayer->keysHeld, 4);
 
     EXPECT_EQ(gatekeeper->lowerLayer.alpha, 0.75_fx);
@@ -208,7 +204,7 @@ TEST_F(UniqueKindTest, StaticDeathCountersAddAKeyAndSoundOff) {
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " event " + std::to_string(c.event) + " keys " +
                      std::to_string(c.keysBefore));
-        services.sounds.clear();
+        freshEars();
         gCheckpointActive = 0;
         gPlayer->keysHeld = c.keysBefore;
         putKind(50, 50, c.kind, 8);

@@ -293,10 +293,12 @@ void writePlayerShots(const CardWriter& card, SpriteWriter& sprites) {
     for (const Shot& s : shots) {
         sprites.frames(s.texture, 1, Look{s.colour, 6.0});
         DefinitionText def = DefinitionText::withTexture(s.texture);
+        // Shots keep their speed: with the ground's friction they would stop within a tile.
         def.set("isbullet", 1)
             .set("damagenpc", s.damage)
             .set("diameter", s.diameter)
             .set("mass", 0.5)
+            .set("friction", 0)  // the default friction stops a shot within two tiles of the muzzle
             .set("collisionradius", s.diameter / 2)
             .set("animOnHit", "data/dynamic/flash_purple.txt")
             .set("sizeOfAnimOnHit", 0.5)
@@ -598,9 +600,7 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         writeDefinition(card, "data/dynamic/spell_gui_loop.txt", def);
     }
 
-    for (const char* shot : {"data/dynamic/santa_rocket_r.txt", "data/dynamic/santa_rocket_g.txt",
-                             "data/dynamic/mother_bullet_spit.txt", "data/dynamic/mother_bullet_leaf.txt",
-                             "data/dynamic/planetx/bm_healthgen_bullet.txt", "data/dynamic/machine_gun.txt",
+    for (const char* shot : {"data/dynamic/machine_gun.txt",
                              "data/dynamic/wonderland/red_queen_spade_bullet_direct_explosive.txt",
                              "data/dynamic/wonderland/red_queen_diamond_bullet_shotgun.txt",
                              "data/dynamic/wonderland/red_queen_club_bullet_artillery.txt",
@@ -644,19 +644,7 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
          {"charge", "land"}},
         {"data/dynamic/xmas/cyber_reindeer_blade_left.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack"}, {}},
         {"data/dynamic/xmas/cyber_reindeer_blade_right.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack"}, {}},
-        {"data/dynamic/santa2.txt", 150,
-         {"ai_move ai_santa_move_stage2", "ai_close_attack ai_santa_stage2", "deathhandler santaStage2Death"}, {"dash"}},
-        {"data/dynamic/santa3.txt", 150,
-         {"ai_move ai_santa_move_stage3", "ai_close_attack ai_santa_stage3", "deathhandler santaDeath"}, {}},
-        {"data/dynamic/santa_arm_left.txt", 40, {"ai_move ai_santa_arm_move", "ai_close_attack ai_noattack"}, {}},
-        {"data/dynamic/santa_arm_right.txt", 40, {"ai_move ai_santa_arm_move", "ai_close_attack ai_noattack"}, {}},
-        {"data/dynamic/santa_fist_left.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack", "damagepc 10"}, {}},
-        {"data/dynamic/santa_fist_right.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack", "damagepc 10"}, {}},
         // World 2.
-        {"data/dynamic/planetx/fred209.txt", 200,
-         {"ai_move ai_intercept", "ai_close_attack ai_1_fred209", "ai_range_attack ai_2_fred209", "deathhandler fredDeath",
-          "movespeed 3"},
-         {}},
         {"data/dynamic/brainiac.txt", 12,
          {"ai_move ai_distance", "ai_range_attack ai_shooter", "missile data/dynamic/machine_gun.txt", "reloadtime 1500"}, {}},
         {"data/dynamic/brainiac2.txt", 14,
@@ -672,10 +660,6 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
          {"ai_move ai_circle_strafe", "ai_range_attack ai_spiral_shot", "missile data/dynamic/machine_gun.txt",
           "reloadtime 3000"},
          {}},
-        {"data/dynamic/bigmother.txt", 300,
-         {"ai_move ai_stationary", "ai_range_attack ai_bigmotherattack", "missile data/dynamic/mother_bullet_spit.txt",
-          "reloadtime 1800", "deathhandler motherDeath"},
-         {"throw"}},
         // World 3.
         {"data/dynamic/creepyhollow/crypt.txt", 120,
          {"ai_move ai_stationary", "ai_range_attack ai_generator", "ai_close_attack ai_generator",
@@ -687,15 +671,6 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         {"data/dynamic/grim1.txt", 20, {"ai_move ai_teleport", melee, "damagepc 12"}, {"tele"}},
         {"data/dynamic/ghost2.txt", 8,
          {"ai_move ai_wander", "ai_range_attack ai_shooter", "missile data/dynamic/snowball.txt", "reloadtime 2200"}, {}},
-        {"data/dynamic/pervis.txt", 250,
-         {"ai_move ai_pervismove", "ai_close_attack ai_pervisattack", "deathhandler pervisDeath"}, {"tele", "aoe"}},
-        {"data/dynamic/pervis_nc.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack"}, {}},
-        {"data/dynamic/chair_purple.txt", 6, {"ai_move ai_bumper", melee, "damagepc 5"}, {}},
-        {"data/dynamic/chair_red.txt", 6, {"ai_move ai_bumper", melee, "damagepc 5"}, {}},
-        {"data/dynamic/chair_green.txt", 6, {"ai_move ai_bumper", melee, "damagepc 5"}, {}},
-        {"data/dynamic/armoirfly.txt", 16, {"ai_move ai_erratic", melee, "damagepc 8"}, {}},
-        {"data/dynamic/candleabrafly.txt", 10, {"ai_move ai_erratic", melee, "damagepc 6"}, {}},
-        {"data/dynamic/wardrobe1.txt", 20, {"ai_move ai_ambush", melee, "damagepc 10"}, {"pop"}},
         // World 4.
         {"data/dynamic/wonderland/caterpillar_boss.txt", 200,
          {"ai_move ai_snake", "ai_range_attack ai_shooter", "missile data/dynamic/mother_bullet_leaf.txt",

@@ -1,6 +1,6 @@
 // The menus' content: the localised text files of the five languages (CR LF lines, Windows-1252
 // letters), the storage-card screen texts, and the menu pictures: frame pieces, slide arrows, the
-// four button glyphs and the particles that rise behind the menus.
+// four button glyphs (the desktop keys that play them) and the particles that rise behind the menus.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -19,8 +19,8 @@ struct Language {
     std::vector<std::string> worlds;  // the five worlds' names
 };
 
-// The names of the learnable spells, rows 3 to 22, and what each does.
-const char* const kSpellNames[20][3] = {
+// The names of the learnable spells, rows 3 to 22, and what each does, two short lines.
+const char* const kSpellNamesEnglish[20][3] = {
     {"Speed Freak", "Run twice as fast", "for five seconds."},
     {"World of Hurt", "Your shots do", "double damage."},
     {"Lock and Load", "Shoot without", "waiting."},
@@ -43,9 +43,106 @@ const char* const kSpellNames[20][3] = {
     {"Apes of Wrath", "Monkeys run", "riot."},
 };
 
-std::vector<std::string> spellLines() {
+// The same in French.
+const char* const kSpellNamesFrench[20][3] = {
+    {"Fou de vitesse", "Deux fois plus vite", "pour cinq secondes."},
+    {"Monde de douleur", "Vos tirs font", "des d\xE9g\xE2ts doubl\xE9s."},
+    {"Arme au poing", "Tirez sans", "attendre."},
+    {"Sur la vague", "Une vague emporte", "les monstres."},
+    {"Boules de feu", "Aspect feu :", "les tirs br\xFBlent."},
+    {"Cr\xE8me glac\xE9" "e", "Aspect givre :", "les tirs g\xE8lent."},
+    {"Super arroseur", "Aspect eau :", "les tirs trempent."},
+    {"\xC9lectrochoc", "Aspect foudre :", "les tirs \xE9tourdissent."},
+    {"Pistolets laser", "Aspect m\xE9tal :", "les tirs percent."},
+    {"Engelures", "G\xE8le tout", "autour de vous."},
+    {"Feu de Saint-Elme", "Des \xE9tincelles", "dansent autour."},
+    {"Temps d'orage", "La foudre frappe", "les monstres."},
+    {"C'est une tornade", "Un tourbillon", "balaie la cour."},
+    {"Ralenti", "Les monstres", "ralentissent."},
+    {"Acc\xE9l\xE9r\xE9", "Le temps s'arr\xEAte", "presque."},
+    {"Format g\xE9" "ant", "Vous grandissez", "et \xE9" "crasez tout."},
+    {"Abeilles d'amour", "Des abeilles sortent", "et piquent."},
+    {"Vent gu\xE9risseur", "Votre sant\xE9", "revient."},
+    {"M\xE9ga mana", "Votre mana", "revient."},
+    {"Singes de la col\xE8re", "Les singes", "s\xE8ment le chaos."},
+};
+
+// The same in Italian.
+const char* const kSpellNamesItalian[20][3] = {
+    {"Velocista", "Corri il doppio", "per cinque secondi."},
+    {"Mondo di dolore", "I tuoi colpi fanno", "danno doppio."},
+    {"Carica e spara", "Spara senza", "aspettare."},
+    {"Cavalca l'onda", "Un'onda spazza", "via i mostri."},
+    {"Palle di fuoco", "Aspetto fuoco:", "i colpi bruciano."},
+    {"Urlo di ghiaccio", "Aspetto gelo:", "i colpi congelano."},
+    {"Super spruzzo", "Aspetto acqua:", "i colpi inzuppano."},
+    {"Elettroshock", "Aspetto fulmine:", "i colpi stordiscono."},
+    {"Pistole a raggi", "Aspetto metallo:", "i colpi trapassano."},
+    {"Congelamento", "Congela tutto", "intorno a te."},
+    {"Fuoco di Sant'Elmo", "Scintille danzano", "intorno a te."},
+    {"Tempo di tempesta", "I fulmini colpiscono", "i mostri."},
+    {"\xC8 un tornado", "Un turbine", "spazza il cortile."},
+    {"Rallentatore", "I mostri", "rallentano."},
+    {"Tempo sospeso", "Il tempo \xE8 quasi", "fermo."},
+    {"Formato gigante", "Cresci", "e schiacci."},
+    {"Api dell'amore", "Escono le api", "e pungono."},
+    {"Vento curativo", "La tua salute", "ritorna."},
+    {"Mana a volont\xE0", "Il tuo mana", "ritorna."},
+    {"Scimmie furiose", "Le scimmie", "scatenano il caos."},
+};
+
+// The same in German.
+const char* const kSpellNamesGerman[20][3] = {
+    {"Tempoteufel", "Doppelt so schnell", "f\xFCr f\xFCnf Sekunden."},
+    {"Welt voller Schmerz", "Deine Sch\xFCsse machen", "doppelten Schaden."},
+    {"Durchladen", "Schie\xDF" "en ohne", "zu warten."},
+    {"Wellenreiter", "Eine Welle sp\xFClt", "die Monster weg."},
+    {"Gro\xDF" "e Feuerb\xE4lle", "Feueraspekt:", "Sch\xFCsse brennen."},
+    {"Eiskalt", "Frostaspekt:", "Sch\xFCsse frieren ein."},
+    {"Superspritze", "Wasseraspekt:", "Sch\xFCsse durchn\xE4ssen."},
+    {"Elektroschock", "Blitzaspekt:", "Sch\xFCsse bet\xE4uben."},
+    {"Strahlenkanonen", "Metallaspekt:", "Sch\xFCsse durchbohren."},
+    {"Frostbiss", "Friert alles", "um dich herum ein."},
+    {"Elmsfeuer", "Funken tanzen", "um dich herum."},
+    {"Gewitter", "Blitze treffen", "die Monster."},
+    {"Wirbelsturm", "Ein Wirbelwind", "fegt den Hof."},
+    {"Zeitlupe", "Die Monster", "werden langsam."},
+    {"Zeitraffer", "Die Zeit steht", "fast still."},
+    {"Riesengro\xDF", "Du w\xE4" "chst", "und stampfst."},
+    {"Liebesbienen", "Bienen fliegen aus", "und stechen."},
+    {"Heilender Wind", "Deine Gesundheit", "kehrt zur\xFC" "ck."},
+    {"Mega-Mana", "Dein Mana", "kehrt zur\xFC" "ck."},
+    {"Affen des Zorns", "Affen laufen", "Amok."},
+};
+
+// The same in Spanish.
+const char* const kSpellNamesSpanish[20][3] = {
+    {"Velocista", "Corre el doble", "por cinco segundos."},
+    {"Mundo de dolor", "Tus disparos hacen", "doble da\xF1o."},
+    {"Listo para disparar", "Dispara sin", "esperar."},
+    {"\xA1" "A surfear!", "Una ola arrastra", "a los monstruos."},
+    {"Bolas de fuego", "Aspecto fuego:", "los disparos queman."},
+    {"Grito helado", "Aspecto hielo:", "los disparos hielan."},
+    {"S\xFAper mojador", "Aspecto agua:", "los disparos empapan."},
+    {"Electrochoque", "Aspecto rayo:", "los disparos aturden."},
+    {"Pistolas de rayos", "Aspecto metal:", "los disparos perforan."},
+    {"Congelaci\xF3n", "Congela todo", "a tu alrededor."},
+    {"Fuego de San Telmo", "Bailan chispas", "a tu alrededor."},
+    {"Tiempo tormentoso", "Los rayos golpean", "a los monstruos."},
+    {"\xA1" "Es un tornado!", "Un remolino", "barre el patio."},
+    {"C\xE1mara lenta", "Los monstruos", "van m\xE1s lentos."},
+    {"Lapso de tiempo", "El tiempo casi", "se detiene."},
+    {"Tama\xF1o gigante", "Creces", "y aplastas."},
+    {"Abejas del amor", "Salen abejas", "y pican."},
+    {"Viento sanador", "Tu salud", "vuelve."},
+    {"Man\xE1 a tope", "Tu man\xE1", "vuelve."},
+    {"Simios de la ira", "Los monos", "se desmadran."},
+};
+
+
+std::vector<std::string> spellLines(const char* const (&names)[20][3]) {
     std::vector<std::string> lines;
-    for (const auto& s : kSpellNames) {
+    for (const auto& s : names) {
         lines.push_back(s[0]);
         lines.push_back(s[1]);
         lines.push_back(s[2]);
@@ -65,7 +162,7 @@ std::vector<Language> languages() {
                     "This cannot be undone."},
                    {"<H>Zelqorin for Linux", "", "<H>Programming", "The Zelqorin team", "", "<H>Thanks",
                     "Everyone who played", "end"},
-                   spellLines(),
+                   spellLines(kSpellNamesEnglish),
                    "Level",
                    {"Snowfields", "Toy Works", "Chocolate Hills", "Abbey", "Citadel"}});
     all.push_back({"French",
@@ -80,7 +177,7 @@ std::vector<Language> languages() {
                     "C'est d\xE9" "finitif."},
                    {"<H>Zelqorin pour Linux", "", "<H>Programmation", "L'\xE9" "quipe Zelqorin", "",
                     "<H>Merci", "\xC0 tous les joueurs", "fin"},
-                   spellLines(),
+                   spellLines(kSpellNamesFrench),
                    "Niveau",
                    {"Champs de neige", "Fabrique de jouets", "Collines de chocolat", "Abbaye", "Citadelle"}});
     all.push_back({"Italian",
@@ -95,7 +192,7 @@ std::vector<Language> languages() {
                     "Non si pu\xF2 annullare."},
                    {"<H>Zelqorin per Linux", "", "<H>Programmazione", "La squadra di Zelqorin", "",
                     "<H>Grazie", "A tutti i giocatori", "fine"},
-                   spellLines(),
+                   spellLines(kSpellNamesItalian),
                    "Livello",
                    {"Campi di neve", "Fabbrica dei giocattoli", "Colline di cioccolato", "Abbazia",
                     "Cittadella"}});
@@ -111,7 +208,7 @@ std::vector<Language> languages() {
                     "Das l\xE4" "sst sich nicht r\xFC" "ckg\xE4" "ngig machen."},
                    {"<H>Zelqorin f\xFC" "r Linux", "", "<H>Programmierung", "Das Zelqorin-Team", "",
                     "<H>Danke", "An alle Spieler", "Ende"},
-                   spellLines(),
+                   spellLines(kSpellNamesGerman),
                    "Level",
                    {"Schneefelder", "Spielzeugfabrik", "Schokoladenh\xFC" "gel", "Abtei", "Zitadelle"}});
     all.push_back({"Spanish",
@@ -126,7 +223,7 @@ std::vector<Language> languages() {
                     "No se puede deshacer."},
                    {"<H>Zelqorin para Linux", "", "<H>Programaci\xF3" "n", "El equipo de Zelqorin", "",
                     "<H>Gracias", "A todos los jugadores", "fin"},
-                   spellLines(),
+                   spellLines(kSpellNamesSpanish),
                    "Nivel",
                    {"Campos de nieve", "F\xE1" "brica de juguetes", "Colinas de chocolate", "Abad\xED" "a",
                     "Ciudadela"}});
@@ -154,22 +251,31 @@ void writeTexture(const CardWriter& card, const std::string& name, const RgbaIma
     card.writeBytes(name + ".dds", writeDds(img, f));
 }
 
-// The frame's pieces: a dark stone band with a gold edge along the bottom of the top bar.
-RgbaImage frameBar(uint32_t w, uint32_t h, bool goldAtBottom) {
+// The frame's pieces. The top bar, under the page's heading (written in black), is pale stone
+// with a bronze edge along its bottom; the bottom bar, under the white version line, dark stone
+// with a gold edge along its top.
+RgbaImage topBar(uint32_t w, uint32_t h) {
+    RgbaImage img(w, h);
+    img.fill(208, 200, 176);
+    for (uint32_t y = 0; y < h; y += 4) img.fillRect(0, y, w, y + 1, 192, 184, 160);
+    img.fillRect(0, h - 4, w, h - 1, 168, 120, 40);
+    return img;
+}
+RgbaImage bottomBar(uint32_t w, uint32_t h) {
     RgbaImage img(w, h);
     img.fill(60, 54, 70);
     for (uint32_t y = 0; y < h; y += 4) img.fillRect(0, y, w, y + 1, 78, 70, 92);
-    if (goldAtBottom) img.fillRect(0, h - 4, w, h - 1, 220, 180, 60);
-    else img.fillRect(0, 1, w, 3, 220, 180, 60);
+    img.fillRect(0, 1, w, 3, 220, 180, 60);
     return img;
 }
 
-// The left corner: the bar with a gold knot at its outer end; drawn mirrored on the right.
+// The left corner: the top bar with a bronze knot at its outer end (gold while it flashes); drawn
+// mirrored on the right.
 RgbaImage frameCorner(bool flash) {
-    RgbaImage img = frameBar(64, 32, true);
+    RgbaImage img = topBar(64, 32);
     for (uint32_t y = 0; y < 32; ++y)
         for (uint32_t x = 0; x < 64; ++x)
-            if (std::hypot(x - 14.0, y - 14.0) < 10.0) img.set(x, y, flash ? 255 : 220, flash ? 240 : 180, 60);
+            if (std::hypot(x - 14.0, y - 14.0) < 10.0) img.set(x, y, flash ? 255 : 168, flash ? 220 : 120, flash ? 60 : 40);
     return img;
 }
 
@@ -185,18 +291,48 @@ RgbaImage slideArrow(bool flash) {
     return img;
 }
 
-// A button picture: a round pad with a white arrow pointing the given way.
-RgbaImage arrowGlyph(int dx, int dy) {
+// The pictures the texts show for the four shoot buttons ('_' down, '^' up, '<' left, '>' right),
+// drawn as the desktop keys that play them: Enter, Ctrl, Shift and Space, each a light key cap
+// with its usual legend in dark. 16 pixels square, as the text lays them out.
+using KeyLegend = std::vector<const char*>;  // 16 rows of 16: '#' a legend pixel
+const KeyLegend kEnterLegend = {
+    "................", "................", "................", "............##..",
+    "............##..", "............##..", ".....#......##..", "....##......##..",
+    "...###########..", "...###########..", "....##..........", ".....#..........",
+    "................", "................", "................", "................",
+};
+const KeyLegend kCtrlLegend = {
+    "................", "................", "................", "................",
+    ".............#..", "..###..#.....#..", "..#...###.##.#..", "..#....#..#..#..",
+    "..#....#..#..#..", "..###..##.#..#..", "................", "................",
+    "................", "................", "................", "................",
+};
+const KeyLegend kShiftLegend = {
+    "................", "................", ".......##.......", "......#..#......",
+    ".....#....#.....", "....#......#....", "...#........#...", "..####....####..",
+    ".....#....#.....", ".....#....#.....", ".....#....#.....", ".....######.....",
+    "................", "................", "................", "................",
+};
+const KeyLegend kSpaceLegend = {
+    "................", "................", "................", "................",
+    "................", "................", "................", "..#..........#..",
+    "..#..........#..", "..#..........#..", "..############..", "................",
+    "................", "................", "................", "................",
+};
+
+RgbaImage keyGlyph(const KeyLegend& legend) {
     RgbaImage img(16, 16);
     img.fill(0, 0, 0, 0);
+    img.fillRect(1, 1, 15, 16, 70, 70, 80);      // the outline and the cap's dark side
+    img.fillRect(1, 13, 15, 15, 150, 150, 160);  // its lower edge, the key's depth
+    img.fillRect(2, 2, 14, 13, 225, 225, 232);   // the face
+    img.set(1, 1, 0, 0, 0, 0);                   // rounded corners
+    img.set(14, 1, 0, 0, 0, 0);
+    img.set(1, 15, 0, 0, 0, 0);
+    img.set(14, 15, 0, 0, 0, 0);
     for (uint32_t y = 0; y < 16; ++y)
-        for (uint32_t x = 0; x < 16; ++x) {
-            const double px = x + 0.5 - 8, py = y + 0.5 - 8;
-            if (px * px + py * py < 56) img.set(x, y, 40, 40, 120);
-            // The arrow: points along (dx, dy), three pixels wide at its base.
-            const double along = px * dx + py * dy, across = std::fabs(px * dy - py * dx);
-            if (along > -4 && along < 4 && across < (4 - along) * 0.6) img.set(x, y, 255, 255, 255);
-        }
+        for (uint32_t x = 0; x < 16; ++x)
+            if (legend[y][x] == '#') img.set(x, y, 20, 20, 40);
     return img;
 }
 
@@ -257,16 +393,18 @@ SAMPLE_CARD_PART("menu texts", 20) {
 SAMPLE_CARD_PART("menu textures", 10) {
     CardWriter& card = ctx.card;
     const std::string ui = "data/textures/ui/";
-    writeTexture(card, ui + "ver2/menu_top", frameBar(256, 32, true), DdsFormat::Rgb565);
-    writeTexture(card, ui + "ver2/menu_bottom", frameBar(256, 16, false), DdsFormat::Rgb565);
+    writeTexture(card, ui + "ver2/menu_top", topBar(256, 32), DdsFormat::Rgb565);
+    writeTexture(card, ui + "ver2/menu_bottom", bottomBar(256, 16), DdsFormat::Rgb565);
     writeTexture(card, ui + "ver2/menu_corner", frameCorner(false), DdsFormat::Rgb565);
     writeTexture(card, ui + "ver2/menu_corner_flash", frameCorner(true), DdsFormat::Rgb565);
     writeTexture(card, ui + "ver2/menu_slide_arrow", slideArrow(false), DdsFormat::Argb4444);
     writeTexture(card, ui + "ver2/menu_slide_arrow_flash", slideArrow(true), DdsFormat::Argb4444);
-    writeTexture(card, ui + "pvl_arrow_left", arrowGlyph(-1, 0), DdsFormat::Argb4444);
-    writeTexture(card, ui + "pvl_arrow_right", arrowGlyph(1, 0), DdsFormat::Argb4444);
-    writeTexture(card, ui + "pvl_arrow_up", arrowGlyph(0, -1), DdsFormat::Argb4444);
-    writeTexture(card, ui + "pvl_arrow_down", arrowGlyph(0, 1), DdsFormat::Argb4444);
+    // The texts' button pictures keep the device's names: left is rewind (Shift), right fast
+    // forward (Space), up stop (Ctrl), down play (Enter).
+    writeTexture(card, ui + "pvl_arrow_left", keyGlyph(kShiftLegend), DdsFormat::Argb4444);
+    writeTexture(card, ui + "pvl_arrow_right", keyGlyph(kSpaceLegend), DdsFormat::Argb4444);
+    writeTexture(card, ui + "pvl_arrow_up", keyGlyph(kCtrlLegend), DdsFormat::Argb4444);
+    writeTexture(card, ui + "pvl_arrow_down", keyGlyph(kEnterLegend), DdsFormat::Argb4444);
     const std::string dust = "data/animations/dust_blast/dust_blast_";
     writeTexture(card, dust + "0001", puff(64, 1.5), DdsFormat::Argb4444);
     writeTexture(card, dust + "0006", puff(64, 2.5), DdsFormat::Argb4444);
