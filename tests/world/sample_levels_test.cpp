@@ -36,12 +36,16 @@ constexpr uint16_t kKindRoomCountGhost = 110;
 constexpr int kFireGroupOpCode = 5;
 constexpr int kEndGameOpCode = 7;
 
+// Read through the game's file layer, which finds "data/dynamic/PlanetX/x.txt" in the card's
+// "planetx" folder as the game does.
 std::string readCardText(const std::string& name) {
-    std::ifstream in(kDataRoot / name, std::ios::binary);
-    if (!in) return {};
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    FileHandle* f = openFile(name.c_str(), "rb", false);
+    if (!f) return {};
+    std::string text;
+    char buffer[4096];
+    for (size_t n; (n = readFile(f, buffer, 1, sizeof buffer)) > 0;) text.append(buffer, n);
+    closeFile(f);
+    return text;
 }
 
 // A definition's text, through its "link file" alias when it is one.
@@ -75,6 +79,13 @@ std::vector<std::string> spawnFiles(uint16_t kind) {
     if (kind == kKindBottomDweller)
         return {"data/dynamic/FinalLevel/bottom_dweller.txt", "data/dynamic/FinalLevel/bottom_dweller2.txt",
                 "data/dynamic/FinalLevel/bottom_dweller3.txt"};
+    // The random card knights: any suit of their size.
+    if (kind == 125 || kind == 126) {
+        std::vector<std::string> files;
+        for (const char* suit : {"clubs", "diamonds", "hearts", "spades"})
+            files.push_back(std::string("data/dynamic/Wonderland/card_") + suit + (kind == 125 ? "_wee" : "") + ".txt");
+        return files;
+    }
     if (const char* file = spawnKindFile(kind)) return {file};
     return {};
 }

@@ -54,7 +54,7 @@ struct KindAt {
 
 // The card's trick room on level 1-3, played by the real game: the avatar walks onto each source
 // with the arrow keys and the test looks at what the level became.
-class SampleTriggerRoomTest : public GlTest {
+class SampleTriggerRoomEndToEndTest : public GlTest {
 protected:
     void SetUp() override {
         GlTest::SetUp();
@@ -155,7 +155,7 @@ protected:
     TempCard home{false};
 };
 
-TEST_F(SampleTriggerRoomTest, EverySourceOfTheRoomChangesTheLevelAsItsTargetsSay) {
+TEST_F(SampleTriggerRoomEndToEndTest, EverySourceOfTheRoomChangesTheLevelAsItsTargetsSay) {
     reachTheTrickRoom();
     if (HasFatalFailure()) return;
 
@@ -218,7 +218,7 @@ TEST_F(SampleTriggerRoomTest, EverySourceOfTheRoomChangesTheLevelAsItsTargetsSay
     for (const KindAt& d : door) EXPECT_EQ(tile(d).wallHeight, 25) << "door tile " << d.x << "," << d.y << " shut";
 }
 
-TEST_F(SampleTriggerRoomTest, TheRoomsLampsAreInTheLightListInTheirColours) {
+TEST_F(SampleTriggerRoomEndToEndTest, TheRoomsLampsAreInTheLightListInTheirColours) {
     reachTheTrickRoom();
     if (HasFatalFailure()) return;
     struct Lamp {
@@ -248,7 +248,7 @@ TEST_F(SampleTriggerRoomTest, TheRoomsLampsAreInTheLightListInTheirColours) {
     }
 }
 
-TEST_F(SampleTriggerRoomTest, TheOldElfTalksAndTheCheckpointIsWhereTheAvatarComesBackAfterADeath) {
+TEST_F(SampleTriggerRoomEndToEndTest, TheOldElfTalksAndTheCheckpointIsWhereTheAvatarComesBackAfterADeath) {
     reachTheTrickRoom();
     if (HasFatalFailure()) return;
 

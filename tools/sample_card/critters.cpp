@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/sample_card/cast.h"
 #include "tools/sample_card/sample_card.h"
 #include "tools/writers/dds_writer.h"
 #include "tools/writers/definition_writer.h"
@@ -544,12 +545,7 @@ void writeMonsterShot(const CardWriter& card, SpriteWriter& sprites, const std::
 
 // A creature of the later worlds: its behaviour lines and any animations its behaviours play by
 // name beyond the ones every monster has.
-struct Creature {
-    const char* file;
-    int hitpoints;
-    std::vector<std::string> lines;
-    std::vector<const char*> extraAnims;
-};
+using Creature = CastMember;
 
 void writeCreature(const CardWriter& card, SpriteWriter& sprites, const Creature& c) {
     const std::string t = baseName(c.file);
@@ -567,13 +563,14 @@ void writeCreature(const CardWriter& card, SpriteWriter& sprites, const Creature
                             {"run", t + "_run", 4, 12.0},
                             {"fire", t + "_fire", 3, 12.0, {"cueframe 2"}},
                             {"melee", t + "_melee", 3, 12.0, {"cueframe 2"}}};
-    for (const char* extra : c.extraAnims) anims.push_back({extra, t + "_act_" + extra, 3, 10.0, {"cueframe 2"}});
+    for (const std::string& extra : c.extraAnims) anims.push_back({extra, t + "_act_" + extra, 3, 10.0, {"cueframe 2"}});
+    for (Anim& a : anims) a.extra.insert(a.extra.end(), c.animLines.begin(), c.animLines.end());
     addAnims(def, sprites, anims, look);
     const Colour pale{static_cast<uint8_t>((colour.r + 255) / 2), static_cast<uint8_t>((colour.g + 255) / 2),
                       static_cast<uint8_t>((colour.b + 255) / 2)};
-    addAnims(def, sprites, {{"gethit", t + "_gethit", 2, 12.0}}, Look{pale});
-    addAnims(def, sprites, {{"die", t + "_die", 4, 10.0}}, Look{colour, 11.0, true});
-    addAnims(def, sprites, {{"spawn", t + "_spawn", 3, 12.0}}, Look{colour, 11.0, false, true});
+    addAnims(def, sprites, {{"gethit", t + "_gethit", 2, 12.0, c.animLines}}, Look{pale});
+    addAnims(def, sprites, {{"die", t + "_die", 4, 10.0, c.animLines}}, Look{colour, 11.0, true});
+    addAnims(def, sprites, {{"spawn", t + "_spawn", 3, 12.0, c.animLines}}, Look{colour, 11.0, false, true});
     writeDefinition(card, c.file, def);
 }
 
@@ -641,7 +638,8 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
          {}},
         {"data/dynamic/xmas/jerry_nc.txt", 1000, {"ai_move ai_nc_jerry", "ai_close_attack ai_noattack", "movespeed 4"}, {}},
         {"data/dynamic/xmas/cyber_reindeer.txt", 60,
-         {"ai_move ai_strafe_cyber_reindeer", "ai_close_attack ai_cyber_reindeer", "damagepc 12", "movespeed 7"},
+         {"ai_move ai_strafe_cyber_reindeer", "ai_close_attack ai_cyber_reindeer", "ai_range_attack ai_cyber_reindeer",
+          "missile data/dynamic/santa_rocket_r.txt", "damagepc 12", "movespeed 7"},
          {"charge", "land"}},
         {"data/dynamic/xmas/cyber_reindeer_blade_left.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack"}, {}},
         {"data/dynamic/xmas/cyber_reindeer_blade_right.txt", 1000, {"ai_move ai_nomove", "ai_close_attack ai_noattack"}, {}},
@@ -663,7 +661,10 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
          {}},
         // World 3.
         {"data/dynamic/creepyhollow/crypt.txt", 120,
-         {"ai_move ai_stationary", "ai_range_attack ai_generator"}, {}},
+         {"ai_move ai_stationary", "ai_range_attack ai_generator", "ai_close_attack ai_generator",
+          "missile data/dynamic/zombie.txt", "creaturesGenerated 3", "generateAtRand 1", "shootrange 6",
+          "reloadtime 1000"},
+         {}},
         {"data/dynamic/zombie.txt", 12, {"ai_move ai_intercept", melee, "damagepc 8", "movespeed 3"}, {}},
         {"data/dynamic/flesh_golem.txt", 30, {"ai_move ai_intercept", "ai_close_attack ai_build_to_aoe", "damagepc 14"}, {"aoe", "build"}},
         {"data/dynamic/grim1.txt", 20, {"ai_move ai_teleport", melee, "damagepc 12"}, {"tele"}},
@@ -684,7 +685,7 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         {"data/dynamic/marchhare.txt", 14, {"ai_move ai_dive_reindeer", "ai_close_attack ai_reindeer", "damagepc 8"}, {"charge", "land"}},
         {"data/dynamic/wonderland/wee_caterpillar.txt", 8, {"ai_move ai_snake", melee, "damagepc 5"}, {"body", "legs", "tail"}},
         {"data/dynamic/wonderland/caterpillar_not_so_wee.txt", 30, {"ai_move ai_snake", melee, "damagepc 8"}, {"body", "legs", "tail"}},
-        {"data/dynamic/wonderland/jabberwocky_not_so_wee.txt", 40, {"ai_move ai_intercept", "ai_close_attack ai_build_to_charge", "damagepc 12"}, {"build", "charge"}},
+        {"data/dynamic/wonderland/jabberwocky_not_so_wee.txt", 40, {"ai_move ai_intercept", "ai_close_attack ai_build_to_charge", "ai_range_attack ai_build_to_charge", "damagepc 12"}, {"build", "charge"}},
         {"data/dynamic/wonderland/wee_jabberwocky.txt", 12, {"ai_move ai_intercept", melee, "damagepc 6"}, {}},
         {"data/dynamic/jabberwocky.txt", 60, {"ai_move ai_intercept", "ai_close_attack ai_build_to_ranged_charge", "damagepc 14"}, {"build", "charge"}},
         {"data/dynamic/wonderland/white_rabbit.txt", 1000, {"ai_move ai_nc_white_rabbit", "ai_close_attack ai_noattack", "movespeed 6"}, {}},
@@ -693,6 +694,11 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
 }
 
 }  // namespace
+
+void writeCastMembers(const CardWriter& card, const std::vector<CastMember>& cast) {
+    SpriteWriter sprites(card);
+    for (const CastMember& c : cast) writeCreature(card, sprites, c);
+}
 
 SAMPLE_CARD_PART("critter definitions", 20) {
     const CardWriter& card = ctx.card;
