@@ -8,7 +8,7 @@
 struct Critter;
 
 // The map item the Noggin stands on in the last level, and its definition.
-inline constexpr int kNogginMapItem = 700;
+inline constexpr int kNogginMapItem = 750;
 inline constexpr const char* kNogginDefinition = "data/dynamic/finallevel/noggin.txt";
 
 // The tile (x, y) of the Noggin's map item in the loaded level, or (-1, -1).

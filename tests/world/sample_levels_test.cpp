@@ -296,6 +296,24 @@ TEST(SampleLevels, EveryLevelIsPlayableToTheNextAndTheLastEndsTheGame) {
 
 // A newcomer's first level: nothing hostile is in sight when it starts, and the way out is drawn
 // unlike any other floor of the level, in sight for the last stretch of the shortest walk to it.
+// A map item names its object by number alone: two files under one number in data/static leave
+// the level to whichever the folder scan meets first (a sliding door once stood in the Noggin's
+// place that way).
+TEST(SampleLevels, EveryStaticObjectNumberIsOneFile) {
+    std::map<int, std::vector<std::string>> byNumber;
+    for (const auto& e : fs::directory_iterator(kDataRoot / "data" / "static")) {
+        const std::string name = e.path().filename().string();
+        if (name.empty() || name[0] < '0' || name[0] > '9') continue;
+        byNumber[std::atoi(name.c_str())].push_back(name);
+    }
+    ASSERT_FALSE(byNumber.empty());
+    for (const auto& [number, names] : byNumber) {
+        std::string list;
+        for (const std::string& n : names) list += " \"" + n + "\"";
+        EXPECT_EQ(names.size(), 1u) << "object " << number << ":" << list;
+    }
+}
+
 TEST(SampleLevels, TheFirstLevelStartsOutOfTheMonstersSightAndShowsItsWayOut) {
     TestWorld tw;
     useDataRoot(kDataRoot);

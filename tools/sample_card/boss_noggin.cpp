@@ -1,7 +1,7 @@
 // The final boss of the temple's last level: the Noggin, the seven tentacles it wakes stage by
 // stage, the eggs it throws (they land as alien eggs, which hatch grubs when the avatar comes near),
 // its drain blobs, spreads and the egg-bursting bolt. The Noggin stands on its level as a map item
-// (static object 700, an alias of its definition), so it is in play before the tentacles' spawn
+// (static object 750, an alias of its definition), so it is in play before the tentacles' spawn
 // tiles look for it.
 #include <algorithm>
 #include <cmath>
@@ -247,8 +247,8 @@ SAMPLE_CARD_PART("the Noggin, its tentacles, eggs and grubs", 25) {
                        {"spawn", 3, 12.0, Change::Grow}});
         writeCreature(card, sprites, kNogginFile, "noggin", {120, 70, 150}, true, def, {}, &top);
     }
-    // On the level the Noggin is map item 700.
-    writeDefinition(card, "data/static/700 - noggin.txt", DefinitionText().link("data/dynamic/FinalLevel/noggin.txt"));
+    // On the level the Noggin is map item 750.
+    writeDefinition(card, "data/static/750 - noggin.txt", DefinitionText().link("data/dynamic/FinalLevel/noggin.txt"));
 
     // The meeting: either answer wakes the tentacles (op-code 5 fires their group). The fall: either
     // answer ends the game into the outro (op-code 7).
