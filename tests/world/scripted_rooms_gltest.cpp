@@ -680,5 +680,55 @@ TEST_F(ScriptedRoomsEndToEndTest, TheHollowsHallCarriesTheAvatarLightsItAndKeeps
     EXPECT_EQ(tileOf(gPlayer->myPos.y), checkpoint.y);
 }
 
-}  // namespace
+TEST_F(ScriptedRoomsEndToEndTest, EachGeneratorSizeBringsItsWholeListAtOnce) {
+    reachLevel(6);
+    if (HasFatalFailure()) return;
 
+    // Each generator's group holds no more spawn tiles than it brings at once, so stepping on it
+    // empties the list in one go and leaves the generator idle for the next.
+    struct Run {
+        uint16_t kind;
+        int group;
+        std::vector<const char*> files;
+    };
+    const Run runs[] = {
+        {30, 40, {"dark_elf01"}},
+        {31, 41, {"dark_elf02", "zombie"}},
+        {32, 42, {"ghost2", "card_hearts", "card_"}},
+        {34, 43, {"tweedle", "card_spades_wee", "card_hearts_wee", "card_clubs", "card_diamonds"}},
+        {35, 44, {"pumpkin1"}},
+        {36, 45, {"pumpkin1"}},
+        {37, 46, {"pumpkin1"}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.kind);
+        std::vector<At> tiles;
+        for (uint16_t k = kFirstGeneratorSpawnKind; k <= kLastGeneratorSpawnKind; ++k)
+            for (const At& at : findAll(k, run.group)) tiles.push_back(at);
+        ASSERT_EQ(tiles.size(), run.files.size());
+        const At generator = find(run.kind, run.group);
+        walkOnto(generator);
+        passes(2);
+        EXPECT_FALSE(find(run.kind, run.group).found()) << "the generator is used up";
+        EXPECT_EQ(gSpawnGenerator.bActive, 0) << "its whole list came out at once";
+        std::vector<std::string> out;
+        for (const At& at : tiles) {
+            EXPECT_EQ(tile(at).triggerId, 0) << "spawn tile " << at.x << "," << at.y << " fired";
+            if (Critter* c = spawnedOn(at)) out.push_back(c->def->name);
+        }
+        ASSERT_EQ(out.size(), run.files.size()) << "one critter on each spawn tile";
+        for (const char* file : run.files) {
+            bool found = false;
+            for (const std::string& name : out) found |= name.find(file) != std::string::npos;
+            EXPECT_TRUE(found) << file;
+        }
+        for (Critter* c = gLiveCritterList; c;) {
+            Critter* next = c->next;
+            if (c != gPlayer && !isCritterDying(c) && !c->def->isbullet) killCritter(c, gPlayer);
+            c = next;
+        }
+        playFor(1500);
+    }
+}
+
+}  // namespace
