@@ -731,4 +731,47 @@ TEST_F(ScriptedRoomsEndToEndTest, EachGeneratorSizeBringsItsWholeListAtOnce) {
     }
 }
 
+TEST_F(ScriptedRoomsEndToEndTest, TheBumperLaunchesTheAmbusherPopsOutAndTheGuardSoldierStandsUpAgain) {
+    reachLevel(6);
+    if (HasFatalFailure()) return;
+
+    const At bumperAt = findItem(760), ambusherAt = findItem(761), soldierAt = findItem(762);
+    ASSERT_TRUE(bumperAt.found() && ambusherAt.found() && soldierAt.found());
+    // Five tiles west of the ambusher: all three in sight, the ambusher beyond its range of three.
+    standAt({ambusherAt.x - 5, ambusherAt.y}, 300);
+    Critter* bumper = spawnedOn(bumperAt);
+    Critter* ambusher = spawnedOn(ambusherAt);
+    Critter* soldier = spawnedOn(soldierAt);
+    ASSERT_TRUE(bumper && ambusher && soldier);
+
+    // The bumper waits out its count of fifty decisions at home (some twelve seconds), then is flung
+    // off at full speed.
+    Fixed fastest = fixedZero;
+    for (int i = 0; i < 1200 && fastest < 10_fx; ++i) {
+        standAt({ambusherAt.x - 5, ambusherAt.y}, 0);
+        passes(1);
+        fastest = std::max(fastest, std::max(fixedAbs(bumper->velocity.x), fixedAbs(bumper->velocity.y)));
+    }
+    EXPECT_GE(fastest, 10_fx) << "the bumper launched itself";
+
+    EXPECT_EQ(ambusher->moveAi, 18) << "the ambusher lies in wait";
+    standAt({ambusherAt.x - 1, ambusherAt.y}, 0);
+    for (int i = 0; i < 100 && ambusher->moveAi != 11; ++i) {
+        setCritterPositionXY(gPlayer, fixedFromInt(ambusherAt.x - 1) - 0.5_fx, fixedFromInt(ambusherAt.y) - 0.5_fx);
+        passes(1);
+    }
+    EXPECT_EQ(ambusher->moveAi, 11) << "near the avatar it popped out and hunts";
+    EXPECT_EQ(ambusher->bEthereal, 0);
+
+    const CritterDef* guard = soldier->def;
+    killCritter(soldier, gPlayer);
+    playFor(1500);
+    int standing = 0;
+    for (Critter* c = gLiveCritterList; c; c = c->next)
+        if (c != gPlayer && !isCritterDying(c) && c->def != guard && named(c, "static_toysoldier") &&
+            std::abs(fx(c->myPos.x) - (soldierAt.x - 0.5f)) < 1.5f && std::abs(fx(c->myPos.y) - (soldierAt.y - 0.5f)) < 1.5f)
+            ++standing;
+    EXPECT_EQ(standing, 1) << "a plain static soldier stood up where the guard fell";
+}
+
 }  // namespace

@@ -66,6 +66,16 @@ std::vector<CastMember> monsters() {
          {"ai_move ai_patrol", "ai_range_attack ai_multi_shot", "missile data/dynamic/machine_gun.txt",
           "reloadtime 2000", "movespeed 3"},
          {}},
+        // The bumper rests at home and now and then hurls itself straight ahead; the ambusher waits
+        // unseen until the avatar is near, pops out and hunts.
+        {"data/dynamic/bumper.txt", 12, {"ai_move ai_bumper", kMelee, "damagepc 6", "movespeed 5"}, {}},
+        {"data/dynamic/ambusher.txt", 12,
+         {"ai_move ai_ambush", kMelee, "damagepc 6", "movespeed 5", "ambushrange 3"}, {"pop"}},
+        // The toy soldier of a boss's guard: it falls and stands up again as a plain static soldier.
+        {"data/dynamic/XMas/static_toysoldier_boss.txt", 8,
+         {"ai_move ai_stationary", "ai_range_attack ai_shooter", "missile data/dynamic/toy_bullet.txt", "reloadtime 1500",
+          "deathhandler toySoldier_staticBoss_deathHandler"},
+         {}},
         // World 4: the man trap bites whoever comes close.
         {"data/dynamic/venus_man_trap.txt", 20, {"ai_move ai_stationary", kMelee, "damagepc 10"}, {}},
         // The doors and force fields: critters that stand in a doorway.
@@ -148,6 +158,9 @@ constexpr Placed kPlaced[] = {
     {709, "box_toy", "data/dynamic/XMas/box_toy.txt"},
     {710, "box_pickup", "data/dynamic/XMas/box_pickup.txt"},
     {727, "door_key", "data/dynamic/door_key.txt"},
+    {760, "bumper", "data/dynamic/bumper.txt"},
+    {761, "ambusher", "data/dynamic/ambusher.txt"},
+    {762, "static_toysoldier_boss", "data/dynamic/XMas/static_toysoldier_boss.txt"},
     {728, "door_padlock", "data/dynamic/door_padlock.txt"},
 };
 
