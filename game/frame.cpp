@@ -14,6 +14,7 @@
 #include "world/world.h"
 #include "world/world_services.h"
 #include "critters/critter_store.h"
+#include "critters/projectiles.h"
 #include "engine/camera.h"
 
 uint32_t gLastFrameTick = 0;
@@ -216,7 +217,7 @@ void avatarControl(FrameServices& s, Critter* p, int32_t dt) {
     if (gShotCooldown <= 0) s.firePlayerWeapon(dt);
 
     if (gShieldBoltCooldown <= 0 && s.spellTimer(p, kSpellRowShield) > 0 && s.hasCompanion(p) && shooting) {
-        s.fireProjectile(p, kShieldBoltDef, s.aim(p), 25.0_fx, 750, fixedZero, fixedZero, fixedZero, 0.01_fx);
+        fireProjectile(p, kShieldBoltDef, s.aim(p), 25.0_fx, 750, fixedZero, fixedZero, fixedZero, 0.01_fx);
         // Back above 0 in whole periods, so a long frame does not fire a burst.
         const int64_t behind = -static_cast<int64_t>(gShieldBoltCooldown);
         gShieldBoltCooldown = static_cast<int32_t>(gShieldBoltCooldown + kShieldBoltPeriodMs * (behind / kShieldBoltPeriodMs + 1));

@@ -15,7 +15,6 @@
 #include "critters/critter_store.h"
 #include "critters/movement.h"
 #include "critters/player_weapons.h"
-#include "critters/projectiles.h"
 #include "critters/spell_effects.h"
 #include "engine/camera.h"
 #include "engine/globals.h"
@@ -124,10 +123,6 @@ void GameFrameServices::updateCritter(Critter* c, int32_t dtMs) { ::updateCritte
 int32_t GameFrameServices::spellRemainingMs(int row) { return spellRowRemainingMs(row); }
 void GameFrameServices::updateSpellTimers(int32_t dtMs) { ::updateSpellTimers(dtMs); }
 void GameFrameServices::firePlayerWeapon(int32_t dtMs) { ::firePlayerWeapon(dtMs); }
-void GameFrameServices::fireProjectile(Critter* owner, const char* file, Fixed heading, Fixed speed, int32_t lifeMs,
-                                       Fixed dx, Fixed dy, Fixed dz, Fixed offsetScale) {
-    ::fireProjectile(owner, file, heading, speed, lifeMs, dx, dy, dz, offsetScale);
-}
 
 void GameFrameServices::setGameProjection() { ::setGameProjection(); }
 void GameFrameServices::cameraLookAt(const Vec3& focus, int tilt) { ::cameraLookAt(focus, tilt != 0); }

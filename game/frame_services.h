@@ -1,7 +1,9 @@
 // Everything the per-frame function calls in the rest of the game, in one interface: the UI, the
 // camera, the world and its renderer, the critter store with its movement, AI, animation and
 // drawing, spells and weapons. The frame never touches a critter's fields itself, only through
-// these calls, so a test can run whole frames against a recording double.
+// these calls, so a test can run whole frames against a recording double. Combat is not among
+// them: the shield's bolt is fired through critters/projectiles.h, the one route every caller
+// takes, so the critters handed out must be real ones from the store.
 //
 // The game's own implementation is GameFrameServices, bound to the real calls in frame_services.cpp.
 #pragma once
@@ -64,8 +66,6 @@ struct FrameServices {
     virtual void updateSpellTimers(int32_t dtMs) = 0;
     virtual int32_t spellRemainingMs(int row) = 0;   // gSpellTable[row].remainingMs
     virtual void firePlayerWeapon(int32_t dtMs) = 0;
-    virtual void fireProjectile(Critter* owner, const char* file, Fixed heading, Fixed speed, int32_t lifeMs,
-                                Fixed dx, Fixed dy, Fixed dz, Fixed offsetScale) = 0;
     virtual void playSoundVariant(const Vec3& position, const char* base, int unused1, int forced,
                                   int unused2) = 0;
     virtual bool detectDoubleTap(int32_t x, int32_t y) = 0;
@@ -154,8 +154,6 @@ struct GameFrameServices : FrameServices {
     void updateSpellTimers(int32_t dtMs) override;
     int32_t spellRemainingMs(int row) override;
     void firePlayerWeapon(int32_t dtMs) override;
-    void fireProjectile(Critter* owner, const char* file, Fixed heading, Fixed speed, int32_t lifeMs, Fixed dx,
-                        Fixed dy, Fixed dz, Fixed offsetScale) override;
     void playSoundVariant(const Vec3& position, const char* base, int unused1, int forced, int unused2) override;
     bool detectDoubleTap(int32_t x, int32_t y) override;
 

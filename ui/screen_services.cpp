@@ -4,8 +4,6 @@
 
 #include "critters/animation.h"
 #include "critters/movement.h"
-#include "critters/damage.h"
-#include "critters/projectiles.h"
 #include "critters/critter_store.h"
 #include "critters/spell_effects.h"
 #include "critters/spell_table.h"
@@ -137,14 +135,6 @@ int32_t UiScreenServices::frameCounter() { return gFrameCounter; }
 Critter* UiScreenServices::player() { return gPlayer; }
 Critter* UiScreenServices::firstLiveCritter() { return gLiveCritterList; }
 Critter* UiScreenServices::nextLiveCritter(Critter* c) { return c ? c->next : nullptr; }
-Critter* UiScreenServices::explodeAtCritter(Critter* c, Fixed radius, Fixed damage, Fixed force, const char* file) {
-    return ::explodeAtCritter(c, radius, damage, force, file);
-}
-Critter* UiScreenServices::spawnExplosion(const Vec3& position, const Vec3& velocity, Fixed facing, Fixed radius,
-                                          Fixed damage, Fixed force, const char* file) {
-    return ::spawnExplosion(position, velocity, facing, radius, damage, force, file);
-}
-void UiScreenServices::killCritter(Critter* c) { ::killCritter(c, nullptr); }
 bool UiScreenServices::playLowerAnimation(Critter* c, const char* name, bool loop, int priority) {
     return ::playLowerAnimation(c, name, loop, priority);
 }

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "critters/critter.h"
+#include "critters/damage.h"
+#include "critters/projectiles.h"
 #include "critters/spell_table.h"
 #include "engine/random.h"
 #include "ui/screen_services.h"
@@ -98,7 +100,7 @@ bool handlePlayButton(LogicalButton b) {
         if (ui.uiState() == kUIStatePlay && ui.cardPresent() && player && !gCasting && gCastRingRadius.raw == 0) {
             gCasting = 1;
             if (gCastRingEffect) shrinkCastRingEffect(gCastRingEffect);
-            gCastRingEffect = ui.explodeAtCritter(player, 2_fx, 0_fx, 0_fx, kCastRingEffectFile);
+            gCastRingEffect = explodeAtCritter(player, 2_fx, 0_fx, 0_fx, kCastRingEffectFile);
         }
         handled = true;
     } else if (b == ButtonShoulderRight) {
@@ -108,7 +110,7 @@ bool handlePlayButton(LogicalButton b) {
     } else if (const char glyph = comboGlyph(b); glyph && gCasting == 1 && gComboArmed && gComboLength < 3) {
         if (Critter* player = ui.player()) {
             const Vec3 p = vec3Add(player->myPos, glyphDirection(glyph));
-            ui.spawnExplosion(p, p, player->facing, 0.5_fx, 0_fx, 0_fx, kPipHitEffects[gameRand() % 3]);
+            spawnExplosion(p, p, player->facing, 0.5_fx, 0_fx, 0_fx, kPipHitEffects[gameRand() % 3]);
         }
         gComboBuffer[gComboLength++] = glyph;
         ui.playSound(kClickSound, false);
@@ -150,7 +152,7 @@ void shrinkCastRingEffect(Critter* effect) {
         }
         ui.scheduleCallback(shrinkCallback, effect, kRingShrinkDelayMs);
     } else {
-        ui.killCritter(effect);
+        killCritter(effect, nullptr);
     }
 }
 

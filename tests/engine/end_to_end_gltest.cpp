@@ -25,6 +25,7 @@
 #include "platform/sound_kit.h"
 #include "platform/user_files.h"
 #include "platform/window.h"
+#include "tests/support/combat_content.h"
 #include "tests/support/game_session.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/recording_sound_kit.h"
@@ -33,12 +34,14 @@
 #include "ui/spell_input.h"
 #include "ui/save_file.h"
 #include "ui/ui_state.h"
+#include "world/level_services.h"
 #include "world/map_tile.h"
 #include "world/trigger_fire.h"
 #include "world/trigger_registry.h"
 #include "world/world.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -310,13 +313,33 @@ TEST_F(EndToEndTest, HoldingTabAndPressingASpellsGlyphsCastsIt) {
     const int32_t shootKeys[] = {hostkey::Return, hostkey::LeftCtrl, hostkey::LeftShift, hostkey::Space};
     const char* glyphs = "_^<>";
 
+    // The ring and the glyphs' hit effects are the card's effect critters, made by the game's
+    // combat where the avatar stands.
+    const auto distanceToAvatar = [](const Critter* c) {
+        return std::hypot(fixedToFloat(c->myPos.x - gPlayer->myPos.x), fixedToFloat(c->myPos.y - gPlayer->myPos.y));
+    };
+    const char* const pipFiles[] = {"data/dynamic/spell_gui_piphit_01.txt", "data/dynamic/spell_gui_piphit_02.txt",
+                                    "data/dynamic/spell_gui_piphit_03.txt"};
+    std::vector<Critter*> pipsSeen;
+
     key(Kind::Down, hostkey::Tab);
     passes(2);
     EXPECT_EQ(gCasting, 1) << "Tab held is the casting mode";
+    const std::vector<Critter*> rings = CombatContent::liveOf(kCastRingEffectFile);
+    ASSERT_EQ(rings.size(), 1u) << "the casting ring comes up";
+    EXPECT_EQ(gCastRingEffect, rings[0]);
+    EXPECT_LT(distanceToAvatar(rings[0]), 0.01) << "round the avatar";
     for (const char* g = gSpellTable[row].combo; *g; ++g) {
         const int32_t k = shootKeys[std::strchr(glyphs, *g) - glyphs];
         key(Kind::Down, k);
         passes(2);
+        std::vector<Critter*> fresh;
+        for (const char* file : pipFiles)
+            for (Critter* c : CombatContent::liveOf(file))
+                if (std::find(pipsSeen.begin(), pipsSeen.end(), c) == pipsSeen.end()) fresh.push_back(c);
+        ASSERT_EQ(fresh.size(), 1u) << "glyph " << *g << " hits once";
+        EXPECT_NEAR(distanceToAvatar(fresh[0]), 1.0, 0.1) << "a tile from the avatar";
+        pipsSeen.push_back(fresh[0]);
         key(Kind::Up, k);
         passes(2);
     }
@@ -326,6 +349,44 @@ TEST_F(EndToEndTest, HoldingTabAndPressingASpellsGlyphsCastsIt) {
     key(Kind::Up, hostkey::Tab);
     passes(2);
     EXPECT_EQ(gCasting, 0);
+    playFor(1000);
+    EXPECT_EQ(gCastRingEffect, nullptr) << "the ring shrinks away once Tab is let go";
+    EXPECT_TRUE(CombatContent::liveOf(kCastRingEffectFile).empty());
+}
+
+// The shield pickup gives the orbiting shield; while a shot key is held it fires its bolts, real
+// shots of the card's bolt in the critter list, the avatar's, along its aim.
+TEST_F(EndToEndTest, TheShieldFiresItsBoltsWhileAShotIsHeld) {
+    using Kind = HostKeyEvent::Kind;
+    startNewGame();
+    ASSERT_NE(gPlayer, nullptr);
+    gPlayer->bInvulnerable = 1;
+    playFor(1500);
+    Critter* pickup = spawnCritter("data/static/282 - shield_pickup.txt");
+    ASSERT_NE(pickup, nullptr);
+    placeCritter(pickup, gPlayer->myPos);
+    playFor(200);
+    ASSERT_GT(gPlayer->spellTimers[kSpellRowShield], 0) << "touching the pickup raises the shield";
+    ASSERT_NE(gPlayer->companion, nullptr);
+    const char* const boltFile = "data/dynamic/shield_bolt.txt";
+    EXPECT_TRUE(CombatContent::liveOf(boltFile).empty()) << "no bolt without a shot held";
+
+    key(Kind::Down, hostkey::Space);
+    std::vector<Critter*> bolts;
+    for (int guard = 0; guard < 50 && bolts.empty(); ++guard) {
+        passes(1);
+        bolts = CombatContent::liveOf(boltFile);
+    }
+    ASSERT_EQ(bolts.size(), 1u);
+    EXPECT_EQ(bolts[0]->firedBy, gPlayer);
+    EXPECT_EQ(bolts[0]->facing, gPlayer->aim);
+    EXPECT_NEAR(std::hypot(fixedToFloat(bolts[0]->velocity.x), fixedToFloat(bolts[0]->velocity.y)), 25.0, 1.0);
+    playFor(1000);
+    key(Kind::Up, hostkey::Space);
+    passes(2);
+    int fired = 0;
+    for (Critter* b : CombatContent::liveOf(boltFile)) fired += b->firedBy == gPlayer;
+    EXPECT_GE(fired, 2) << "one every third of a second while held";
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 // The per-frame function against a recording double of everything it calls: the order of one
-// frame, the time base, the avatar's control and the scene centre.
+// frame, the time base, the avatar's control and the scene centre. The critters it hands out are
+// real ones in the critter store, made from card-shaped definitions, because the frame's one shot
+// (the shield's bolt) goes through the game's own combat; what the frame asks of a critter is
+// still answered by the double, from the fake's fields.
 #include "game/frame.h"
 
 #include "engine/globals.h"
@@ -10,19 +13,25 @@
 #include "world/world_services.h"
 #include "engine/camera.h"
 #include "critters/critter_store.h"
+#include "tests/critters/critter_store_fixture.h"
+#include "tests/support/card_critters.h"
+#include "tests/support/combat_content.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
-// What the double hands out as critters: the frame only passes them back, never looks inside.
+// What the double answers for each critter it hands out; the frame passes the critters back and
+// never looks inside them.
 struct FakeCritter {
     int id = 0;
     Vec3 pos{};
@@ -34,9 +43,17 @@ struct FakeCritter {
     std::array<int32_t, 42> spellTimers{};
     Fixed upperAlpha = Fixed::fromRaw(-1);
     Fixed steerScale = fixedOne;
+    Fixed aim = fixedZero;
+    Critter* real = nullptr;  // its critter in the store
 };
-Critter* asCritter(FakeCritter* f) { return reinterpret_cast<Critter*>(f); }
-FakeCritter* asFake(Critter* c) { return reinterpret_cast<FakeCritter*>(c); }
+// Each real critter's fake, so that the double can answer for the critter the frame passes back.
+std::map<const Critter*, FakeCritter*> gFakeOf;
+Critter* asCritter(FakeCritter* f) { return f->real; }
+FakeCritter* asFake(Critter* c) {
+    auto it = gFakeOf.find(c);
+    if (it == gFakeOf.end()) ADD_FAILURE() << "the frame passed a critter the double never handed out";
+    return it->second;
+}
 std::string idOf(Critter* c) { return std::to_string(asFake(c)->id); }
 
 // Writes down every call that does something; questions (state, flags, lists) are answered from
@@ -133,11 +150,6 @@ struct RecordingFrameServices : FrameServices {
     void updateSpellTimers(int32_t dt) override { note("updateSpellTimers " + std::to_string(dt)); }
     int32_t spellRemainingMs(int row) override { return remainingMs[row]; }
     void firePlayerWeapon(int32_t dt) override { note("firePlayerWeapon " + std::to_string(dt)); }
-    void fireProjectile(Critter* owner, const char* file, Fixed, Fixed speed, int32_t lifeMs, Fixed, Fixed, Fixed,
-                        Fixed) override {
-        note("fireProjectile " + idOf(owner) + " " + file + " " + std::to_string(speed.raw >> 16) + " " +
-             std::to_string(lifeMs));
-    }
     void playSoundVariant(const Vec3&, const char* base, int, int forced, int) override {
         note(std::string("playSoundVariant ") + base + " forced " + std::to_string(forced));
     }
@@ -147,7 +159,10 @@ struct RecordingFrameServices : FrameServices {
     }
 
     Critter* player() override { return playerCritter ? asCritter(playerCritter) : nullptr; }
-    void setPlayer(Critter* c) override { playerCritter = c ? asFake(c) : nullptr; }
+    void setPlayer(Critter* c) override {
+        playerCritter = c ? asFake(c) : nullptr;
+        gPlayer = c;
+    }
     Critter* spawnCritter(const char* file) override {
         note(std::string("spawnCritter ") + file);
         return spawnSucceeds ? asCritter(&spawned) : nullptr;
@@ -177,7 +192,7 @@ struct RecordingFrameServices : FrameServices {
     }
     int32_t spellTimer(Critter* c, int row) override { return asFake(c)->spellTimers[row]; }
     bool hasCompanion(Critter* c) override { return asFake(c)->companion; }
-    Fixed aim(Critter*) override { return fixedZero; }
+    Fixed aim(Critter* c) override { return asFake(c)->aim; }
     const char* lowerAnimTexture(Critter* c) override { return asFake(c)->texture; }
     bool playLowerAnimation(Critter* c, const char* name, int loop, int priority) override {
         note("playLowerAnimation " + idOf(c) + " " + name + " " + std::to_string(loop) + " " +
@@ -211,9 +226,47 @@ private:
     int myStepsLeft = 0;
 };
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public CritterStoreTest {
 protected:
     void SetUp() override {
+        CritterStoreTest::SetUp();
+        const CardCritter body = cardAvatar();
+        for (const auto& [file, text] : body.animations) animation(file, text);
+        define(kCardAvatarFile, body.text);
+        const CardCritter imp = cardMonster("imp");
+        for (const auto& [file, text] : imp.animations) animation(file, text);
+        define(kImpFile, imp.text);
+        // The shield's bolt as the card has it.
+        define(kShieldBoltDef, DefinitionText::withTexture("shield_bolt")
+                                   .set("isbullet", 1)
+                                   .set("damagenpc", 3)
+                                   .set("diameter", 0.25)
+                                   .set("mass", 0.5)
+                                   .set("collisionradius", 0.12)
+                                   .set("friction", 0.0)
+                                   .line("noshadow"));
+        makeRealCritters();
+        startFrameState();
+    }
+    void TearDown() override {
+        stopFrameState();
+        gFakeOf.clear();
+        CritterStoreTest::TearDown();
+    }
+    // A fresh double and fresh critters, for the next case of a table.
+    void restart() {
+        stopFrameState();
+        gFakeOf.clear();
+        resetCritterStore();
+        fake = RecordingFrameServices();
+        avatar = FakeCritter{0, {100.0_fx, 120.0_fx, 3.0_fx}};
+        monsterA = FakeCritter{1, {104.0_fx, 120.0_fx, 3.0_fx}};
+        monsterB = FakeCritter{2, {96.0_fx, 121.0_fx, 3.0_fx}};
+        gWorld = &world.world();
+        makeRealCritters();
+        startFrameState();
+    }
+    void startFrameState() {
         resetGameGlobals();
         resetInputState();
         resetFrameState();
@@ -222,22 +275,28 @@ protected:
         gEditorLayer = 0;
         setFrameServices(&fake);
     }
-    void TearDown() override {
+    void stopFrameState() {
         setFrameServices(nullptr);
         gWorld = nullptr;
         resetFrameState();
         resetInputState();
         resetGameGlobals();
     }
-    // A fresh double and fresh critters, for the next case of a table.
-    void restart() {
-        TearDown();
-        fake = RecordingFrameServices();
-        avatar = FakeCritter{0, {100.0_fx, 120.0_fx, 3.0_fx}};
-        monsterA = FakeCritter{1, {104.0_fx, 120.0_fx, 3.0_fx}};
-        monsterB = FakeCritter{2, {96.0_fx, 121.0_fx, 3.0_fx}};
-        SetUp();
+    // Each fake's critter in the store, where the fake says it stands; the double's avatar to
+    // be comes from the avatar's definition, as the game's does.
+    void makeRealCritters() {
+        for (auto [f, file] : {std::pair{&avatar, kCardAvatarFile}, std::pair{&monsterA, kImpFile},
+                               std::pair{&monsterB, kImpFile}, std::pair{&fake.spawned, kCardAvatarFile}}) {
+            f->real = spawnAt(file, f->pos.x, f->pos.y);
+            ASSERT_NE(f->real, nullptr) << file;
+            gFakeOf[f->real] = f;
+        }
     }
+    // The shield's bolts in play, in the store's list.
+    static std::vector<Critter*> bolts() { return CombatContent::liveOf(kShieldBoltDef); }
+
+    static constexpr const char* kImpFile = "data/dynamic/imp.txt";
+
     // The first frame sets up and runs the one-time load; the second starts the time base (its
     // delta is 0), so every later frame measures its delta from the one before.
     void startGame() {
@@ -252,6 +311,7 @@ protected:
     }
     void withPlayerAndTwoMonsters() {
         fake.playerCritter = &avatar;
+        gPlayer = avatar.real;
         fake.live = {&avatar, &monsterA, &monsterB};
     }
 
@@ -696,14 +756,25 @@ TEST_F(FrameTest, TheShieldFiresInWholePeriodsWhileAShotIsHeld) {
         withPlayerAndTwoMonsters();
         avatar.companion = true;
         avatar.spellTimers[kSpellRowShield] = 5000;
+        avatar.aim = 0.5_fx;
         startGame();
         gShootRight = 1;
         gShieldBoltCooldown = c.cooldown;
         fake.ui = 4;  // dt 0, so the countdown leaves the new value as it is
         frameAfter(20);
-        EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(),
-                             "fireProjectile 0 data/dynamic/shield_bolt.txt 25 750"),
-                  1);
+        // A real shot of the bolt's definition, the avatar's, along its aim at 25 tiles a second
+        // for 750 ms, a hundredth of a second's flight ahead of the avatar.
+        const std::vector<Critter*> shots = bolts();
+        ASSERT_EQ(shots.size(), 1u);
+        const Critter* bolt = shots[0];
+        EXPECT_EQ(bolt->firedBy, avatar.real);
+        EXPECT_EQ(bolt->facing, 0.5_fx);
+        EXPECT_EQ(bolt->lifeTimer, 750_fx);
+        const double along = 0.5 + 3 * 0.78539816;  // a heading h moves along h + 3 pi / 4
+        EXPECT_NEAR(fixedToFloat(bolt->velocity.x), 25.0 * std::cos(along), 0.01);
+        EXPECT_NEAR(fixedToFloat(bolt->velocity.y), 25.0 * std::sin(along), 0.01);
+        EXPECT_NEAR(fixedToFloat(bolt->myPos.x - avatar.real->myPos.x), 0.25 * std::cos(along), 0.01);
+        EXPECT_NEAR(fixedToFloat(bolt->myPos.y - avatar.real->myPos.y), 0.25 * std::sin(along), 0.01);
         if (c.cooldown != INT32_MIN) {
             EXPECT_EQ(gShieldBoltCooldown, c.after);
         } else {
@@ -712,7 +783,8 @@ TEST_F(FrameTest, TheShieldFiresInWholePeriodsWhileAShotIsHeld) {
         }
     }
     // Held for two seconds of game time: the first bolt at once, then one on the first frame after
-    // each further 333 ms (the last would be due at 2018 ms).
+    // each further 333 ms (the last would be due at 2018 ms). The double's life pass removes
+    // nothing, so every bolt fired is still in the list.
     restart();
     withPlayerAndTwoMonsters();
     avatar.companion = true;
@@ -720,8 +792,18 @@ TEST_F(FrameTest, TheShieldFiresInWholePeriodsWhileAShotIsHeld) {
     startGame();
     gShootRight = 1;
     for (int i = 0; i < 100; ++i) frameAfter(20);
-    EXPECT_EQ(std::count(fake.log.begin(), fake.log.end(), "fireProjectile 0 data/dynamic/shield_bolt.txt 25 750"),
-              6);
+    EXPECT_EQ(bolts().size(), 6u);
+    // Without the companion, or without a shot held, none.
+    for (const bool companion : {false, true}) {
+        restart();
+        withPlayerAndTwoMonsters();
+        avatar.companion = companion;
+        avatar.spellTimers[kSpellRowShield] = 30000;
+        startGame();
+        gShootRight = companion ? 0 : 1;
+        for (int i = 0; i < 20; ++i) frameAfter(20);
+        EXPECT_TRUE(bolts().empty()) << companion;
+    }
 }
 
 TEST_F(FrameTest, ACooldownNothingResetsRestsAtTheBottom) {

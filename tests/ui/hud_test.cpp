@@ -38,7 +38,6 @@ protected:
     RecordingScreenServices& rec = services.rec;
     CritterDef def;
     Critter player{};
-    Critter ring{};
 
     void SetUp() override {
         resetHudState();
@@ -49,8 +48,6 @@ protected:
         player.mana = 30_fx;
         player.myPos = {50_fx, 60_fx, 0_fx};
         rec.avatar = &player;
-        ring.lowerLayer.scale = ring.upperLayer.scale = {1_fx, 1_fx, 1_fx};
-        rec.ringEffect = &ring;
         // A few spell rows as the table has them.
         rec.spells[3] = {"spell_speedfreak", "spell_speedfreak.wav", "^^^", 0};
         rec.spells[5] = {"spell_lockandload", "spell_lockload.wav", "___", 0};
@@ -69,177 +66,7 @@ protected:
         gHealthBarTexture = gManaBarTexture = gBossBarTexture = gBossFrameTexture = 0;
         gInfiniteAmmoTexture = gSmsMarkerTexture = gHudFrameTexture = 0;
     }
-    // A press and its release, as the state machine passes them: every release arms the combo.
-    bool tap(LogicalButton b) {
-        const bool handled = handlePlayButton(b);
-        gComboArmed = 1;
-        return handled;
-    }
 };
-
-TEST_F(HudTest, SpellInputGestures) {
-    struct Case {
-        const char* what;
-        std::vector<LogicalButton> presses;
-        std::vector<bool> handled;
-        bool castResult;
-        int32_t remainingMs;  // of row 3
-        int32_t streakBefore;
-        std::vector<int> casts;
-        bool fizzle;
-        int32_t streakAfter;
-    };
-    const std::vector<Case> cases = {
-        {"a learned combination casts", {ButtonShoulderLeft, ButtonStop, ButtonStop, ButtonStop},
-         {true, true, true, true}, true, 0, 0, {3}, false, 1},
-        {"a combination of no row fails", {ButtonShoulderLeft, ButtonPlay, ButtonStop, ButtonRewind},
-         {true, true, true, true}, true, 0, 2, {}, true, 0},
-        {"a refused cast fails", {ButtonShoulderLeft, ButtonStop, ButtonStop, ButtonStop},
-         {true, true, true, true}, false, 0, 2, {3}, true, 0},
-        {"recasting a running spell restarts the streak", {ButtonShoulderLeft, ButtonStop, ButtonStop, ButtonStop},
-         {true, true, true, true}, true, 500, 3, {3}, false, 1},
-        {"glyphs without casting go to the game", {ButtonStop, ButtonPlay}, {false, false}, true, 0, 0, {}, false, 0},
-        {"the streak stops growing at five", {ButtonShoulderLeft, ButtonPlay, ButtonPlay, ButtonPlay},
-         {true, true, true, true}, true, 0, 5, {5}, false, 5},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        resetHudState();
-        rec.events.clear();
-        rec.casts.clear();
-        rec.castResult = c.castResult;
-        rec.spells[3].remainingMs = c.remainingMs;
-        gComboStreak = c.streakBefore;
-        std::vector<bool> handled;
-        for (LogicalButton b : c.presses) handled.push_back(tap(b));
-        EXPECT_EQ(handled, c.handled);
-        EXPECT_EQ(rec.casts, c.casts);
-        EXPECT_EQ(rec.has("anim:spellFizzle"), c.fizzle);
-        EXPECT_EQ(rec.has("variant:data/Sounds/SoundEffects/spell_fail"), c.fizzle);
-        EXPECT_EQ(rec.has("anim:spellFire"), !c.casts.empty() && !c.fizzle);
-        EXPECT_EQ(gComboStreak, c.streakAfter);
-        EXPECT_STREQ(gComboBuffer, "   ");
-    }
-}
-
-TEST_F(HudTest, EachGlyphClicksAndHitsBesideThePlayer) {
-    gCasting = 1;
-    const std::vector<std::pair<LogicalButton, std::string>> glyphs = {
-        {ButtonPlay, "50,61"}, {ButtonStop, "50,59"}, {ButtonRewind, "49,60"}};
-    for (const auto& [b, at] : glyphs) {
-        rec.events.clear();
-        EXPECT_TRUE(tap(b));
-        ASSERT_GE(rec.events.size(), 2u);
-        EXPECT_EQ(rec.events[0].substr(0, 4 + at.size()), "pip:" + at);
-        EXPECT_EQ(rec.events[1], "sound:data/Sounds/SoundEffects/spell_click.wav");
-    }
-    EXPECT_EQ(gComboLength, 0) << "three glyphs were evaluated";
-}
-
-TEST_F(HudTest, TheFourthGlyphWaitsForARelease) {
-    gCasting = 1;
-    handlePlayButton(ButtonStop);
-    handlePlayButton(ButtonStop);  // no release between: still armed, nothing re-arms
-    handlePlayButton(ButtonStop);
-    EXPECT_EQ(rec.casts, std::vector<int>{3});
-    EXPECT_FALSE(handlePlayButton(ButtonStop)) << "goes to the game as a shot";
-    EXPECT_EQ(gComboLength, 0);
-    gComboArmed = 1;
-    EXPECT_TRUE(handlePlayButton(ButtonStop));
-    EXPECT_EQ(gComboLength, 1);
-}
-
-TEST_F(HudTest, StreakPaysManaBackUpToTheMaximum) {
-    const double want[] = {1.1, 1.1, 3.3, 6.6, 11.0, 16.5, 16.5};
-    def.mana = 1000;
-    player.mana = 0_fx;
-    gCasting = 1;
-    double total = 0;
-    for (double w : want) {
-        const Fixed before = player.mana;
-        tap(ButtonStop);
-        tap(ButtonStop);
-        tap(ButtonStop);
-        total += w;
-        EXPECT_NEAR(fixedToFloat(player.mana - before), w, 0.001);
-    }
-    EXPECT_NEAR(fixedToFloat(player.mana), total, 0.01);
-    // Full mana stays full.
-    def.mana = 64;
-    player.mana = 63_fx;
-    tap(ButtonStop);
-    tap(ButtonStop);
-    tap(ButtonStop);
-    EXPECT_EQ(player.mana, 64_fx);
-}
-
-TEST_F(HudTest, CastingStartsOnlyInPlayWithTheRingDown) {
-    struct Case {
-        const char* what;
-        int state;
-        bool card;
-        bool withPlayer;
-        Fixed radius;
-        bool casting;
-    };
-    const std::vector<Case> cases = {
-        {"in play", 0, true, true, Fixed{}, true},
-        {"not in play", 3, true, true, Fixed{}, false},
-        {"without the card", 0, false, true, Fixed{}, false},
-        {"without a player", 0, true, false, Fixed{}, false},
-        {"while the ring is still shrinking", 0, true, true, 5_fx, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        resetHudState();
-        rec.events.clear();
-        rec.state = c.state;
-        rec.card = c.card;
-        rec.avatar = c.withPlayer ? &player : nullptr;
-        gCastRingRadius = c.radius;
-        EXPECT_TRUE(handlePlayButton(ButtonShoulderLeft));
-        EXPECT_EQ(gCasting != 0, c.casting);
-        EXPECT_EQ(rec.has("explode:data/dynamic/spell_gui_loop.txt"), c.casting);
-        EXPECT_EQ(gCastRingEffect, c.casting ? &ring : nullptr);
-    }
-}
-
-TEST_F(HudTest, ShoulderRightHoldsTheMapAndMenuOpensTheGameMenu) {
-    gCasting = 1;
-    EXPECT_TRUE(handlePlayButton(ButtonShoulderRight));
-    EXPECT_EQ(rec.state, 3);
-    EXPECT_EQ(gMapButtonHeld, 1);
-    EXPECT_EQ(gCasting, 1) << "casting goes on under the map";
-    EXPECT_TRUE(handlePlayButton(ButtonMenu));
-    EXPECT_EQ(rec.state, 4);
-    EXPECT_FALSE(handlePlayButton(ButtonLeft));
-}
-
-TEST_F(HudTest, RingGrowsWhileCastingThenShrinksAwayInQuarterSteps) {
-    gCasting = 1;
-    gCastRingEffect = &ring;
-    gComboStreak = 3;
-    updateCastRing(100);
-    EXPECT_EQ(gCastRingRadius, 100_fx);
-    EXPECT_TRUE(rec.has("follow"));
-    updateCastRing(100);
-    EXPECT_EQ(gCastRingRadius, 127_fx);
-    cancelSpellCombo();
-    updateCastRing(100);
-    EXPECT_EQ(gCastRingRadius, 27_fx);
-    EXPECT_EQ(gComboStreak, 3);
-    updateCastRing(100);
-    EXPECT_EQ(gCastRingRadius, Fixed{});
-    EXPECT_EQ(gComboStreak, 0);
-    EXPECT_EQ(ring.lowerLayer.scale.x, 0.75_fx);
-    EXPECT_EQ(ring.upperLayer.scale.y, 0.75_fx);
-    for (int step = 0; step < 3; ++step) tickTimedEvents(11);
-    EXPECT_EQ(ring.lowerLayer.scale.x, Fixed{});
-    EXPECT_FALSE(rec.has("kill"));
-    tickTimedEvents(11);
-    EXPECT_TRUE(rec.has("kill"));
-    shrinkCastRingEffect(nullptr);  // nothing to shrink
-}
 
 TEST_F(HudTest, BarsShowTheirFractions) {
     struct Case {

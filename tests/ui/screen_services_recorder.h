@@ -47,7 +47,6 @@ struct RecordingScreenServices : UiScreenServices {
     std::vector<int> casts;           // rows passed to addSpellEffect
     bool castResult = true;
     int popupRow = -1;
-    Critter* ringEffect = nullptr;    // what explodeAtCritter returns
 
     int uiState() override { return state; }
     void setUIState(int s, int, int) override {
@@ -138,16 +137,6 @@ struct RecordingScreenServices : UiScreenServices {
         }
         return nullptr;
     }
-    Critter* explodeAtCritter(Critter*, Fixed, Fixed, Fixed, const char* file) override {
-        events.push_back(std::string("explode:") + file);
-        return ringEffect;
-    }
-    Critter* spawnExplosion(const Vec3& p, const Vec3&, Fixed, Fixed, Fixed, Fixed, const char* file) override {
-        events.push_back(std::string("pip:") + std::to_string(fixedToInt(p.x)) + "," + std::to_string(fixedToInt(p.y)) +
-                         ":" + file);
-        return nullptr;
-    }
-    void killCritter(Critter*) override { events.push_back("kill"); }
     bool playLowerAnimation(Critter*, const char* name, bool, int) override {
         events.push_back(std::string("anim:") + name);
         return true;
