@@ -23,6 +23,7 @@
 #include "tests/support/gl_fixture.h"
 #include "tests/support/recording_sound_kit.h"
 #include "tools/writers/card_writer.h"
+#include "ui/conversations.h"
 #include "ui/level_table.h"
 #include "ui/save_file.h"
 #include "ui/ui_state.h"
@@ -772,6 +773,47 @@ TEST_F(ScriptedRoomsEndToEndTest, TheBumperLaunchesTheAmbusherPopsOutAndTheGuard
             std::abs(fx(c->myPos.x) - (soldierAt.x - 0.5f)) < 1.5f && std::abs(fx(c->myPos.y) - (soldierAt.y - 0.5f)) < 1.5f)
             ++standing;
     EXPECT_EQ(standing, 1) << "a plain static soldier stood up where the guard fell";
+}
+
+// ---- Level 3-2: a hall of conversations ----
+
+TEST_F(ScriptedRoomsEndToEndTest, EachConversationTileOfTheHallOpensItsOwnTextAndCloses) {
+    reachLevel(7);
+    if (HasFatalFailure()) return;
+
+    struct Talk {
+        uint16_t kind;
+        const char* name;  // null: the kind is named but starts nothing
+    };
+    const Talk talks[] = {
+        {701, "1_1_CH_Pervis1"},      {702, "1_1_CH_Cryptkeeper1"}, {703, "1_2_CH_Gatekeeper1"},
+        {705, "1_3_CH_Kahuna1"},      {707, "1_4_CH_Kahuna3"},      {708, "1_4_CH_Kahuna4"},
+        {712, nullptr},      {723, "2_2_PX_MotherVoice1"}, {724, "2_2_PX_MotherVoice2"},
+        {725, "2_2_PX_MotherVoice3"}, {726, "2_3_PX_Mother"},       {731, "3_1_SS_Kahuna1"},
+        {733, "3_2_SS_Kahuna2"},      {735, "3_3_SS_Kahuna3"},      {740, "4_1_AB_Kahuna1"},
+        {742, "4_1_AB_Caterpiller"},  {744, "4_2_AB_WhiteRabbit2"}, {745, "4_2_AB_Jabberwock"},
+        {746, "4_3_AB_Cheshire1"},    {751, "5_1_CT_Cthuluhoop"},      {753, nullptr},
+    };
+    for (const Talk& t : talks) {
+        SCOPED_TRACE(t.kind);
+        const At target = find(t.kind);
+        ASSERT_TRUE(target.found());
+        const At source = find(1, tile(target).triggerGroup);
+        ASSERT_TRUE(source.found());
+        walkOnto(source);
+        for (int i = 0; i < 10 && gUIState != UIStateConversation; ++i) passes(1);
+        if (!t.name) {
+            EXPECT_EQ(gUIState, UIStatePlay) << "no conversation";
+            continue;
+        }
+        ASSERT_EQ(gUIState, UIStateConversation) << "the source opened a conversation";
+        ASSERT_GE(currentConvNode, 0);
+        EXPECT_NE(std::string(gConvNodes[currentConvNode].npcText).find(t.name), std::string::npos)
+            << gConvNodes[currentConvNode].npcText;
+        talkThrough();
+        passes(2);
+        EXPECT_EQ(gUIState, UIStatePlay);
+    }
 }
 
 }  // namespace
