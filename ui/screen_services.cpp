@@ -135,13 +135,6 @@ int32_t UiScreenServices::frameCounter() { return gFrameCounter; }
 Critter* UiScreenServices::player() { return gPlayer; }
 Critter* UiScreenServices::firstLiveCritter() { return gLiveCritterList; }
 Critter* UiScreenServices::nextLiveCritter(Critter* c) { return c ? c->next : nullptr; }
-bool UiScreenServices::playLowerAnimation(Critter* c, const char* name, bool loop, int priority) {
-    return ::playLowerAnimation(c, name, loop, priority);
-}
-void UiScreenServices::setCritterPosition(Critter* c, const Vec3& position) { ::setCritterPosition(c, position); }
-void UiScreenServices::scheduleCallback(void (*callback)(void*, uint32_t, uint32_t), void* object, int32_t delayMs) {
-    ::scheduleCallback(callback, object, 0, 0, delayMs);
-}
 
 bool UiScreenServices::spellRow(int row, HudSpellRow& out) {
     if (row < 0 || row >= kSpellRowCount) return false;

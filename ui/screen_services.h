@@ -1,8 +1,9 @@
 // Everything the HUD, the world map, the conversations and the slideshow ask of the rest of the
 // game, in one interface: the UI state machine, files, textures and 2D drawing, sound and music,
 // level loads, critters and the spell table. The game's binding calls the real functions
-// (screen_services.cpp); tests install a recording double so the screens run headless. Combat is
-// not here: the spell input fires its effects through critters/projectiles.h like everyone else.
+// (screen_services.cpp); tests install a recording double so the screens run headless. Combat and
+// moving or animating a critter are not here: the spell input calls critters/projectiles.h,
+// critters/movement.h, critters/animation.h and the timed events like everyone else.
 #pragma once
 
 #include <cstdint>
@@ -81,9 +82,6 @@ struct UiScreenServices {
     virtual Critter* player();
     virtual Critter* firstLiveCritter();
     virtual Critter* nextLiveCritter(Critter* c);
-    virtual bool playLowerAnimation(Critter* c, const char* name, bool loop, int priority);
-    virtual void setCritterPosition(Critter* c, const Vec3& position);
-    virtual void scheduleCallback(void (*callback)(void*, uint32_t, uint32_t), void* object, int32_t delayMs);
 
     // ---- Spell table ----
     virtual bool spellRow(int row, HudSpellRow& out);  // false for a row outside the table

@@ -2,11 +2,14 @@
 
 #include <cstring>
 
+#include "critters/animation.h"
 #include "critters/critter.h"
 #include "critters/damage.h"
+#include "critters/movement.h"
 #include "critters/projectiles.h"
 #include "critters/spell_table.h"
 #include "engine/random.h"
+#include "engine/timed_events.h"
 #include "ui/screen_services.h"
 #include "ui/world_map.h"
 #include "world/level_services.h"
@@ -62,7 +65,7 @@ void evaluateCombo() {
     if (!cast) {
         gComboStreak = 0;
         ui.playSoundVariant(kFailSound);
-        if (gCastRingEffect) ui.playLowerAnimation(gCastRingEffect, "spellFizzle", false, kCastAnimPriority);
+        if (gCastRingEffect) playLowerAnimation(gCastRingEffect, "spellFizzle", false, kCastAnimPriority);
     } else {
         if (player) {
             player->mana += comboStreakReward(gComboStreak);
@@ -70,7 +73,7 @@ void evaluateCombo() {
             if (player->mana > maxMana) player->mana = maxMana;
         }
         if (gComboStreak < kMaxStreak) ++gComboStreak;
-        if (gCastRingEffect) ui.playLowerAnimation(gCastRingEffect, "spellFire", false, kCastAnimPriority);
+        if (gCastRingEffect) playLowerAnimation(gCastRingEffect, "spellFire", false, kCastAnimPriority);
     }
     std::memcpy(gComboBuffer, "   ", 4);
 }
@@ -138,19 +141,18 @@ void updateCastRing(int dt) {
         }
     }
     if (gCastRingRadius.raw > 0 && gCastRingRadius < kRingLimit && gCastRingEffect) {
-        if (Critter* player = ui.player()) ui.setCritterPosition(gCastRingEffect, player->myPos);
+        if (Critter* player = ui.player()) setCritterPosition(gCastRingEffect, player->myPos);
     }
 }
 
 void shrinkCastRingEffect(Critter* effect) {
     if (effect == nullptr) return;
-    UiScreenServices& ui = uiScreenServices();
     if (effect->lowerLayer.scale.x.raw > 0 && effect->lowerLayer.scale.y.raw > 0) {
         for (SpriteLayer* layer : {&effect->lowerLayer, &effect->upperLayer}) {
             layer->scale.x -= kRingShrinkStep;
             layer->scale.y -= kRingShrinkStep;
         }
-        ui.scheduleCallback(shrinkCallback, effect, kRingShrinkDelayMs);
+        scheduleCallback(shrinkCallback, effect, 0, 0, kRingShrinkDelayMs);
     } else {
         killCritter(effect, nullptr);
     }

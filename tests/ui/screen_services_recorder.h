@@ -137,11 +137,6 @@ struct RecordingScreenServices : UiScreenServices {
         }
         return nullptr;
     }
-    bool playLowerAnimation(Critter*, const char* name, bool, int) override {
-        events.push_back(std::string("anim:") + name);
-        return true;
-    }
-    void setCritterPosition(Critter*, const Vec3&) override { events.push_back("follow"); }
     bool spellRow(int row, HudSpellRow& out) override {
         auto it = spells.find(row);
         if (it == spells.end()) return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "critters/boss_common.h"
+#include "critters/movement.h"
 #include "tests/critters/critter_store_fixture.h"
 #include "tests/support/card_critters.h"
 #include "tests/support/combat_content.h"
@@ -50,12 +51,18 @@ protected:
         // The ring as the card has it: it turns round the avatar until the spell input lets it go.
         animation("spell_gui_loop_turn",
                   DefinitionText::withTexture("spell_gui_loop_turn").set("framecount", 8).set("framerate", 16.0));
+        animation("spell_gui_loop_fizzle",
+                  DefinitionText::withTexture("spell_gui_loop_fizzle").set("framecount", 4).set("framerate", 16.0));
+        animation("spell_gui_loop_fire",
+                  DefinitionText::withTexture("spell_gui_loop_fire").set("framecount", 4).set("framerate", 16.0));
         define(kCastRingEffectFile, DefinitionText::withTexture("spell_gui_loop")
                                         .set("diameter", 1.6)
                                         .set("ai_move", "ai_nomove")
                                         .set("ai_close_attack", "ai_noattack")
                                         .line("noshadow")
-                                        .anim("spawn", "spell_gui_loop_turn"));
+                                        .anim("spawn", "spell_gui_loop_turn")
+                                        .anim("spellFizzle", "spell_gui_loop_fizzle")
+                                        .anim("spellFire", "spell_gui_loop_fire"));
         for (const char* file : kPipFiles) {
             const std::string t = CombatContent::baseOf(file);
             animation(t + "_anim", CombatContent::effectAnimationText(t));
@@ -135,9 +142,11 @@ TEST_F(SpellInputTest, SpellInputGestures) {
         for (LogicalButton b : c.presses) handled.push_back(tap(b));
         EXPECT_EQ(handled, c.handled);
         EXPECT_EQ(rec.casts, c.casts);
-        EXPECT_EQ(rec.has("anim:spellFizzle"), c.fizzle);
+        // What the ring plays once the combination is in: it fizzles on a failure, flares on a cast.
+        const char* ringPlays = gCastRingEffect && gCastRingEffect->lowerAnim ? gCastRingEffect->lowerAnim->name : "";
+        EXPECT_EQ(std::strcmp(ringPlays, "spellFizzle") == 0, c.fizzle) << ringPlays;
         EXPECT_EQ(rec.has("variant:data/Sounds/SoundEffects/spell_fail"), c.fizzle);
-        EXPECT_EQ(rec.has("anim:spellFire"), !c.casts.empty() && !c.fizzle);
+        EXPECT_EQ(std::strcmp(ringPlays, "spellFire") == 0, !c.casts.empty() && !c.fizzle) << ringPlays;
         EXPECT_EQ(gComboStreak, c.streakAfter);
         EXPECT_STREQ(gComboBuffer, "   ");
     }
@@ -257,9 +266,11 @@ TEST_F(SpellInputTest, RingGrowsWhileCastingThenShrinksAwayInQuarterSteps) {
     ASSERT_NE(ring, nullptr);
     const Fixed lowerBefore = ring->lowerLayer.scale.x, upperBefore = ring->upperLayer.scale.y;
     gComboStreak = 3;
+    setCritterPosition(player, Vec3{52_fx, 61_fx, Fixed{}});
     updateCastRing(100);
     EXPECT_EQ(gCastRingRadius, 100_fx);
-    EXPECT_TRUE(rec.has("follow"));
+    EXPECT_EQ(ring->myPos.x, player->myPos.x) << "the ring follows the avatar";
+    EXPECT_EQ(ring->myPos.y, player->myPos.y);
     updateCastRing(100);
     EXPECT_EQ(gCastRingRadius, 127_fx);
     cancelSpellCombo();

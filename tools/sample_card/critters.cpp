@@ -601,7 +601,12 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
         DefinitionText def = DefinitionText::withTexture("spell_gui_loop");
         def.set("diameter", 1.6).set("ai_move", "ai_nomove").set("ai_close_attack", "ai_noattack");
         def.line("noshadow");
-        addAnims(def, sprites, {{"spawn", "spell_gui_loop_turn", 8, 16.0}}, look);
+        // It fizzles when a combination fails and flares when one casts.
+        addAnims(def, sprites,
+                 {{"spawn", "spell_gui_loop_turn", 8, 16.0},
+                  {"spellFizzle", "spell_gui_loop_fizzle", 4, 16.0},
+                  {"spellFire", "spell_gui_loop_fire", 4, 16.0}},
+                 look);
         writeDefinition(card, "data/dynamic/spell_gui_loop.txt", def);
     }
 
