@@ -106,7 +106,8 @@ TEST_F(AiTickTest, BusyActingAndUnmovingCrittersDoNotThink) {
 }
 
 // Close attack within attackAIBound of the player (the bound included), range attack beyond, none
-// without a player. Stand-ins for the attacks: 14 heads for the stored point, 6 counts.
+// without a player. Two behaviours that leave a mark serve as the attacks: the close one (14) heads
+// for the stored point, the range one (6) counts.
 TEST_F(AiTickTest, AttackChosenByTheDistanceToThePlayer) {
     struct Case {
         const char* name;
