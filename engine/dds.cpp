@@ -8,6 +8,7 @@
 
 #include "engine/file_layer.h"
 #include "engine/sprite_batch.h"
+#include "engine/texture_coverage.h"
 #include "platform/exit_hook.h"
 #include "platform/report.h"
 
@@ -67,8 +68,10 @@ public:
         glBindTexture(GL_TEXTURE_2D, id);
         glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        forgetTextureCoverage(id);
         if (image) {
             const TexturePixels px = texturePixelsFor(*image);
+            noteTextureCoverage(id, opaqueTexRect(px));
             // 16-bit rows of an odd width are not 4-byte aligned.
             GLint alignment = 4;
             glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
@@ -83,6 +86,7 @@ public:
         flushSpriteBatch();
         const GLuint id = textureId;
         glDeleteTextures(1, &id);
+        forgetTextureCoverage(textureId);
     }
 };
 

@@ -11,6 +11,7 @@
 #include "engine/sound_listener.h"  // gGameClock
 #include "engine/sprite_batch.h"
 #include "engine/sprite_def.h"
+#include "engine/texture_coverage.h"
 #include "engine/vertex_array.h"
 
 namespace {
@@ -50,14 +51,16 @@ void alphaTestAboveZero() {
     batchEnable(GL_ALPHA_TEST, true);
 }
 
-void drawGeometry(const SpriteDef* def, uint32_t colour, const BatchTransform& model) {
+// part: the texture coordinates the drawn texels lie in (a billboard's quad is cut down to them).
+void drawGeometry(const SpriteDef* def, uint32_t colour, const BatchTransform& model, const TexRect& part) {
     if (isBillboardTriangle(def->vertexArray, def->vertexCount, def->indexCount)) {
+        if (part.s0 == part.s1) return;  // a wholly clear frame
         static VertexArray quad = [] {
             VertexArray va;
             initVertexArray(va, kBillboardQuadVertices, false, true);
             return va;
         }();
-        fillBillboardQuad(*def->vertexArray, 0, quad, 0);
+        fillBillboardQuad(*def->vertexArray, 0, quad, 0, part);
         batchDrawVertexArray(quad, kBillboardQuadIndices, 6, colour, &model);
         return;
     }
@@ -180,7 +183,7 @@ void drawSpriteSingle(SpriteDef* def, int32_t frame, const SpriteLayer& layer, c
     const bool doubleSided = (def->flags & kSpriteDoubleSided) != 0;
     if (doubleSided) batchEnable(GL_CULL_FACE, false);
     alphaTestAboveZero();
-    drawGeometry(def, colour, model);
+    drawGeometry(def, colour, model, textureCoverage(texture));
     if (doubleSided) batchEnable(GL_CULL_FACE, true);
     batchEnable(GL_DEPTH_TEST, true);
 }
@@ -193,6 +196,12 @@ void drawSpriteLit(SpriteDef* def, int32_t frame, const SpriteLayer& layer, Fixe
     batchEnable(GL_BLEND, true);
     batchBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     const uint8_t alpha = spriteColourByte(layer.alpha);
+    // The sides are drawn over one another at one depth, so each gets the same quad: the part of the
+    // frame that any side shows.
+    TexRect part{fixedZero, fixedZero, fixedZero, fixedZero};
+    for (int d = 0; d < 4; ++d)
+        if (const uint32_t texture = getFrameTexture(def, frame, d, false); texture != 0)
+            part = unionTexRect(part, textureCoverage(texture));
 
     bool drawnOne = false;
     for (int d = 0; d < 4; ++d) {
@@ -211,7 +220,7 @@ void drawSpriteLit(SpriteDef* def, int32_t frame, const SpriteLayer& layer, Fixe
         // The lit sides add up over one another.
         if (drawnOne || additive) batchBlendFunc(GL_SRC_ALPHA, GL_ONE);
         alphaTestAboveZero();
-        drawGeometry(def, colourWord(c), model);
+        drawGeometry(def, colourWord(c), model, part);
         drawnOne = true;
     }
 }

@@ -73,7 +73,8 @@ bool isBillboardTriangle(const VertexArray* va, uint32_t vertexCount, uint32_t i
     return va && va->positions && va->texcoords && va->count == 3 && vertexCount == 3 && indexCount == 3;
 }
 
-void fillBillboardQuad(const VertexArray& triangle, uint32_t from, VertexArray& quad, uint32_t to) {
+void fillBillboardQuad(const VertexArray& triangle, uint32_t from, VertexArray& quad, uint32_t to,
+                       const TexRect& part) {
     // The point at texcoord (s, t) is V0 + a (V1 - V0) + b (V2 - V0), where (a, b) solves
     // (s, t) = T0 + a (T1 - T0) + b (T2 - T0). Worked in raw units, rounded once at the end.
     const Fixed* p = triangle.positions + 3 * from;
@@ -87,9 +88,9 @@ void fillBillboardQuad(const VertexArray& triangle, uint32_t from, VertexArray& 
     RgbaColor c[3] = {};
     if (colours)
         for (int i = 0; i < 3; ++i) c[i] = triangle.colours[from + i];
-    static constexpr int32_t kCorners[4][2] = {{0, 1}, {1, 1}, {0, 0}, {1, 0}};
+    const Fixed corners[4][2] = {{part.s0, part.t1}, {part.s1, part.t1}, {part.s0, part.t0}, {part.s1, part.t0}};
     for (uint32_t k = 0; k < kBillboardQuadVertices; ++k) {
-        const double ds = kCorners[k][0] * 65536.0 - raw(t[0]), dt = kCorners[k][1] * 65536.0 - raw(t[1]);
+        const double ds = raw(corners[k][0]) - raw(t[0]), dt = raw(corners[k][1]) - raw(t[1]);
         const double a = det != 0.0 ? (ds * t2 - s2 * dt) / det : 0.0;
         const double b = det != 0.0 ? (s1 * dt - ds * t1) / det : 0.0;
         auto at = [a, b](double v0, double v1, double v2) { return v0 + a * (v1 - v0) + b * (v2 - v0); };
@@ -99,7 +100,7 @@ void fillBillboardQuad(const VertexArray& triangle, uint32_t from, VertexArray& 
             v[i] = Fixed::fromRaw(static_cast<int32_t>(std::llround(std::clamp(x, -2147483648.0, 2147483647.0))));
         }
         setVertexPosition(quad, to + k, v[0], v[1], v[2]);
-        setVertexTexcoord(quad, to + k, fixedFromInt(kCorners[k][0]), fixedFromInt(kCorners[k][1]));
+        setVertexTexcoord(quad, to + k, corners[k][0], corners[k][1]);
         if (colours) {
             auto channel = [&](uint8_t RgbaColor::*m) {
                 return static_cast<uint8_t>(std::clamp(std::lround(at(c[0].*m, c[1].*m, c[2].*m)), 0l, 255l));

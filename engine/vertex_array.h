@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/fixed.h"
+#include "engine/texture_coverage.h"
 #include "engine/vec.h"
 
 struct VertexArray {
@@ -54,7 +55,10 @@ void drawVertexArray(const VertexArray* va, int unused, const uint16_t* indices,
 // give vertices to..to + 3 of `quad` (which must hold texcoords, and colours where the triangle has
 // them), drawn with kBillboardQuadIndices offset by `to`, their edges clamped. Positions and colours
 // are what the triangle has at those points, so the square is drawn as the triangle drew it.
+// `part` cuts the square down to those texture coordinates (see texture_coverage.h), the same
+// points of the same plane.
 inline constexpr uint16_t kBillboardQuadIndices[6] = {0, 1, 2, 1, 3, 2};
 inline constexpr uint32_t kBillboardQuadVertices = 4;
 bool isBillboardTriangle(const VertexArray* va, uint32_t vertexCount, uint32_t indexCount);
-void fillBillboardQuad(const VertexArray& triangle, uint32_t from, VertexArray& quad, uint32_t to);
+void fillBillboardQuad(const VertexArray& triangle, uint32_t from, VertexArray& quad, uint32_t to,
+                       const TexRect& part = kWholeTexture);

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/sprite_batch.h"
+#include "engine/texture_coverage.h"
 #include "engine/vertex_array.h"
 #include "world/world.h"
 #include "world/world_queries.h"
@@ -81,7 +82,12 @@ void drawGroundDecal(World& world, const Vec3* lightPoint, const Vec3* position,
     const bool square = isBillboardTriangle(shape, vertexCount, indexCount) && decal.count >= 3 + kBillboardQuadVertices;
     uint16_t squareIndices[6];
     if (square) {
-        fillBillboardQuad(decal, 0, decal, 3);
+        const TexRect part = textureCoverage(texture);
+        if (part.s0 == part.s1) {  // a wholly clear frame casts nothing
+            endVertexUpdate(decal);
+            return;
+        }
+        fillBillboardQuad(decal, 0, decal, 3, part);
         for (int k = 0; k < 6; ++k) squareIndices[k] = static_cast<uint16_t>(3 + kBillboardQuadIndices[k]);
     } else {
         decal.clampTexcoords = false;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "critters/animation.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "engine/camera.h"
@@ -21,6 +22,7 @@
 #include "engine/globals.h"
 #include "engine/lighting.h"
 #include "engine/texture_cache.h"
+#include "engine/texture_coverage.h"
 #include "tests/critters/critter_draw_scene.h"
 #include "engine/definition_registry.h"
 #include "tests/support/card_root.h"
@@ -350,6 +352,48 @@ TEST_F(Level1GoldenTest, AMonsterBeforeTheTopWallDrawsOverItsFace) {
         }
     }
     EXPECT_GT(gingerPixelsInWall, 0);
+}
+
+TEST_F(Level1GoldenTest, QuadsCutToTheirTexelsDrawTheWholeQuadsPicture) {
+    // A crowd of monsters and snowmen around the avatar, overlapping one another and the present,
+    // some on their "run" frames: each sprite and shadow is drawn over the part of its texture
+    // that shows, and the picture is the one the whole quads drew.
+    const char* kinds[] = {"data/dynamic/toysoldier.txt", "data/dynamic/snowman.txt"};
+    for (int i = 0; i < 24; ++i) {
+        Critter* c = spawnCritter(kinds[i % 2]);
+        ASSERT_NE(c, nullptr) << kinds[i % 2];
+        const Fixed x = gPlayerStart.x + fixedFromInt(i % 6 - 3) * 0.6_fx;
+        const Fixed y = gPlayerStart.y + fixedFromInt(i / 6 - 2) * 0.7_fx;
+        placeCritter(c, {x, y, gPlayerStart.z});
+    }
+    critter_draw_scene::settleScene(world->world());
+    int running = 0;
+    for (Critter* c = gLiveCritterList; c; c = c->next) {
+        if (c == gPlayer || !c->def || std::strstr(c->def->name, "present")) continue;
+        if (++running % 2) playLowerAnimation(c, "run", true, 1);
+        c->lowerLayer.animTime = fixedFromInt(running % 5) * 0.07_fx;
+    }
+    const Image cut = drawTwoFrames();
+
+    // The toy soldier's frames are a round body in a larger square: they were noted as cut.
+    Critter* soldier = critterNamed("toysoldier");
+    ASSERT_NE(soldier, nullptr);
+    const TexRect part = textureCoverage(getFrameTexture(soldier->lowerAnim, 0, 0, false));
+    EXPECT_GT(part.s0, fixedZero);
+    EXPECT_LT(part.s1, fixedOne);
+
+    for (uint32_t id = 1; id < 65536; ++id) forgetTextureCoverage(id);
+    const Image whole = drawTwoFrames();
+    int differing = 0, worst = 0;
+    for (size_t p = 0; p < cut.rgb.size(); ++p) {
+        const int d = std::abs(cut.rgb[p] - whole.rgb[p]);
+        differing += d != 0;
+        worst = std::max(worst, d);
+    }
+    // Attributes interpolated from other corners round differently here and there: a few values
+    // move by one step of the 5-6-5 frame. Cutting into what shows moves thousands, by far more.
+    EXPECT_LE(differing, static_cast<int>(cut.rgb.size() / 1000)) << "channel values differ, by at most " << worst;
+    EXPECT_LE(worst, 9);
 }
 
 TEST_F(Level1GoldenTest, PresentLitFromBelowShowsItsGreenSide) {

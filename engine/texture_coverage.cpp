@@ -1,0 +1,76 @@
+#include "engine/texture_coverage.h"
+
+#include <GLES/gl.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/dds.h"
+
+namespace {
+
+// Indexed by GL texture name, which Mesa hands out small and reuses; a name past the end was
+// never noted.
+struct Noted {
+    TexRect rect = kWholeTexture;
+};
+std::vector<Noted> gCoverage;
+
+// Alpha of texel i above zero, for the packed formats the upload takes.
+bool texelShows(const TexturePixels& px, size_t i) {
+    if (px.type == GL_UNSIGNED_BYTE) return px.data[i * 4 + 3] != 0;
+    const uint16_t v = static_cast<uint16_t>(px.data[i * 2] | px.data[i * 2 + 1] << 8);
+    if (px.type == GL_UNSIGNED_SHORT_4_4_4_4) return (v & 0x000F) != 0;
+    return (v & 0x0001) != 0;  // 5-5-5-1
+}
+
+// Texel edge e (0 to size) of a texture size texels wide, as a texture coordinate: rounded down
+// for a low edge and up for a high one, so that the rectangle never shrinks.
+Fixed edgeDown(int64_t e, uint32_t size) { return Fixed::fromRaw(static_cast<int32_t>(e * 65536 / size)); }
+Fixed edgeUp(int64_t e, uint32_t size) {
+    return Fixed::fromRaw(static_cast<int32_t>((e * 65536 + size - 1) / size));
+}
+
+}  // namespace
+
+TexRect opaqueTexRect(const TexturePixels& px) {
+    if (!px.data || px.width == 0 || px.height == 0 || px.format != GL_RGBA) return kWholeTexture;
+    if (px.type != GL_UNSIGNED_BYTE && px.type != GL_UNSIGNED_SHORT_4_4_4_4 && px.type != GL_UNSIGNED_SHORT_5_5_5_1)
+        return kWholeTexture;
+    const uint32_t w = px.width, h = px.height;
+    uint32_t x0 = w, y0 = h, x1 = 0, y1 = 0;  // texels [x0, x1) x [y0, y1)
+    for (uint32_t y = 0; y < h; ++y) {
+        const size_t row = static_cast<size_t>(y) * w;
+        for (uint32_t x = 0; x < w; ++x) {
+            if (!texelShows(px, row + x)) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x + 1);
+            y0 = std::min(y0, y);
+            y1 = y + 1;
+        }
+    }
+    if (x1 == 0) return TexRect{fixedZero, fixedZero, fixedZero, fixedZero};
+    const int64_t sx0 = std::max<int64_t>(int64_t{x0} - 1, 0), sx1 = std::min<int64_t>(int64_t{x1} + 1, w);
+    const int64_t sy0 = std::max<int64_t>(int64_t{y0} - 1, 0), sy1 = std::min<int64_t>(int64_t{y1} + 1, h);
+    return TexRect{edgeDown(sx0, w), edgeDown(sy0, h), edgeUp(sx1, w), edgeUp(sy1, h)};
+}
+
+void noteTextureCoverage(uint32_t textureId, const TexRect& rect) {
+    if (textureId == 0) return;
+    if (textureId >= gCoverage.size()) gCoverage.resize(textureId + 1);
+    gCoverage[textureId].rect = rect;
+}
+
+void forgetTextureCoverage(uint32_t textureId) {
+    if (textureId < gCoverage.size()) gCoverage[textureId].rect = kWholeTexture;
+}
+
+TexRect textureCoverage(uint32_t textureId) {
+    return textureId < gCoverage.size() ? gCoverage[textureId].rect : kWholeTexture;
+}
+
+TexRect unionTexRect(const TexRect& a, const TexRect& b) {
+    if (a.s0 == a.s1) return b;
+    if (b.s0 == b.s1) return a;
+    return TexRect{std::min(a.s0, b.s0), std::min(a.t0, b.t0), std::max(a.s1, b.s1), std::max(a.t1, b.t1)};
+}
