@@ -26,8 +26,7 @@ void measureStill(benchmark::State& state, int32_t uiState) {
         const long shown = presentsShown();
         playPass();
         if (presentsShown() == shown) continue;
-        const FrameRect r = lastPresentedFrameRect();
-        redrawn += static_cast<double>((r.x1 - r.x0) * (r.y1 - r.y0)) / (kFrameWidth * kFrameHeight);
+        redrawn += static_cast<double>(lastPresentedFrameArea()) / (kFrameWidth * kFrameHeight);
     }
     const double cpu = static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();

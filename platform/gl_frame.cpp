@@ -6,6 +6,9 @@
 #include <GLES/glext.h>
 #include <SDL.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 // The framebuffer-object entry points are an extension of GLES 1.1; the library need not export
 // them, so they are fetched from the driver once.
@@ -123,22 +126,10 @@ void readGameFramePixels(int x, int y, int width, int height, uint8_t* rgba) {
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
 }
 
-void drawGameFrameScaled(int drawableWidth, int drawableHeight, int scale) {
-    // This context belongs to the present alone, so its state is simply set every time.
-    if (scale < 1) scale = 1;
-    const int w = kFrameWidth * scale;
-    const int h = kFrameHeight * scale;
-    const int left = (drawableWidth - w) / 2;
-    const int bottom = (drawableHeight - h) / 2;
+namespace {
 
-    // The border round the frame is cleared only where there is one: a frame that covers the
-    // drawable paints every pixel itself, and a clear of the whole window costs as much as the blit.
-    const bool covers = left <= 0 && bottom <= 0 && left + w >= drawableWidth && bottom + h >= drawableHeight;
-    if (!covers) {
-        glViewport(0, 0, drawableWidth, drawableHeight);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+// The present's state, the frame's texture bound, the viewport on the blit rectangle.
+void beginFrameBlit(int left, int bottom, int w, int h) {
     glViewport(left, bottom, w, h);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
@@ -152,12 +143,80 @@ void drawGameFrameScaled(int drawableWidth, int drawableHeight, int scale) {
     glBindTexture(GL_TEXTURE_2D, gColourTexture);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-
-    static const GLfloat corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-    static const GLfloat texels[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+// Draws the triangles at corners (in the blit's -1..1) with the frame's texels, then multiplies
+// them by brightness below 1 (the backlight), and leaves the state as beginFrameBlit set it.
+void blitTriangles(const GLfloat* corners, const GLfloat* texels, GLenum mode, GLsizei count, float brightness) {
     glVertexPointer(2, GL_FLOAT, 0, corners);
     glTexCoordPointer(2, GL_FLOAT, 0, texels);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDrawArrays(mode, 0, count);
+    if (brightness >= 1.0f) return;
+    glDisable(GL_TEXTURE_2D);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
+    glColor4f(0.0f, 0.0f, 0.0f, brightness);
+    glDrawArrays(mode, 0, count);
+    glDisable(GL_BLEND);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+}
+
+struct Blit {
+    int scale, left, bottom, w, h;
+};
+Blit blitFor(int drawableWidth, int drawableHeight, int scale) {
+    if (scale < 1) scale = 1;
+    const int w = kFrameWidth * scale;
+    const int h = kFrameHeight * scale;
+    return {scale, (drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
+}
+
+}  // namespace
+
+void drawGameFrameScaled(int drawableWidth, int drawableHeight, int scale, float brightness) {
+    // This context belongs to the present alone, so its state is simply set every time.
+    const Blit b = blitFor(drawableWidth, drawableHeight, scale);
+
+    // The border round the frame is cleared only where there is one: a frame that covers the
+    // drawable paints every pixel itself, and a clear of the whole window costs as much as the blit.
+    const bool covers =
+        b.left <= 0 && b.bottom <= 0 && b.left + b.w >= drawableWidth && b.bottom + b.h >= drawableHeight;
+    if (!covers) {
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    beginFrameBlit(b.left, b.bottom, b.w, b.h);
+    static const GLfloat corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    static const GLfloat texels[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
+    blitTriangles(corners, texels, GL_TRIANGLE_STRIP, 4, brightness);
+}
+
+void drawGameFrameParts(int drawableWidth, int drawableHeight, int scale, const FrameRect* parts, int count,
+                        float brightness) {
+    if (count <= 0) return;
+    const Blit b = blitFor(drawableWidth, drawableHeight, scale);
+    beginFrameBlit(b.left, b.bottom, b.w, b.h);
+    // Two triangles a part, all in one draw: a draw of its own for each part costs the software
+    // rasteriser more than the pixels it saves.
+    std::vector<GLfloat> corners, texels;
+    corners.reserve(static_cast<size_t>(count) * 12);
+    texels.reserve(static_cast<size_t>(count) * 12);
+    for (int i = 0; i < count; ++i) {
+        const FrameRect& r = parts[i];
+        const GLfloat s0 = static_cast<GLfloat>(r.x0) / kFrameWidth, s1 = static_cast<GLfloat>(r.x1) / kFrameWidth;
+        const GLfloat t0 = static_cast<GLfloat>(r.y0) / kFrameHeight, t1 = static_cast<GLfloat>(r.y1) / kFrameHeight;
+        for (const auto& [s, t] : {std::pair{s0, t0}, {s1, t0}, {s0, t1}, {s1, t0}, {s1, t1}, {s0, t1}}) {
+            corners.push_back(2.0f * s - 1.0f);
+            corners.push_back(2.0f * t - 1.0f);
+            texels.push_back(s);
+            texels.push_back(t);
+        }
+    }
+    blitTriangles(corners.data(), texels.data(), GL_TRIANGLES, static_cast<GLsizei>(count * 6), brightness);
 }

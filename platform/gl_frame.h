@@ -26,6 +26,18 @@ unsigned gameFrameTexture();          // the colour texture; shared with the pre
 // RGBA bytes of a rectangle of the frame, rows bottom-up as GL counts them. Game context.
 void readGameFramePixels(int x, int y, int width, int height, uint8_t* rgba);
 
+// A rectangle of the frame in its pixels, rows counted from the bottom: x0 <= x < x1, y0 <= y < y1.
+struct FrameRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    friend bool operator==(const FrameRect&, const FrameRect&) = default;
+};
+
 // In the present context: draws the frame's texture at a whole-number scale, centred, into the
-// window's default framebuffer of drawable size width x height; the border is black.
-void drawGameFrameScaled(int drawableWidth, int drawableHeight, int scale);
+// window's default framebuffer of drawable size width x height; the border is black. A brightness
+// below 1 dims the picture drawn (the backlight).
+void drawGameFrameScaled(int drawableWidth, int drawableHeight, int scale, float brightness = 1.0f);
+// The same for parts of the frame only, drawn where the whole frame would put them; the rest of the
+// window is left as it is.
+void drawGameFrameParts(int drawableWidth, int drawableHeight, int scale, const FrameRect* parts, int count,
+                        float brightness = 1.0f);

@@ -25,23 +25,6 @@ constexpr int kMaxScale = 16;
 int gBacklight = 3;
 FrameBlit gLastBlit;
 
-// Multiplies the picture just drawn into the blit rectangle by brightness, in the present's own
-// context, and leaves that context as the frame's draw found it.
-void dimShownPicture(float brightness) {
-    static const GLfloat corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
-    glDisable(GL_TEXTURE_2D);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ZERO, GL_SRC_ALPHA);
-    glColor4f(0.0f, 0.0f, 0.0f, brightness);
-    glVertexPointer(2, GL_FLOAT, 0, corners);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    glDisable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-}
 unsigned gRateHz = kDefaultFrameRateHz;
 HostKeyTranslator gTranslator;
 bool gTextInput = true;
@@ -53,25 +36,86 @@ int gPictureHeight = 0;
 bool gForcePresent = true;
 long gPresentsShown = 0;
 FrameRect gLastPresentedRect;
+long gLastPresentedArea = 0;
 
-// The rectangle of the 320 x 240 RGBA frames a and b (rows bottom-up) in which they differ; empty
-// when they are the same.
-FrameRect differingRect(const uint8_t* a, const uint8_t* b) {
-    FrameRect r{kFrameWidth, kFrameHeight, 0, 0};
-    constexpr size_t kRowBytes = static_cast<size_t>(kFrameWidth) * 4;
-    for (int y = 0; y < kFrameHeight; ++y) {
-        const uint8_t* ra = a + y * kRowBytes;
-        const uint8_t* rb = b + y * kRowBytes;
-        if (std::memcmp(ra, rb, kRowBytes) == 0) continue;
-        int first = 0, last = kFrameWidth - 1;
-        while (std::memcmp(ra + first * 4, rb + first * 4, 4) == 0) ++first;
-        while (std::memcmp(ra + last * 4, rb + last * 4, 4) == 0) --last;
-        r.x0 = std::min(r.x0, first);
-        r.x1 = std::max(r.x1, last + 1);
-        r.y0 = std::min(r.y0, y);
-        r.y1 = y + 1;
+// Where the 320 x 240 RGBA frames a and b (rows bottom-up) differ: a few rectangles that hold every
+// differing pixel, empty when the frames are the same. Each band of kChangeBandRows rows gives the
+// runs of kChangeColumnWidth-pixel columns that changed, cut to the rows and pixels that did, so
+// that a few scattered changes (the stars of the title menu, a blinking prompt) are scaled up again
+// without the screen between them. Runs closer than kChangeRunGap columns are joined: every
+// rectangle is a draw of its own.
+constexpr int kChangeBandRows = 16;
+constexpr int kChangeColumnWidth = 32;
+constexpr int kChangeRunGap = 2;
+constexpr int kChangeColumns = kFrameWidth / kChangeColumnWidth;
+static_assert(kFrameWidth % kChangeColumnWidth == 0 && kFrameHeight % kChangeBandRows == 0);
+
+struct FrameChanges {
+    FrameRect rect[kFrameHeight / kChangeBandRows * kChangeColumns];
+    int count = 0;
+    void push(const FrameRect& r) { rect[count++] = r; }
+    bool empty() const { return count == 0; }
+    FrameRect bounds() const {
+        if (count == 0) return FrameRect{};
+        FrameRect b = rect[0];
+        for (int i = 1; i < count; ++i)
+            b = FrameRect{std::min(b.x0, rect[i].x0), std::min(b.y0, rect[i].y0), std::max(b.x1, rect[i].x1),
+                          std::max(b.y1, rect[i].y1)};
+        return b;
     }
-    return r.empty() ? FrameRect{} : r;
+    long area() const {
+        long a = 0;
+        for (int i = 0; i < count; ++i) a += static_cast<long>(rect[i].x1 - rect[i].x0) * (rect[i].y1 - rect[i].y0);
+        return a;
+    }
+};
+
+FrameChanges differingRects(const uint8_t* a, const uint8_t* b) {
+    FrameChanges changes;
+    constexpr size_t kRowBytes = static_cast<size_t>(kFrameWidth) * 4;
+    constexpr size_t kColumnBytes = static_cast<size_t>(kChangeColumnWidth) * 4;
+    for (int band = 0; band < kFrameHeight; band += kChangeBandRows) {
+        // Per column of the band: the pixels and rows that differ.
+        FrameRect column[kChangeColumns];
+        for (FrameRect& c : column) c = FrameRect{kFrameWidth, kFrameHeight, 0, 0};
+        bool any = false;
+        for (int y = band; y < band + kChangeBandRows; ++y) {
+            const uint8_t* ra = a + y * kRowBytes;
+            const uint8_t* rb = b + y * kRowBytes;
+            if (std::memcmp(ra, rb, kRowBytes) == 0) continue;
+            for (int k = 0; k < kChangeColumns; ++k) {
+                const uint8_t* ca = ra + k * kColumnBytes;
+                const uint8_t* cb = rb + k * kColumnBytes;
+                if (std::memcmp(ca, cb, kColumnBytes) == 0) continue;
+                int first = 0, last = kChangeColumnWidth - 1;
+                while (std::memcmp(ca + first * 4, cb + first * 4, 4) == 0) ++first;
+                while (std::memcmp(ca + last * 4, cb + last * 4, 4) == 0) --last;
+                FrameRect& c = column[k];
+                c.x0 = std::min(c.x0, k * kChangeColumnWidth + first);
+                c.x1 = std::max(c.x1, k * kChangeColumnWidth + last + 1);
+                c.y0 = std::min(c.y0, y);
+                c.y1 = y + 1;
+                any = true;
+            }
+        }
+        if (!any) continue;
+        FrameRect run{};
+        int lastColumn = -kChangeRunGap - 1;
+        for (int k = 0; k < kChangeColumns; ++k) {
+            const FrameRect& c = column[k];
+            if (c.empty()) continue;
+            if (!run.empty() && k - lastColumn <= kChangeRunGap) {
+                run = FrameRect{std::min(run.x0, c.x0), std::min(run.y0, c.y0), std::max(run.x1, c.x1),
+                                std::max(run.y1, c.y1)};
+            } else {
+                if (!run.empty()) changes.push(run);
+                run = c;
+            }
+            lastColumn = k;
+        }
+        changes.push(run);
+    }
+    return changes;
 }
 
 class SdlWindowLayer final : public WindowLayer {
@@ -119,6 +163,10 @@ public:
         myWindow = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, myWidth * scale,
                                     myHeight * scale, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
         if (!myWindow) fatalError("the game window could not be opened: %s", SDL_GetError());
+        // A new window shows nothing presented yet, whatever the last window showed: its first
+        // present draws the whole frame.
+        myFrameShown.clear();
+        gForcePresent = true;
         SDL_SetWindowMinimumSize(myWindow, kFrameWidth, kFrameHeight);
         myGameContext = SDL_GL_CreateContext(myWindow);
         if (!myGameContext) fatalError("no OpenGL ES 1.1 context: %s", SDL_GetError());
@@ -250,19 +298,14 @@ public:
         gLastBlit = frameBlitFor(w, h);
         const int scale = gLastBlit.width / kFrameWidth;
         // Scaling the whole frame up costs as much as drawing it: where the window still holds
-        // the picture shown last, only the part of the frame that changed is drawn again (a
-        // bobbing glyph, a pulsing line), the border and the dimming included.
+        // the picture shown last, only the parts of the frame that changed are drawn again (a
+        // bobbing glyph, a pulsing line, the title's stars), dimmed as the rest is.
         const bool partial = compared.comparable && !forced && backBufferHoldsShownPicture();
-        gLastPresentedRect = partial ? compared.changed : FrameRect{0, 0, kFrameWidth, kFrameHeight};
-        if (partial) {
-            const FrameRect& r = compared.changed;
-            glEnable(GL_SCISSOR_TEST);
-            glScissor(gLastBlit.x + r.x0 * scale, gLastBlit.y + r.y0 * scale, (r.x1 - r.x0) * scale,
-                      (r.y1 - r.y0) * scale);
-        }
-        drawGameFrameScaled(w, h, scale);
-        if (gBacklight < 3) dimShownPicture(backlightBrightness(gBacklight));
-        if (partial) glDisable(GL_SCISSOR_TEST);
+        gLastPresentedRect = partial ? compared.changed.bounds() : FrameRect{0, 0, kFrameWidth, kFrameHeight};
+        gLastPresentedArea = partial ? compared.changed.area() : long{kFrameWidth} * kFrameHeight;
+        const float brightness = gBacklight < 3 ? backlightBrightness(gBacklight) : 1.0f;
+        if (partial) drawGameFrameParts(w, h, scale, compared.changed.rect, compared.changed.count, brightness);
+        else drawGameFrameScaled(w, h, scale, brightness);
         if (gCapture) {
             gPicture.resize(static_cast<size_t>(w) * h * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -280,7 +323,7 @@ public:
     // becomes the one shown.
     struct FrameComparison {
         bool comparable = false;
-        FrameRect changed;
+        FrameChanges changed;
     };
     FrameComparison compareWithShown(int w, int h) {
         const size_t bytes = static_cast<size_t>(kFrameWidth) * kFrameHeight * 4;
@@ -289,7 +332,7 @@ public:
         FrameComparison c;
         c.comparable = w == myShownWidth && h == myShownHeight && gBacklight == myShownBacklight &&
                        myFrameShown.size() == bytes;
-        if (c.comparable) c.changed = differingRect(myFrameRead.data(), myFrameShown.data());
+        if (c.comparable) c.changed = differingRects(myFrameRead.data(), myFrameShown.data());
         if (!c.comparable || !c.changed.empty()) {
             myFrameShown.swap(myFrameRead);
             myShownWidth = w;
@@ -513,6 +556,7 @@ void setTextInputEnabled(bool on) {
 void setPresentCapture(bool on) { gCapture = on; }
 long presentsShown() { return gPresentsShown; }
 FrameRect lastPresentedFrameRect() { return gLastPresentedRect; }
+long lastPresentedFrameArea() { return gLastPresentedArea; }
 WindowPicture lastPresentedPicture() { return {gPictureWidth, gPictureHeight, gPicture.empty() ? nullptr : gPicture.data()}; }
 
 void postWindowClose() {

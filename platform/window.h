@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/gl_frame.h"
+
 using KeyboardCallback = void (*)(unsigned char key, int x, int y);  // an ASCII key
 using SpecialCallback = void (*)(int key, int x, int y);             // a special-key code
 
@@ -119,15 +121,11 @@ void setTextInputEnabled(bool on);  // whether Kind::Text events arrive at all
 void setPresentCapture(bool on);
 // Presents that reached the desktop: a frame the same as the one shown is not sent again.
 long presentsShown();
-// A rectangle of the frame in its pixels, rows counted from the bottom: x0 <= x < x1, y0 <= y < y1.
-struct FrameRect {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
-    friend bool operator==(const FrameRect&, const FrameRect&) = default;
-};
 // The part of the frame the last present drew into the window again (all of it, unless the window
-// still held the picture before and only part of the frame had changed).
+// still held the picture before and only part of the frame had changed): the rectangle round it,
+// and the frame pixels it covers (the changed parts are drawn as a few rectangles).
 FrameRect lastPresentedFrameRect();
+long lastPresentedFrameArea();
 struct WindowPicture {
     int width = 0, height = 0;
     const uint8_t* rgba = nullptr;

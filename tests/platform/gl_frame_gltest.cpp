@@ -269,27 +269,40 @@ TEST_F(GlFrameTest, APresentDrawsOnlyWhatChangedAndTheWindowShowsTheWholeFrame) 
         present();  // a new dimming: drawn whole
         EXPECT_EQ(lastPresentedFrameRect(), (FrameRect{0, 0, kFrameWidth, kFrameHeight}));
 
+        // Every pixel of the window shows the frame's, scaled and dimmed once.
+        auto expectWindowShowsTheFrame = [&] {
+            const std::vector<uint8_t> frame = readWholeFrame();
+            const WindowPicture pic = lastPresentedPicture();
+            const FrameBlit b = windowGeometry().lastBlit;
+            const int scale = b.width / kFrameWidth;
+            ASSERT_NE(pic.rgba, nullptr);
+            const float brightness = backlightBrightness(backlight);
+            int wrong = 0;
+            for (int y = 0; y < b.height; ++y) {
+                for (int x = 0; x < b.width; ++x) {
+                    const uint8_t* shown = pic.rgba + (static_cast<size_t>(b.y + y) * pic.width + b.x + x) * 4;
+                    const uint8_t* drawn = &frame[(static_cast<size_t>(y / scale) * kFrameWidth + x / scale) * 4];
+                    for (int c = 0; c < 3; ++c)
+                        wrong += std::abs(shown[c] - static_cast<int>(drawn[c] * brightness + 0.5f)) > 2;
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+        };
+
         block(150, 100, 12, 7, 1, 1, 0);
         block(155, 104, 2, 9, 0, 0, 1);  // the changed part: x 150..161, y 100..112
         present();
         EXPECT_EQ(lastPresentedFrameRect(), (FrameRect{150, 100, 162, 113}));
+        EXPECT_EQ(lastPresentedFrameArea(), 12 * 12 + 2 * 1) << "rows 100..111, then the blue bar alone in row 112";
+        expectWindowShowsTheFrame();
 
-        const std::vector<uint8_t> frame = readWholeFrame();
-        const WindowPicture pic = lastPresentedPicture();
-        const FrameBlit b = windowGeometry().lastBlit;
-        const int scale = b.width / kFrameWidth;
-        ASSERT_NE(pic.rgba, nullptr);
-        const float brightness = backlightBrightness(backlight);
-        int wrong = 0;
-        for (int y = 0; y < b.height; ++y) {
-            for (int x = 0; x < b.width; ++x) {
-                const uint8_t* shown = pic.rgba + (static_cast<size_t>(b.y + y) * pic.width + b.x + x) * 4;
-                const uint8_t* drawn = &frame[(static_cast<size_t>(y / scale) * kFrameWidth + x / scale) * 4];
-                for (int c = 0; c < 3; ++c)
-                    wrong += std::abs(shown[c] - static_cast<int>(drawn[c] * brightness + 0.5f)) > 2;
-            }
-        }
-        EXPECT_EQ(wrong, 0);
+        // Two small changes in opposite corners: the two are drawn again, not the screen between.
+        block(5, 5, 6, 4, 0, 1, 1);
+        block(300, 220, 8, 8, 1, 0, 1);
+        present();
+        EXPECT_EQ(lastPresentedFrameRect(), (FrameRect{5, 5, 308, 228}));
+        EXPECT_EQ(lastPresentedFrameArea(), 6 * 4 + 8 * 8);
+        expectWindowShowsTheFrame();
     }
     setShownBacklight(3);
 }
