@@ -2,6 +2,7 @@
 
 #include "critters/critter.h"
 #include "critters/critter_store.h"
+#include "critters/damage.h"
 #include "critters/movement.h"
 #include "engine/file_layer.h"
 #include "engine/globals.h"
@@ -111,6 +112,14 @@ void PlaySessionTest::walkToLevel(int n, int32_t msOnEach) {
     ASSERT_STREQ(gCurrentMapPath, levelMapPath(n));
     ASSERT_NE(gPlayer, nullptr);
     gPlayer->bInvulnerable = 1;
+}
+
+void PlaySessionTest::dieAndPlayOnToTheReturn() {
+    gPlayer->bInvulnerable = 0;
+    killCritter(gPlayer, nullptr);
+    for (int i = 0; i < 400 && gUIState != UIStatePlay; ++i) passes(1);
+    passes(1);
+    for (int i = 0; i < 400 && gUIState != UIStatePlay; ++i) passes(1);
 }
 
 void PlaySessionTest::answerConversation(int taps) {

@@ -72,6 +72,10 @@ protected:
     // is played for msOnEach, then leaveLevel. The avatar cannot be hurt on the way and arrives so.
     void walkToLevel(int n, int32_t msOnEach);
 
+    // The avatar, which can be hurt again, dies; the passes go on through the death's screens
+    // until play is back (or a bound of passes went by).
+    void dieAndPlayOnToTheReturn();
+
     // Answers the open conversation with Enter until it is over (or `taps` presses went by).
     void answerConversation(int taps = 100);
     // Any open conversation is read to its end, which must come within 20 presses; true when

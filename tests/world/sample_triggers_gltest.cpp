@@ -186,11 +186,7 @@ TEST_F(SampleTriggerRoomEndToEndTest, TheOldElfTalksAndTheCheckpointIsWhereTheAv
     const KindAt checkpoint = find(85, 25);
     walkOnto(find(1, 25));
     ASSERT_EQ(gCheckpointActive, 1);
-    gPlayer->bInvulnerable = 0;
-    killCritter(gPlayer, nullptr);
-    for (int i = 0; i < 400 && gUIState != UIStatePlay; ++i) passes(1);
-    passes(1);
-    for (int i = 0; i < 400 && gUIState != UIStatePlay; ++i) passes(1);
+    dieAndPlayOnToTheReturn();
     ASSERT_EQ(gUIState, UIStatePlay);
     ASSERT_STREQ(gCurrentMapPath, levelMapPath(2)) << "the same level again";
     ASSERT_NE(gPlayer, nullptr);

@@ -586,11 +586,7 @@ TEST_F(ScriptedRoomsEndToEndTest, TheHollowsHallCarriesTheAvatarLightsItAndKeeps
     const At checkpoint = find(85, 25);
     walkOnto(find(1, 25));
     ASSERT_EQ(gCheckpointActive, 1);
-    gPlayer->bInvulnerable = 0;
-    killCritter(gPlayer, nullptr);
-    for (int i = 0; i < 400 && gUIState != UIStatePlay; ++i) passes(1);
-    passes(1);
-    for (int i = 0; i < 400 && gUIState != UIStatePlay; ++i) passes(1);
+    dieAndPlayOnToTheReturn();
     ASSERT_EQ(gUIState, UIStatePlay);
     ASSERT_STREQ(gCurrentMapPath, levelMapPath(6));
     ASSERT_NE(gPlayer, nullptr);
