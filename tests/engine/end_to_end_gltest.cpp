@@ -28,8 +28,7 @@
 #include "tests/support/combat_content.h"
 #include "tests/support/game_session.h"
 #include "tests/support/gl_fixture.h"
-#include "tests/support/recording_sound_kit.h"
-#include "tools/writers/card_writer.h"
+#include "tests/support/play_session_test.h"
 #include "ui/menu_pages.h"
 #include "ui/spell_input.h"
 #include "ui/save_file.h"
@@ -51,42 +50,21 @@
 
 namespace {
 
-constexpr uint32_t kPassMs = 20;
 
 std::vector<int> gUiStateRequests;
 void recordUiState(int state, int, int) { gUiStateRequests.push_back(state); }
 
-class EndToEndTest : public GlTest {
+class EndToEndTest : public PlaySessionTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        clock.now = 50000;
-        attachGameTestDoubles(&clock, &kit, home.root());
-        resetAndBindGame();
-        uiSeam().setUIState = recordUiState;
-        // A player who has played before: the save and the settings live in the test's own folder.
-        createSaveFolder();
-        resetSaveFile();
-        connectKeysAndStartGame();
-    }
-    void TearDown() override { detachGame(); }
+    // The game starts as for a player who has played before (a save in the test's own folder);
+    // every UI state it asks for is noted.
+    void afterBinding() override { uiSeam().setUIState = recordUiState; }
+    void afterPasses() override { dumpFrameIfAsked(); }
 
-    void passes(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.now += kPassMs;
-            mainLoopPass();
-        }
-        dumpFrameIfAsked();
-    }
-    // Passes until the game clock has moved on by ms.
-    void playFor(int32_t ms) {
-        const int32_t until = gGameClock + ms;
-        for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
-    }
     // The first pass sets up, runs the one-time load and shows the start screen; once the presses
     // swallowed after the loading screen are over, Return leaves it for the title menu, Return on
     // the menu's first item starts a new game, and Return again skips the intro should there be one.
-    void startNewGame() {
+    void newGameFromTheStartScreen() {
         passes(1);
         ASSERT_EQ(gUIState, UIStateStartScreen);
         passes(10);
@@ -126,16 +104,13 @@ protected:
         }
     }
 
-    ManualClock clock;
-    RecordingSoundKit kit;
-    TempCard home{false};
     int myDumps = 0;
 };
 
 TEST_F(EndToEndTest, ArrowKeysWalkTheAvatarShootButtonsPoseItAndTheShellIsHeard) {
     using Kind = HostKeyEvent::Kind;
     // From the title menu into the first level; let the avatar's arrival play.
-    startNewGame();
+    newGameFromTheStartScreen();
     ASSERT_NE(gPlayer, nullptr) << "no avatar on the first level";
     // The nutcracker patrolling beside the start would land a blow, whose pull drags the avatar
     // toward it: the walk below is measured without it.
@@ -181,7 +156,7 @@ TEST_F(EndToEndTest, ArrowKeysWalkTheAvatarShootButtonsPoseItAndTheShellIsHeard)
 
 TEST_F(EndToEndTest, MonstersPlacedOnTheLevelWakeAndMove) {
     using Kind = HostKeyEvent::Kind;
-    startNewGame();
+    newGameFromTheStartScreen();
     ASSERT_NE(gPlayer, nullptr);
     playFor(500);
     auto monstersAwake = [] {
@@ -216,7 +191,7 @@ namespace {
 
 TEST_F(EndToEndTest, ADoubleTapOfAnArrowDashes) {
     using Kind = HostKeyEvent::Kind;
-    startNewGame();
+    newGameFromTheStartScreen();
     ASSERT_NE(gPlayer, nullptr);
     playFor(1500);
     const int stepsBefore = footstepsPlayed();
@@ -249,7 +224,7 @@ int liveCritterCount() {
 // layout, its events through the real event pass into the game.
 TEST_F(EndToEndTest, AGameControllerWalksShootsAndPauses) {
     ASSERT_TRUE(attachVirtualController());
-    startNewGame();
+    newGameFromTheStartScreen();
     ASSERT_NE(gPlayer, nullptr);
     gPlayer->bInvulnerable = 1;
     playFor(1500);
@@ -298,7 +273,7 @@ namespace {
 // The keys the help names for casting: Tab held, then three shoot keys for the spell's glyphs.
 TEST_F(EndToEndTest, HoldingTabAndPressingASpellsGlyphsCastsIt) {
     using Kind = HostKeyEvent::Kind;
-    startNewGame();
+    newGameFromTheStartScreen();
     ASSERT_NE(gPlayer, nullptr);
     gPlayer->bInvulnerable = 1;
     playFor(1500);
@@ -358,7 +333,7 @@ TEST_F(EndToEndTest, HoldingTabAndPressingASpellsGlyphsCastsIt) {
 // shots of the card's bolt in the critter list, the avatar's, along its aim.
 TEST_F(EndToEndTest, TheShieldFiresItsBoltsWhileAShotIsHeld) {
     using Kind = HostKeyEvent::Kind;
-    startNewGame();
+    newGameFromTheStartScreen();
     ASSERT_NE(gPlayer, nullptr);
     gPlayer->bInvulnerable = 1;
     playFor(1500);
@@ -396,7 +371,7 @@ namespace {
 // Shut, a sliding door is immovable and its spawn cell counts as taken by it; sliding back onto
 // that cell after the player has passed, it must not be stopped by itself.
 TEST_F(EndToEndTest, ASlidingDoorSlidesOpenWhenReleasedAndShutsBackOntoItsCell) {
-    startNewGame();
+    newGameFromTheStartScreen();
     ASSERT_NE(gPlayer, nullptr);
     gPlayer->bInvulnerable = 1;
     playFor(500);

@@ -188,6 +188,14 @@ protected:
         connectKeysAndStartGame();
         states.clear();
     }
+    // A start of the program whose save folder would lie inside a plain file: nothing can be
+    // created there.
+    void bootUnableToSave() {
+        const fs::path blocker = home.root() / "not-a-folder";
+        std::ofstream(blocker) << "x";
+        setSaveFolderForTests(blocker / "save");
+        bootGame();
+    }
     void bootWithSave() {
         createSaveFolder();
         resetSaveFile();
@@ -575,11 +583,7 @@ TEST_F(PlaythroughTest, ACardPulledInPlayShowsTheCardScreenAndTheGameGoesOnInIts
 namespace {
 
 TEST_F(PlaythroughTest, AFirstRunThatCannotWriteItsSaveOffersToPlayOnWithoutOne) {
-    // The save folder would lie inside a plain file: nothing can be created there.
-    const fs::path blocker = home.root() / "not-a-folder";
-    std::ofstream(blocker) << "x";
-    setSaveFolderForTests(blocker / "save");
-    bootGame();
+    bootUnableToSave();
     passes(1);
     ASSERT_EQ(gUIState, UIStateLanguageSelect);
     press(hostkey::Return);
@@ -966,10 +970,7 @@ namespace {
 // Played on without a save, a level exit cannot write the save: nothing is recorded as reached, so
 // the level select offers no more than the disk would give back.
 TEST_F(PlaythroughTest, ALevelExitWhoseSaveCannotBeWrittenRecordsNoLevelReached) {
-    const fs::path blocker = home.root() / "not-a-folder";
-    std::ofstream(blocker) << "x";
-    setSaveFolderForTests(blocker / "save");
-    bootGame();
+    bootUnableToSave();
     passes(1);
     press(hostkey::Return);
     ASSERT_EQ(gUIState, UIStateSaveFailed);

@@ -133,7 +133,7 @@ TEST_F(BigMotherPlayThroughTest, SheIsFoughtAndBeatenAndHerDeathLeadsToTheNextWo
     EXPECT_EQ(liveCritterFrom(kMother), nullptr);
     passes(60);  // the text types out
     EXPECT_STREQ(gNpcTextLines[0], "The mother plant has withered.");
-    readThroughTheConversation();
+    answerConversation();
     playFor(500);
     EXPECT_EQ(gUIState, UIStatePlay);
     EXPECT_STREQ(gCurrentMapPath, "data/maps/3_1_CH.rux") << "the hollow follows";

@@ -1,7 +1,6 @@
-// The real game in-process for the bosses' play-throughs (the program's own bindings, the headless
-// window, the main loop's passes on a clock the test moves): a new game from the title menu, the
-// walk onto each level's way out, and an avatar that walks with the arrow keys and shoots with the
-// shoot keys as a player does.
+// The bosses' play-throughs on the real game in-process (tests/support/play_session_test.h): a new
+// game played to a boss's level, look-ups of the critters a fight makes, and an avatar that walks
+// with the arrow keys and shoots with the shoot keys as a player does.
 #pragma once
 
 #include "critters/critter.h"
@@ -15,10 +14,8 @@
 #include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/host_keys.h"
-#include "tests/support/game_session.h"
-#include "tests/support/gl_fixture.h"
-#include "tests/support/recording_sound_kit.h"
-#include "tools/writers/card_writer.h"
+#include "tests/support/critter_names.h"
+#include "tests/support/play_session_test.h"
 #include "ui/conversations.h"
 #include "ui/level_table.h"
 #include "ui/save_file.h"
@@ -33,10 +30,7 @@
 #include <string>
 #include <vector>
 
-inline constexpr uint32_t kBossPassMs = 20;
 inline constexpr const char* kLaserBolt = "data/dynamic/laserbolt.txt";
-
-inline bool madeFrom(const Critter* c, const char* file) { return c->def && c->def->name && std::strcmp(c->def->name, file) == 0; }
 
 inline std::vector<Critter*> liveCrittersFrom(const char* file) {
     std::vector<Critter*> found;
@@ -63,72 +57,9 @@ inline bool plays(const Critter* c, const char* animation) {
 
 inline float lengthXY(Fixed x, Fixed y) { return std::hypot(fixedToFloat(x), fixedToFloat(y)); }
 
-class BossPlayThroughTest : public GlTest {
+class BossPlayThroughTest : public PlaySessionTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        keepMissingNames(true);
-        clock.now = 50000;
-        attachGameTestDoubles(&clock, &kit, home.root());
-        resetAndBindGame();
-        createSaveFolder();
-        resetSaveFile();
-        connectKeysAndStartGame();
-    }
-    void TearDown() override {
-        detachGame();
-        keepMissingNames(false);
-    }
-    // Every file the game asked for on the way (pictures, definitions, sounds, conversations) was
-    // on the card.
-    static void expectEveryNameOnTheCard() {
-        std::string list;
-        for (const std::string& name : missingNames()) list += "\n  " + name;
-        EXPECT_TRUE(missingNames().empty()) << missingNames().size() << " names not on the card:" << list;
-    }
-
-    void passes(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.now += kBossPassMs;
-            mainLoopPass();
-        }
-    }
-    void playFor(int32_t ms) {
-        const int32_t until = gGameClock + ms;
-        for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
-    }
-    static void press(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Down, keycode); }
-    static void release(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Up, keycode); }
-    // From the start screen through the title menu into the first level, as the player goes.
-    void startNewGame() {
-        passes(11);
-        for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
-            // Each step may end behind a loading screen, whose lock swallows presses for 100 ms.
-            passes(8);
-            press(hostkey::Return);
-            passes(1);
-            release(hostkey::Return);
-            passes(1);
-        }
-    }
-    // Stands the avatar beside the level's way out and walks it in with the arrow key toward it.
-    void walkOntoTheWayOut() {
-        int wx = -1, wy = -1;
-        for (int x = 2; x < 254 && wx < 0; ++x)
-            for (int y = 1; y < 255 && wx < 0; ++y)
-                if (levelChangeKindPath(gWorld->rows[x][y].triggerId) != nullptr) wx = x, wy = y;
-        ASSERT_GE(wx, 0) << "no way out of " << gCurrentMapPath;
-        const bool fromWest = gWorld->rows[wx - 1][wy].wallHeight == 0 && gWorld->rows[wx - 1][wy].triggerId == 0;
-        const int standX = fromWest ? wx - 1 : wx + 1;
-        setCritterPositionXY(gPlayer, fixedFromInt(standX) - 0.5_fx, fixedFromInt(wy) - 0.5_fx);
-        passes(2);
-        const int32_t arrow = fromWest ? hostkey::Right : hostkey::Left;
-        const std::string from = gCurrentMapPath;
-        press(arrow);
-        for (int i = 0; i < 100 && from == gCurrentMapPath && gUIState == UIStatePlay; ++i) passes(1);
-        release(arrow);
-        passes(2);
-    }
+    BossPlayThroughTest() : PlaySessionTest({.keepMissingNames = true}) {}
 
     // Walks the avatar with the arrow keys to (x, y), first along x, then along y, letting go of
     // each key on arrival and stepping back when it ran past.
@@ -153,18 +84,8 @@ protected:
     // From a new game to level `level` of the table over every way out before it; the avatar
     // cannot be hurt on the way, and it arrives with the laser.
     void playToLevel(int level) {
-        startNewGame();
-        ASSERT_EQ(gUIState, UIStatePlay);
-        for (int l = 0; l < level; ++l) {
-            ASSERT_NE(gPlayer, nullptr);
-            gPlayer->bInvulnerable = 1;
-            playFor(1000);
-            walkOntoTheWayOut();
-            if (HasFatalFailure()) return;
-        }
-        ASSERT_STREQ(gCurrentMapPath, levelMapPath(level));
-        ASSERT_NE(gPlayer, nullptr);
-        gPlayer->bInvulnerable = 1;
+        walkToLevel(level, 1000);
+        if (HasFatalFailure()) return;
         gPlayer->weaponType = WeaponLaser;
         gPlayer->weaponShots = 100000;
         playFor(1000);
@@ -175,15 +96,6 @@ protected:
             for (y = 1; y < 255; ++y)
                 if (gWorld->rows[x][y].triggerId == kind) return true;
         return false;
-    }
-    // Answers the open conversation with Enter until it is over.
-    void readThroughTheConversation() {
-        for (int i = 0; i < 100 && gUIState == UIStateConversation; ++i) {
-            press(hostkey::Return);
-            passes(1);
-            release(hostkey::Return);
-            passes(3);
-        }
     }
     // Where a shoot key sends the avatar's shots on the map (a unit vector): the turned camera
     // makes each side of the screen a diagonal of the map. Read off the first shot it fires.
@@ -271,7 +183,4 @@ protected:
         Vec3 direction;
     };
     std::vector<ShootKey> shootKeys;
-    ManualClock clock;
-    RecordingSoundKit kit;
-    TempCard home{false};
 };

@@ -37,7 +37,7 @@ TEST_F(Fred209PlayThroughTest, HeIsFoughtAndBeatenAndHisDeathOpensTheWayOn) {
     EXPECT_NEAR(fixedToFloat(fred->myPos.y), fy - 0.5f, 0.01f);
     passes(60);  // the text types out
     EXPECT_STREQ(gNpcTextLines[0], "Billy Bob here! Fred209 is loose in the yard.");
-    readThroughTheConversation();
+    answerConversation();
     ASSERT_EQ(gUIState, UIStatePlay);
     ASSERT_TRUE(isLive(fred, kFred));
     const Fixed full = fixedFromInt(fred->def->hitpoints);
@@ -95,7 +95,7 @@ TEST_F(Fred209PlayThroughTest, HeIsFoughtAndBeatenAndHisDeathOpensTheWayOn) {
     EXPECT_EQ(liveCritterFrom(kFred), nullptr);
     passes(60);
     EXPECT_STREQ(gNpcTextLines[0], "Fred209 is scrap.");
-    readThroughTheConversation();
+    answerConversation();
     EXPECT_EQ(gUIState, UIStatePlay);
 
     walkOntoTheWayOut();

@@ -23,11 +23,9 @@
 #include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/host_keys.h"
-#include "tests/support/game_session.h"
-#include "tests/support/gl_fixture.h"
+#include "tests/support/play_session_test.h"
+#include "tests/support/critter_names.h"
 #include "tests/support/noggin_fight.h"
-#include "tests/support/recording_sound_kit.h"
-#include "tools/writers/card_writer.h"
 #include "ui/conversations.h"
 #include "ui/level_table.h"
 #include "ui/save_file.h"
@@ -39,7 +37,6 @@
 
 namespace {
 
-constexpr uint32_t kPassMs = 20;
 
 // Tentacle n (1..7): its file and the Noggin stages that wake it.
 struct TentacleRow {
@@ -56,19 +53,17 @@ const TentacleRow kTentacles[7] = {
     {"data/dynamic/finallevel/tentacle_7_artillery.txt", {3, 4, 6}},
 };
 
-bool isFrom(const Critter* c, const char* file) { return c->def && c->def->name && std::string(c->def->name) == file; }
-
 bool isAlive(const Critter* c) { return !c->bDying && c->lifeTimer != kLifeDestroy; }
 
 Critter* liveFrom(const char* file) {
     for (Critter* c = gLiveCritterList; c; c = c->next)
-        if (isFrom(c, file) && isAlive(c)) return c;
+        if (madeFrom(c, file) && isAlive(c)) return c;
     return nullptr;
 }
 
 int countLive(const char* file) {
     int n = 0;
-    for (Critter* c = gLiveCritterList; c; c = c->next) n += isFrom(c, file) && isAlive(c);
+    for (Critter* c = gLiveCritterList; c; c = c->next) n += madeFrom(c, file) && isAlive(c);
     return n;
 }
 
@@ -80,67 +75,15 @@ bool isLiveCritter(const Critter* who) {
 
 const char* lowerAnimName(const Critter* c) { return c->lowerAnim ? c->lowerAnim->name : ""; }
 
-class NogginPlayThroughTest : public GlTest {
+class NogginPlayThroughTest : public PlaySessionTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        clock.now = 50000;
-        attachGameTestDoubles(&clock, &kit, home.root());
-        resetAndBindGame();
-        createSaveFolder();
-        resetSaveFile();
-        connectKeysAndStartGame();
-    }
-    void TearDown() override { detachGame(); }
-
-    void passes(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.now += kPassMs;
-            mainLoopPass();
-        }
-    }
-    void playFor(int32_t ms) {
-        const int32_t until = gGameClock + ms;
-        for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
-    }
-    static void press(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Down, keycode); }
-    static void release(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Up, keycode); }
-    void tap(int32_t keycode) {
-        press(keycode);
-        passes(1);
-        release(keycode);
-        passes(3);
-    }
-    // From the start screen through the title menu into the first level, as the player goes.
-    void startNewGame() {
-        passes(11);
-        for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
-            passes(8);  // a loading screen's lock swallows presses for 100 ms
-            tap(hostkey::Return);
-        }
-    }
     // Stands the avatar beside the level's level-change tile and walks it in with the arrow key.
-    void walkOntoTheWayOut(int level) {
-        int wx = -1, wy = -1;
-        for (int x = 2; x < 254 && wx < 0; ++x)
-            for (int y = 1; y < 255 && wx < 0; ++y)
-                if (levelChangeKindPath(gWorld->rows[x][y].triggerId)) wx = x, wy = y;
-        ASSERT_GE(wx, 0) << "no way out of " << levelMapPath(level);
-        const bool fromWest = gWorld->rows[wx - 1][wy].wallHeight == 0 && gWorld->rows[wx - 1][wy].triggerId == 0;
-        const int standX = fromWest ? wx - 1 : wx + 1;
-        setCritterPositionXY(gPlayer, fixedFromInt(standX) - 0.5_fx, fixedFromInt(wy) - 0.5_fx);
-        passes(2);
-        const int32_t arrow = fromWest ? hostkey::Right : hostkey::Left;
+    void leaveLevel(int level) override {
+        const WayOut way = findTheWayOut();
+        ASSERT_TRUE(way.found()) << "no way out of " << levelMapPath(level);
         const std::string from = gCurrentMapPath;
-        press(arrow);
-        for (int i = 0; i < 100 && from == gCurrentMapPath && gUIState == UIStatePlay; ++i) passes(1);
-        release(arrow);
-        passes(2);
+        walkInto(way);
         ASSERT_STREQ(gCurrentMapPath, levelMapPath(level + 1)) << "leaving " << from;
-    }
-    // Chooses the first answer of the open conversation (the first press may only finish the typing).
-    void answerConversation() {
-        for (int i = 0; i < 100 && gUIState == UIStateConversation; ++i) tap(hostkey::Return);
     }
     // Holds the arrow keys toward a point of the map (turned round while the screen is flipped);
     // the avatar's own position lets them go.
@@ -162,9 +105,6 @@ protected:
         return currentConvNode > 0 && currentConvNode < kConvNodeCount ? gConvNodes[currentConvNode].npcText : "";
     }
 
-    ManualClock clock;
-    RecordingSoundKit kit;
-    TempCard home{false};
 };
 
 // What the watch of the Noggin saw.
@@ -179,18 +119,9 @@ struct FightLog {
 
 TEST_F(NogginPlayThroughTest, TheNogginIsFoughtThroughItsStagesAndItsFallEndsTheGame) {
     constexpr int kLastLevel = kLevelCount - 1;
-    startNewGame();
-    ASSERT_EQ(gUIState, UIStatePlay);
-    for (int level = 0; level < kLastLevel; ++level) {
-        ASSERT_NE(gPlayer, nullptr);
-        gPlayer->bInvulnerable = 1;
-        playFor(1000);
-        walkOntoTheWayOut(level);
-        if (HasFatalFailure()) return;
-    }
+    walkToLevel(kLastLevel, 1000);  // the fight is about the Noggin's stages and fall, not the avatar's
+    if (HasFatalFailure()) return;
     ASSERT_STREQ(gCurrentMapPath, "data/maps/5_2_CT.rux");
-    ASSERT_NE(gPlayer, nullptr);
-    gPlayer->bInvulnerable = 1;  // the fight is about the Noggin's stages and fall, not the avatar's
     playFor(1000);
 
     int nx = -1, ny = -1;
@@ -248,7 +179,7 @@ TEST_F(NogginPlayThroughTest, TheNogginIsFoughtThroughItsStagesAndItsFallEndsThe
                         if (c->firedBy == t) ++log.tentacleShots;
                 }
             }
-            eggs += isFrom(c, "data/dynamic/finallevel/alien_egg.txt") && isAlive(c);
+            eggs += madeFrom(c, "data/dynamic/finallevel/alien_egg.txt") && isAlive(c);
         }
         shotsBefore = shots;
         log.alienEggs = std::max(log.alienEggs, eggs);

@@ -14,10 +14,8 @@
 #include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/host_keys.h"
-#include "tests/support/game_session.h"
-#include "tests/support/gl_fixture.h"
-#include "tests/support/recording_sound_kit.h"
-#include "tools/writers/card_writer.h"
+#include "tests/support/critter_names.h"
+#include "tests/support/play_session_test.h"
 #include "ui/conversations.h"
 #include "ui/level_table.h"
 #include "ui/save_file.h"
@@ -35,16 +33,11 @@
 
 namespace {
 
-constexpr uint32_t kPassMs = 20;
-
-bool madeFrom(const Critter* c, const char* file) {
-    return c->def && c->def->name && strcasecmp(c->def->name, file) == 0;
-}
 
 // The first critter in play made from the file; one that is dying is out of the fight.
 Critter* inPlay(const char* file) {
     for (Critter* c = gLiveCritterList; c; c = c->next)
-        if (madeFrom(c, file) && !c->bDying) return c;
+        if (madeFromAnyCase(c, file) && !c->bDying) return c;
     return nullptr;
 }
 
@@ -76,41 +69,13 @@ std::string shownConversation() {
     return text;
 }
 
-class PervisPlayThroughTest : public GlTest {
+class PervisPlayThroughTest : public PlaySessionTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        keepMissingNames(true);
-        clock.now = 50000;
-        attachGameTestDoubles(&clock, &kit, home.root());
-        resetAndBindGame();
-        createSaveFolder();
-        writeReturningPlayersSave();
-        connectKeysAndStartGame();
-    }
+    PervisPlayThroughTest() : PlaySessionTest({.keepMissingNames = true}) {}
+    void writeSave() override { writeReturningPlayersSave(); }
     void TearDown() override {
         releaseAll();
-        detachGame();
-        keepMissingNames(false);
-    }
-
-    void passes(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.now += kPassMs;
-            mainLoopPass();
-        }
-    }
-    void playFor(int32_t ms) {
-        const int32_t until = gGameClock + ms;
-        for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
-    }
-    static void press(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Down, keycode); }
-    static void release(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Up, keycode); }
-    void tap(int32_t keycode) {
-        press(keycode);
-        passes(1);
-        release(keycode);
-        passes(3);
+        PlaySessionTest::TearDown();
     }
 
     // Keys the test holds, so that a change of direction lets go of the old ones first.
@@ -177,16 +142,6 @@ protected:
         return text;
     }
 
-    bool played(const std::string& tail) const {
-        for (const std::string& path : kit.playedPaths())
-            if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
-                return true;
-        return false;
-    }
-
-    ManualClock clock;
-    RecordingSoundKit kit;
-    TempCard home{false};
     std::vector<int32_t> held;
 };
 
@@ -336,7 +291,7 @@ TEST_F(PervisPlayThroughTest, PervisGreetsFightsThroughHisFourStagesFallsAndSays
         int fresh = 0;
         for (Critter* c = gLiveCritterList; c; c = c->next) {
             bool piece = false;
-            for (const char* f : kFurniture) piece |= madeFrom(c, f);
+            for (const char* f : kFurniture) piece |= madeFromAnyCase(c, f);
             if (!piece || c->firedBy != pervis || c->lifeTimer < fixedFromInt(kFurnitureLifeMs - kPassMs)) continue;
             ++fresh;
             flying.push_back({c, c->def, c->myPos});
@@ -391,8 +346,8 @@ TEST_F(PervisPlayThroughTest, PervisGreetsFightsThroughHisFourStagesFallsAndSays
     // Between the stages he blinks: a flash away and back within a second, beside the avatar.
     EXPECT_GE(blinks, 2);
     EXPECT_TRUE(teleSeen && spawnSeen && fireSeen);
-    EXPECT_TRUE(played("pervis_teleport_01.wav"));
-    EXPECT_TRUE(played("pervis_throw_01.wav"));
+    EXPECT_TRUE(playedFile("pervis_teleport_01.wav"));
+    EXPECT_TRUE(playedFile("pervis_throw_01.wav"));
     for (double d : returnDistances) {
         EXPECT_GT(d, 3.0);
         EXPECT_LT(d, 5.5);

@@ -25,10 +25,8 @@
 #include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/host_keys.h"
-#include "tests/support/game_session.h"
-#include "tests/support/gl_fixture.h"
-#include "tests/support/recording_sound_kit.h"
-#include "tools/writers/card_writer.h"
+#include "tests/support/critter_names.h"
+#include "tests/support/play_session_test.h"
 #include "ui/conversations.h"
 #include "ui/level_table.h"
 #include "ui/save_file.h"
@@ -39,7 +37,6 @@
 
 namespace {
 
-constexpr uint32_t kPassMs = 20;
 constexpr int kLevel1_3 = 2;  // in the level table
 constexpr int kLevel2_1 = 3;
 
@@ -54,15 +51,12 @@ constexpr TileXY kFightSpot{142, 133};
 // The floor of the hall the avatar fights on, in map units, a tile in from its walls.
 constexpr float kHallWest = 139.5f, kHallEast = 155.5f, kHallNorth = 126.5f, kHallSouth = 140.5f;
 
-bool defIs(const Critter* c, const char* part) {
-    return c && c->def && c->def->name && std::strstr(c->def->name, part) != nullptr;
-}
 bool animIs(const SpriteDef* s, const char* name) { return s && std::strcmp(s->name, name) == 0; }
 
 std::vector<Critter*> living(const char* part) {
     std::vector<Critter*> found;
     for (Critter* c = gLiveCritterList; c; c = c->next)
-        if (defIs(c, part) && !isCritterDying(c)) found.push_back(c);
+        if (nameHas(c, part) && !isCritterDying(c)) found.push_back(c);
     return found;
 }
 Critter* theOne(const char* part) {
@@ -86,72 +80,25 @@ struct StageSeen {
     bool fell = false;          // it went down playing its "die"
 };
 
-class SantaPlayThroughTest : public GlTest {
+class SantaPlayThroughTest : public PlaySessionTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        keepMissingNames(true);
-        clock.now = 50000;
-        attachGameTestDoubles(&clock, &kit, home.root());
-        resetAndBindGame();
-        resetSantaDashTargets();  // a fresh run of the program
-        createSaveFolder();
-        resetSaveFile();
-        connectKeysAndStartGame();
-    }
+    SantaPlayThroughTest() : PlaySessionTest({.keepMissingNames = true}) {}
+    void afterBinding() override { resetSantaDashTargets(); }  // a fresh run of the program
     void TearDown() override {
         releaseAll();
-        detachGame();
-        keepMissingNames(false);
+        PlaySessionTest::TearDown();
     }
 
-    void passes(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.now += kPassMs;
-            mainLoopPass();
-        }
+    // Each key is sent down once however often it is asked for, so that releaseAll lets go of all.
+    void press(int32_t key) override {
+        if (held.insert(key).second) PlaySessionTest::press(key);
     }
-    void playFor(int32_t ms) {
-        const int32_t until = gGameClock + ms;
-        for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
-    }
-    void press(int32_t key) {
-        if (held.insert(key).second) postTestKey(HostKeyEvent::Kind::Down, key);
-    }
-    void release(int32_t key) {
-        if (held.erase(key)) postTestKey(HostKeyEvent::Kind::Up, key);
+    void release(int32_t key) override {
+        if (held.erase(key)) PlaySessionTest::release(key);
     }
     void hold(int32_t key, bool on) { on ? press(key) : release(key); }
     void releaseAll() {
         while (!held.empty()) release(*held.begin());
-    }
-    void tapReturn() {
-        press(hostkey::Return);
-        passes(1);
-        release(hostkey::Return);
-        passes(3);
-    }
-    void startNewGame() {
-        passes(11);
-        for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
-            passes(8);  // a loading screen's lock swallows presses for 100 ms
-            tapReturn();
-        }
-    }
-    // Beside the level's way out, then into it with the arrow key, as the whole-game play-through.
-    void walkOut() {
-        int wx = -1, wy = -1;
-        for (int x = 2; x < 254 && wx < 0; ++x)
-            for (int y = 1; y < 255 && wx < 0; ++y)
-                if (levelChangeKindPath(gWorld->rows[x][y].triggerId)) wx = x, wy = y;
-        ASSERT_GE(wx, 0);
-        setCritterPositionXY(gPlayer, fixedFromInt(wx - 1) - 0.5_fx, fixedFromInt(wy) - 0.5_fx);
-        passes(2);
-        const std::string from = gCurrentMapPath;
-        press(hostkey::Right);
-        for (int i = 0; i < 100 && from == gCurrentMapPath; ++i) passes(1);
-        release(hostkey::Right);
-        passes(2);
     }
     // Walks the avatar with the arrow keys toward the middle of tile t; false when it got no
     // nearer than 0.3 in `ms` of game time. Stops early when a conversation takes the screen.
@@ -179,7 +126,7 @@ protected:
     std::string readConversation() {
         std::string text;
         if (currentConvNode >= 0) text = gConvNodes[currentConvNode].npcText;
-        for (int i = 0; i < 40 && gUIState == UIStateConversation; ++i) tapReturn();
+        answerConversation(40);
         return text;
     }
     // Holds the shoot keys of the eight directions nearest the way to the target.
@@ -218,10 +165,10 @@ protected:
     // at the avatar (within 60 degrees of the way from the thrower to it).
     void noteShot(Critter* shot, StageSeen& seen) {
         if (!seenShots.insert(shot).second) return;
-        if (defIs(shot, "santa_fist_left")) ++seen.leftFists;
-        else if (defIs(shot, "santa_fist_right")) ++seen.rightFists;
-        else if (defIs(shot, "santa_rocket_r")) ++seen.redRockets;
-        else if (defIs(shot, "santa_rocket_g")) ++seen.greenRockets;
+        if (nameHas(shot, "santa_fist_left")) ++seen.leftFists;
+        else if (nameHas(shot, "santa_fist_right")) ++seen.rightFists;
+        else if (nameHas(shot, "santa_rocket_r")) ++seen.redRockets;
+        else if (nameHas(shot, "santa_rocket_g")) ++seen.greenRockets;
         // The way it was thrown (its heading; a dashing Santa's own speed rides along on it).
         const float h = fixedToFloat(shot->facing) - static_cast<float>(M_PI) / 4;
         const float vx = -std::cos(h), vy = -std::sin(h);
@@ -257,12 +204,12 @@ protected:
                 if (c->firedBy == body) noteShot(c, seen);
                 // A fist thrown from close by may land within the pass it was thrown in: its splat
                 // stays a while where it hit.
-                const bool leftSplat = defIs(c, "energy_splat_01_red_01"), rightSplat = defIs(c, "energy_splat_01_red_02");
+                const bool leftSplat = nameHas(c, "energy_splat_01_red_01"), rightSplat = nameHas(c, "energy_splat_01_red_02");
                 if ((leftSplat || rightSplat) && seenShots.insert(c).second) {
                     ++(leftSplat ? seen.leftFists : seen.rightFists);
                     if (distanceBetween(c->myPos, gPlayer->myPos) < 1.5f) ++seen.shotsTowardAvatar;
                 }
-                if (defIs(c, "dust_blast") && distanceBetween(c->myPos, body->myPos) < 1.5f) seen.dustBlast = true;
+                if (nameHas(c, "dust_blast") && distanceBetween(c->myPos, body->myPos) < 1.5f) seen.dustBlast = true;
             }
             if (arm)
                 for (Critter* a : living(arm))
@@ -271,33 +218,14 @@ protected:
         stopShooting();
         passes(1);
     }
-    bool played(const std::string& part) const {
-        for (const std::string& path : kit.playedPaths())
-            if (path.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    ManualClock clock;
-    RecordingSoundKit kit;
-    TempCard home{false};
     std::set<int32_t> held;
     std::set<const Critter*> seenShots;
     float spotX = kFightSpot.x - 0.5f, spotY = kFightSpot.y - 0.5f;
 };
 
 TEST_F(SantaPlayThroughTest, SantaFightsThroughHisThreeBodiesAndHisFallCarriesTheAvatarToPlanetX) {
-    startNewGame();
-    ASSERT_EQ(gUIState, UIStatePlay);
-    for (int level = 0; level < kLevel1_3; ++level) {
-        ASSERT_NE(gPlayer, nullptr);
-        gPlayer->bInvulnerable = 1;
-        playFor(1000);
-        walkOut();
-        if (HasFatalFailure()) return;
-    }
-    ASSERT_STREQ(gCurrentMapPath, levelMapPath(kLevel1_3));
-    ASSERT_NE(gPlayer, nullptr);
-    gPlayer->bInvulnerable = 1;  // the test is about Santa's fight, not the avatar's survival
+    walkToLevel(kLevel1_3, 1000);  // the test is about Santa's fight, not the avatar's survival
+    if (HasFatalFailure()) return;
     gPlayer->weaponType = WeaponSpread;
     playFor(1000);
     EXPECT_TRUE(living("santa").empty()) << "Santa waits in his hall, out of sight of the start";

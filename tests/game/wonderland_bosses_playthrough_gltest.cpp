@@ -20,10 +20,8 @@
 #include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/host_keys.h"
-#include "tests/support/game_session.h"
-#include "tests/support/gl_fixture.h"
-#include "tests/support/recording_sound_kit.h"
-#include "tools/writers/card_writer.h"
+#include "tests/support/critter_names.h"
+#include "tests/support/play_session_test.h"
 #include "ui/conversations.h"
 #include "ui/level_table.h"
 #include "ui/save_file.h"
@@ -34,7 +32,6 @@
 
 namespace {
 
-constexpr uint32_t kPassMs = 20;
 constexpr int kCaterpillarLevel = 11;  // 4-1 in the level table
 constexpr int kQueenLevel = 14;        // 4-4
 constexpr uint16_t kCheshireKind = 129;
@@ -46,15 +43,9 @@ constexpr const char* kQueen = "data/dynamic/wonderland/red_queen.txt";
 constexpr const char* kCatFace = "data/dynamic/cheshire_face.txt";
 constexpr const char* kCatBody = "data/dynamic/cheshire_body.txt";
 
-bool madeFrom(const Critter* c, const char* file) {
-    return c->def && c->def->name && strcasecmp(c->def->name, file) == 0;
-}
-bool nameHas(const Critter* c, const char* part) {
-    return c->def && c->def->name && std::strstr(c->def->name, part) != nullptr;
-}
 Critter* liveCritterFrom(const char* file) {
     for (Critter* c = gLiveCritterList; c; c = c->next)
-        if (madeFrom(c, file) && !c->bDying) return c;
+        if (madeFromAnyCase(c, file) && !c->bDying) return c;
     return nullptr;
 }
 int liveCount(const char* part) {
@@ -68,76 +59,20 @@ bool playing(const Critter* c, const char* anim) { return c->lowerAnim && std::s
 int liveMadeFrom(const char* file) {
     int n = 0;
     for (Critter* c = gLiveCritterList; c; c = c->next)
-        if (madeFrom(c, file) && !c->bDying) ++n;
+        if (madeFromAnyCase(c, file) && !c->bDying) ++n;
     return n;
 }
 
-class WonderlandBossPlayThroughTest : public GlTest {
+class WonderlandBossPlayThroughTest : public PlaySessionTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        keepMissingNames(true);
-        clock.now = 50000;
-        attachGameTestDoubles(&clock, &kit, home.root());
-        resetAndBindGame();
-        createSaveFolder();
-        resetSaveFile();
-        connectKeysAndStartGame();
-    }
-    void TearDown() override {
-        detachGame();
-        keepMissingNames(false);
-    }
-    // Every file the fight asked for (pictures, definitions, animations, sounds, conversations) was
-    // on the card.
-    static void expectEveryNameOnTheCard() {
-        std::string list;
-        for (const std::string& name : missingNames()) list += "\n  " + name;
-        EXPECT_TRUE(missingNames().empty()) << missingNames().size() << " names not on the card:" << list;
-    }
+    WonderlandBossPlayThroughTest() : PlaySessionTest({.keepMissingNames = true}) {}
 
-    void passes(int n) {
-        for (int i = 0; i < n; ++i) {
-            if (gPlayer) gPlayer->bInvulnerable = 1;  // the fights are about the bosses, not the avatar
-            clock.now += kPassMs;
-            mainLoopPass();
-        }
+    void beforeEachPass() override {
+        if (gPlayer) gPlayer->bInvulnerable = 1;  // the fights are about the bosses, not the avatar
     }
-    void playFor(int32_t ms) {
-        const int32_t until = gGameClock + ms;
-        for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
-    }
-    static void press(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Down, keycode); }
-    static void release(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Up, keycode); }
-    void tap(int32_t keycode) {
-        press(keycode);
-        passes(1);
-        release(keycode);
-        passes(3);
-    }
-    // From the start screen through the title menu into the first level, as the player goes.
-    void startNewGame() {
-        passes(11);
-        for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
-            passes(8);  // a loading screen's lock swallows presses for 100 ms
-            tap(hostkey::Return);
-        }
-    }
-    // Stands the avatar beside the level's way out and walks it in with the arrow key toward it.
-    void walkOntoTheWayOut() {
-        int wx = -1, wy = -1;
-        for (int x = 2; x < 254 && wx < 0; ++x)
-            for (int y = 1; y < 255 && wx < 0; ++y)
-                if (levelChangeKindPath(gWorld->rows[x][y].triggerId)) wx = x, wy = y;
-        ASSERT_GE(wx, 0) << "no way out of " << gCurrentMapPath;
-        const bool fromWest = gWorld->rows[wx - 1][wy].wallHeight == 0 && gWorld->rows[wx - 1][wy].triggerId == 0;
-        standAt(fromWest ? wx - 1 : wx + 1, wy);
-        const int32_t arrow = fromWest ? hostkey::Right : hostkey::Left;
-        const std::string from = gCurrentMapPath;
-        press(arrow);
-        for (int i = 0; i < 100 && from == gCurrentMapPath && gUIState == UIStatePlay; ++i) passes(1);
-        release(arrow);
-        passes(2);
+    void leaveLevel(int level) override {
+        ASSERT_STREQ(gCurrentMapPath, levelMapPath(level));
+        walkOntoTheWayOut();
     }
     void standAt(int tileX, int tileY) {
         setCritterPositionXY(gPlayer, fixedFromInt(tileX) - 0.5_fx, fixedFromInt(tileY) - 0.5_fx);
@@ -154,9 +89,6 @@ protected:
         }
         release(arrow);
         passes(2);
-    }
-    void readThroughConversation() {
-        for (int i = 0; i < 100 && gUIState == UIStateConversation; ++i) tap(hostkey::Return);
     }
     std::string conversationText() const { return gConvNodes[1].npcText; }
 
@@ -236,24 +168,15 @@ protected:
     }
 
     // From a new game onto every way out before level `level` of the table.
-    void walkToLevel(int level) {
-        startNewGame();
-        ASSERT_EQ(gUIState, UIStatePlay);
-        for (int l = 0; l < level; ++l) {
-            ASSERT_NE(gPlayer, nullptr);
-            ASSERT_STREQ(gCurrentMapPath, levelMapPath(l));
-            playFor(300);
-            walkOntoTheWayOut();
-            if (HasFatalFailure()) return;
-        }
-        ASSERT_STREQ(gCurrentMapPath, levelMapPath(level));
-        ASSERT_NE(gPlayer, nullptr);
+    void arriveAtLevel(int level) {
+        walkToLevel(level, 300);
+        if (HasFatalFailure()) return;
         playFor(300);
     }
     // From a new game onto every way out up to 4-4, then a first look round: where the den's
     // cat and the Queen's spot are, and the way the fire keys shoot.
     void arriveAtTheLastLevelOfTheWorld() {
-        walkToLevel(kQueenLevel);
+        arriveAtLevel(kQueenLevel);
         if (HasFatalFailure()) return;
         for (int x = 1; x < 255; ++x)
             for (int y = 1; y < 255; ++y) {
@@ -266,9 +189,6 @@ protected:
         learnTheLaserWay();
     }
 
-    ManualClock clock;
-    RecordingSoundKit kit;
-    TempCard home{false};
     float shotX = 0, shotY = 0;
     int32_t heldFireKey = 0;
     int catX = -1, catY = -1, queenX = -1, queenY = -1;
@@ -292,7 +212,7 @@ TEST_F(WonderlandBossPlayThroughTest, TheCheshireHuntsInTwoPhasesAndIsShotDownWi
     ASSERT_NE(cat, nullptr) << "crossing the den's sources brings the cat out";
     ASSERT_NE(cat->companion, nullptr) << "the cat has its visible body";
     Critter* body = cat->companion;
-    EXPECT_TRUE(madeFrom(body, kCatBody));
+    EXPECT_TRUE(madeFromAnyCase(body, kCatBody));
 
     bool spat = false, strafed = false, faded = false, pawed = false, huntedAgain = false;
     for (int i = 0; i < 700 && !(spat && pawed && huntedAgain); ++i) {
@@ -320,7 +240,7 @@ TEST_F(WonderlandBossPlayThroughTest, TheCheshireHuntsInTwoPhasesAndIsShotDownWi
     for (int i = 0; i < 2500 && liveCritterFrom(kCatFace) == cat; ++i) {
         if (gUIState == UIStateConversation) {  // pushed onto the throne room's doorway
             holdFireKey(0);
-            readThroughConversation();
+            answerConversation();
             continue;
         }
         if (i % 5 == 0) standToShoot(cat, 2.0f, around);
@@ -353,7 +273,7 @@ TEST_F(WonderlandBossPlayThroughTest, TheRedQueenFightsThroughHerStagesAndHerDea
     for (int i = 0; i < 20 && gUIState == UIStatePlay; ++i) passes(1);
     ASSERT_EQ(gUIState, UIStateConversation) << "the doorway opens the Queen's greeting";
     EXPECT_NE(conversationText().find("Off with your head"), std::string::npos) << conversationText();
-    readThroughConversation();
+    answerConversation();
     ASSERT_EQ(gUIState, UIStatePlay);
 
     // She stands on her spot as the avatar comes into sight, and waits.
@@ -411,7 +331,7 @@ TEST_F(WonderlandBossPlayThroughTest, TheRedQueenFightsThroughHerStagesAndHerDea
         if (gUIState == UIStateConversation) {
             holdFireKey(0);
             halfway = halfway || conversationText().find("tiring") != std::string::npos;
-            readThroughConversation();
+            answerConversation();
             continue;
         }
         if (i % 5 == 0) standToShoot(queen, 2.5f, anywhere);
@@ -431,7 +351,7 @@ TEST_F(WonderlandBossPlayThroughTest, TheRedQueenFightsThroughHerStagesAndHerDea
     for (int i = 0; i < 50 && gUIState == UIStatePlay; ++i) passes(1);
     ASSERT_EQ(gUIState, UIStateConversation) << "her death opens the world's last conversation";
     EXPECT_NE(conversationText().find("The Queen is beaten"), std::string::npos) << conversationText();
-    readThroughConversation();
+    answerConversation();
     playFor(500);
     EXPECT_EQ(gUIState, UIStatePlay);
     EXPECT_STREQ(gCurrentMapPath, "data/maps/5_1_CT.rux") << "on to the temple";
@@ -444,7 +364,7 @@ TEST_F(WonderlandBossPlayThroughTest, TheRedQueenFightsThroughHerStagesAndHerDea
 // mushroom, whose taking opens the conversation, turns the world over and carries the avatar to
 // 4-2.
 TEST_F(WonderlandBossPlayThroughTest, TheCaterpillarIsShotDownPieceByPieceAndItsMushroomLeadsOnTo42) {
-    walkToLevel(kCaterpillarLevel);
+    arriveAtLevel(kCaterpillarLevel);
     if (HasFatalFailure()) return;
     int kx = -1, ky = -1;
     for (int x = 1; x < 255; ++x)
@@ -475,7 +395,7 @@ TEST_F(WonderlandBossPlayThroughTest, TheCaterpillarIsShotDownPieceByPieceAndIts
         if (i % 5 == 0) {
             Critter* piece = nullptr;
             for (Critter* c = gLiveCritterList; c && !piece; c = c->next)
-                if (madeFrom(c, kCaterpillar) && !c->bDying) piece = c;
+                if (madeFromAnyCase(c, kCaterpillar) && !c->bDying) piece = c;
             if (piece) standToShoot(piece, 2.0f, den);
         }
         passes(1);
@@ -489,7 +409,7 @@ TEST_F(WonderlandBossPlayThroughTest, TheCaterpillarIsShotDownPieceByPieceAndIts
     for (int i = 0; i < 100 && !mushroom; ++i) {
         passes(1);
         for (Critter* c = gLiveCritterList; c && !mushroom; c = c->next)
-            if (madeFrom(c, kMushroom)) mushroom = c;
+            if (madeFromAnyCase(c, kMushroom)) mushroom = c;
     }
     ASSERT_NE(mushroom, nullptr) << "the last piece leaves the mushroom";
     playFor(1000);  // it flies up and lands
@@ -500,7 +420,7 @@ TEST_F(WonderlandBossPlayThroughTest, TheCaterpillarIsShotDownPieceByPieceAndIts
     ASSERT_EQ(gUIState, UIStateConversation) << "taking the mushroom opens the conversation";
     EXPECT_NE(conversationText().find("mushroom"), std::string::npos) << conversationText();
     EXPECT_LT(gScreenFlipTarget, 0.0_fx) << "the world turns over";
-    readThroughConversation();
+    answerConversation();
     playFor(2000);
     EXPECT_EQ(gUIState, UIStatePlay);
     EXPECT_STREQ(gCurrentMapPath, "data/maps/4_2_AB.rux") << "on to 4-2";

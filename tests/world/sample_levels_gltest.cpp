@@ -22,11 +22,8 @@
 #include "platform/sound_kit.h"
 #include "platform/user_files.h"
 #include "platform/window.h"
-#include "tests/support/game_session.h"
-#include "tests/support/gl_fixture.h"
 #include "tests/support/noggin_fight.h"
-#include "tests/support/recording_sound_kit.h"
-#include "tools/writers/card_writer.h"
+#include "tests/support/play_session_test.h"
 #include "ui/level_table.h"
 #include "ui/menu_pages.h"
 #include "ui/save_file.h"
@@ -42,70 +39,18 @@
 
 namespace {
 
-constexpr uint32_t kPassMs = 20;
-
-class SamplePlayThroughTest : public GlTest {
+class SamplePlayThroughTest : public PlaySessionTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        keepMissingNames(true);  // from the first picture of the start-up screens on
-        clock.now = 50000;
-        attachGameTestDoubles(&clock, &kit, home.root());
-        resetAndBindGame();
-        createSaveFolder();
-        resetSaveFile();
-        connectKeysAndStartGame();
-    }
-    void TearDown() override {
-        detachGame();
-        keepMissingNames(false);
-    }
-
-    void passes(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.now += kPassMs;
-            mainLoopPass();
-        }
-    }
-    void playFor(int32_t ms) {
-        const int32_t until = gGameClock + ms;
-        for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
-    }
-    static void press(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Down, keycode); }
-    static void release(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Up, keycode); }
-    // From the start screen through the title menu into the first level, as the player goes.
-    void startNewGame() {
-        passes(11);
-        for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
-            // Each step may end behind a loading screen, whose lock swallows presses for 100 ms.
-            passes(8);
-            press(hostkey::Return);
-            passes(1);
-            release(hostkey::Return);
-            passes(1);
-        }
-    }
+    SamplePlayThroughTest() : PlaySessionTest({.keepMissingNames = true}) {}
 
     void playEveryLevelToTheOutro(bool castOnTheFirstLevel = false);
-    // Stands the avatar beside the level's way out and walks it in with the arrow key toward it.
-    void walkOntoTheWayOut(int level) {
-        int wx = -1, wy = -1;
-        for (int x = 2; x < 254 && wx < 0; ++x)
-            for (int y = 1; y < 255 && wx < 0; ++y)
-                if (levelChangeKindPath(gWorld->rows[x][y].triggerId)) wx = x, wy = y;
-        ASSERT_GE(wx, 0) << "no way out of " << levelMapPath(level);
-        // Stand on the floor beside it and walk in with the arrow key toward it.
-        const bool fromWest = gWorld->rows[wx - 1][wy].wallHeight == 0 && gWorld->rows[wx - 1][wy].triggerId == 0;
-        const int standX = fromWest ? wx - 1 : wx + 1;
-        ASSERT_EQ(gWorld->rows[standX][wy].wallHeight, 0) << "no floor beside the way out of " << levelMapPath(level);
-        setCritterPositionXY(gPlayer, fixedFromInt(standX) - 0.5_fx, fixedFromInt(wy) - 0.5_fx);
-        passes(2);
-        const int32_t arrow = fromWest ? hostkey::Right : hostkey::Left;
-        const std::string from = gCurrentMapPath;
-        press(arrow);
-        for (int i = 0; i < 100 && from == gCurrentMapPath && gUIState == UIStatePlay; ++i) passes(1);
-        release(arrow);
-        passes(2);
+    // Stands the avatar on the floor beside the level's way out and walks it in with the arrow key
+    // toward it.
+    void leaveLevel(int level) override {
+        const WayOut way = findTheWayOut();
+        ASSERT_TRUE(way.found()) << "no way out of " << levelMapPath(level);
+        ASSERT_EQ(gWorld->rows[way.standX()][way.y].wallHeight, 0) << "no floor beside the way out of " << levelMapPath(level);
+        walkInto(way);
     }
     // Holds the casting shoulder (Tab) and enters a combination: Enter is "_", Ctrl "^", Shift
     // "<" and Space ">".
@@ -121,23 +66,6 @@ protected:
         release(hostkey::Tab);
         passes(20);
     }
-    void answerConversation() {
-        for (int i = 0; i < 100 && gUIState == UIStateConversation; ++i) {
-            press(hostkey::Return);
-            passes(1);
-            release(hostkey::Return);
-            passes(3);
-        }
-    }
-    bool played(const std::string& tail) const {
-        for (const std::string& path : kit.playedPaths())
-            if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0) return true;
-        return false;
-    }
-
-    ManualClock clock;
-    RecordingSoundKit kit;
-    TempCard home{false};
 };
 
 // From a new game to the outro: the avatar walks onto every level's way out.
@@ -154,14 +82,14 @@ void SamplePlayThroughTest::playEveryLevelToTheOutro(bool castOnTheFirstLevel) {
             // A spell that the avatar knows from the start ("^^^"), then a combination that is no
             // spell ("<><"): the ring, the glyph clicks and hits, the called name, the fail buzz.
             cast({hostkey::LeftCtrl, hostkey::LeftCtrl, hostkey::LeftCtrl});
-            EXPECT_TRUE(played("spell_click.wav"));
-            EXPECT_TRUE(played("spell_speedfreak.wav"));
+            EXPECT_TRUE(playedFile("spell_click.wav"));
+            EXPECT_TRUE(playedFile("spell_speedfreak.wav"));
             cast({hostkey::LeftShift, hostkey::Space, hostkey::LeftShift});
-            EXPECT_TRUE(played("spell_fail_01.wav"));
+            EXPECT_TRUE(playedFile("spell_fail_01.wav"));
             playFor(500);
         }
         if (!last) {
-            walkOntoTheWayOut(level);
+            leaveLevel(level);
             if (HasFatalFailure()) return;
             EXPECT_STREQ(gCurrentMapPath, levelMapPath(level + 1)) << "leaving " << levelMapPath(level);
             continue;
@@ -191,13 +119,7 @@ TEST_F(SamplePlayThroughTest, EveryNameTheGameAsksForOnTheWayIsOnTheCard) {
     playEveryLevelToTheOutro(true);
     if (HasFatalFailure()) return;
     passes(15);  // into the outro's pictures
-    std::vector<std::string> missing;
-    std::string list;
-    for (const std::string& name : missingNames()) {
-        missing.push_back(name);
-        list += "\n  " + name;
-    }
-    EXPECT_TRUE(missing.empty()) << missing.size() << " names not on the card:" << list;
+    expectEveryNameOnTheCard();
 }
 
 }  // namespace

@@ -22,10 +22,7 @@
 #include "platform/sound_kit.h"
 #include "platform/user_files.h"
 #include "platform/window.h"
-#include "tests/support/game_session.h"
-#include "tests/support/gl_fixture.h"
-#include "tests/support/recording_sound_kit.h"
-#include "tools/writers/card_writer.h"
+#include "tests/support/play_session_test.h"
 #include "ui/level_table.h"
 #include "ui/menu_pages.h"
 #include "ui/save_file.h"
@@ -46,53 +43,14 @@
 
 namespace {
 
-constexpr uint32_t kPassMs = 20;
-
 struct KindAt {
     int x = -1, y = -1;
 };
 
 // The card's trick room on level 1-3, played by the real game: the avatar walks onto each source
 // with the arrow keys and the test looks at what the level became.
-class SampleTriggerRoomEndToEndTest : public GlTest {
+class SampleTriggerRoomEndToEndTest : public PlaySessionTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        clock.now = 50000;
-        attachGameTestDoubles(&clock, &kit, home.root());
-        resetAndBindGame();
-        createSaveFolder();
-        resetSaveFile();
-        connectKeysAndStartGame();
-    }
-    void TearDown() override { detachGame(); }
-
-    void passes(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.now += kPassMs;
-            mainLoopPass();
-        }
-    }
-    void playFor(int32_t ms) {
-        const int32_t until = gGameClock + ms;
-        for (int guard = 0; gGameClock < until && guard < 10000; ++guard) passes(1);
-    }
-    static void press(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Down, keycode); }
-    static void release(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Up, keycode); }
-    void tapReturn() {
-        press(hostkey::Return);
-        passes(1);
-        release(hostkey::Return);
-        passes(3);
-    }
-    void startNewGame() {
-        passes(11);
-        for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
-            // Each step may end behind a loading screen, whose lock swallows presses for 100 ms.
-            passes(8);
-            tapReturn();
-        }
-    }
     static KindAt find(uint16_t kind, uint8_t group) {
         for (int x = 1; x < 255; ++x)
             for (int y = 1; y < 255; ++y)
@@ -114,45 +72,12 @@ protected:
         release(hostkey::Right);
         passes(1);
     }
-    // The level's way out, walked into from the floor beside it.
-    void walkOut() {
-        int wx = -1, wy = -1;
-        for (int x = 2; x < 254 && wx < 0; ++x)
-            for (int y = 1; y < 255 && wx < 0; ++y)
-                if (levelChangeKindPath(gWorld->rows[x][y].triggerId)) wx = x, wy = y;
-        ASSERT_GE(wx, 0);
-        setCritterPositionXY(gPlayer, fixedFromInt(wx - 1) - 0.5_fx, fixedFromInt(wy) - 0.5_fx);
-        passes(2);
-        const std::string from = gCurrentMapPath;
-        press(hostkey::Right);
-        for (int i = 0; i < 100 && from == gCurrentMapPath; ++i) passes(1);
-        release(hostkey::Right);
-        passes(2);
-    }
-    bool playedSomething(const std::string& part) const {
-        for (const std::string& path : kit.playedPaths())
-            if (path.find(part) != std::string::npos) return true;
-        return false;
-    }
     // From a new game over the ways out of 1-1 and 1-2 into 1-3.
     void reachTheTrickRoom() {
-        startNewGame();
-        ASSERT_EQ(gUIState, UIStatePlay);
-        for (int level = 0; level < 2; ++level) {
-            ASSERT_NE(gPlayer, nullptr);
-            gPlayer->bInvulnerable = 1;
-            playFor(1000);
-            walkOut();
-        }
-        ASSERT_STREQ(gCurrentMapPath, levelMapPath(2));
-        ASSERT_NE(gPlayer, nullptr);
-        gPlayer->bInvulnerable = 1;
+        walkToLevel(2, 1000);
+        if (HasFatalFailure()) return;
         playFor(1000);
     }
-
-    ManualClock clock;
-    RecordingSoundKit kit;
-    TempCard home{false};
 };
 
 TEST_F(SampleTriggerRoomEndToEndTest, EverySourceOfTheRoomChangesTheLevelAsItsTargetsSay) {
@@ -212,7 +137,7 @@ TEST_F(SampleTriggerRoomEndToEndTest, EverySourceOfTheRoomChangesTheLevelAsItsTa
         EXPECT_EQ(tile(d).wallHeight, 0) << "door tile " << d.x << "," << d.y << " open";
         EXPECT_EQ(tile(d).triggerId, 256) << "ready to shut";
     }
-    EXPECT_TRUE(playedSomething("door_open_close"));
+    EXPECT_TRUE(played("door_open_close"));
     walkOnto(wallSwitch);
     playFor(3500);
     for (const KindAt& d : door) EXPECT_EQ(tile(d).wallHeight, 25) << "door tile " << d.x << "," << d.y << " shut";
@@ -255,17 +180,13 @@ TEST_F(SampleTriggerRoomEndToEndTest, TheOldElfTalksAndTheCheckpointIsWhereTheAv
     walkOnto(find(1, 26));
     passes(2);
     ASSERT_EQ(gUIState, UIStateConversation) << "the conversation target started its file";
-    for (int i = 0; i < 20 && gUIState == UIStateConversation; ++i) tapReturn();
+    answerConversation(20);
     ASSERT_EQ(gUIState, UIStatePlay) << "the last choice ends the talk";
 
     const KindAt checkpoint = find(85, 25);
     walkOnto(find(1, 25));
     ASSERT_EQ(gCheckpointActive, 1);
-    gPlayer->bInvulnerable = 0;
-    killCritter(gPlayer, nullptr);
-    for (int i = 0; i < 400 && gUIState != UIStatePlay; ++i) passes(1);
-    passes(1);
-    for (int i = 0; i < 400 && gUIState != UIStatePlay; ++i) passes(1);
+    dieAndPlayOnToTheReturn();
     ASSERT_EQ(gUIState, UIStatePlay);
     ASSERT_STREQ(gCurrentMapPath, levelMapPath(2)) << "the same level again";
     ASSERT_NE(gPlayer, nullptr);

@@ -19,10 +19,8 @@
 #include "game/main_loop.h"
 #include "platform/clock.h"
 #include "platform/host_keys.h"
-#include "tests/support/game_session.h"
-#include "tests/support/gl_fixture.h"
-#include "tests/support/recording_sound_kit.h"
-#include "tools/writers/card_writer.h"
+#include "tests/support/critter_names.h"
+#include "tests/support/play_session_test.h"
 #include "ui/conversations.h"
 #include "ui/level_table.h"
 #include "ui/save_file.h"
@@ -36,7 +34,6 @@
 
 namespace {
 
-constexpr uint32_t kPassMs = 20;
 constexpr AiId kStationaryAi = 9;  // ai_stationary
 
 struct At {
@@ -44,56 +41,11 @@ struct At {
     bool found() const { return x >= 0; }
 };
 
-class ScriptedRoomsEndToEndTest : public GlTest {
+class ScriptedRoomsEndToEndTest : public PlaySessionTest {
 protected:
-    void SetUp() override {
-        GlTest::SetUp();
-        clock.now = 50000;
-        attachGameTestDoubles(&clock, &kit, home.root());
-        resetAndBindGame();
-        createSaveFolder();
-        resetSaveFile();
-        connectKeysAndStartGame();
-    }
-    void TearDown() override { detachGame(); }
+    // A conversation that opens on the way is read to its end.
+    ScriptedRoomsEndToEndTest() : PlaySessionTest({.readConversations = true}) {}
 
-    void passes(int n) {
-        for (int i = 0; i < n; ++i) {
-            clock.now += kPassMs;
-            mainLoopPass();
-        }
-    }
-    // Plays on for ms of game time; a conversation that opens on the way is read to its end (the
-    // game's clock stands while it is open).
-    void playFor(int32_t ms) {
-        const int32_t until = gGameClock + ms;
-        for (int guard = 0; gGameClock < until && guard < 2000; ++guard) {
-            if (gUIState == UIStateConversation) talkThrough();
-            passes(1);
-        }
-    }
-    static void press(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Down, keycode); }
-    static void release(int32_t keycode) { postTestKey(HostKeyEvent::Kind::Up, keycode); }
-    void tapReturn() {
-        press(hostkey::Return);
-        passes(1);
-        release(hostkey::Return);
-        passes(3);
-    }
-    // Any conversation the hall started is read to its end; true when there was one.
-    bool talkThrough() {
-        if (gUIState != UIStateConversation) return false;
-        for (int i = 0; i < 20 && gUIState == UIStateConversation; ++i) tapReturn();
-        EXPECT_EQ(gUIState, UIStatePlay) << "the conversation ends";
-        return true;
-    }
-    void startNewGame() {
-        passes(11);
-        for (int i = 0; i < 4 && gUIState != UIStatePlay; ++i) {
-            passes(8);  // each step may end behind a loading screen, whose lock swallows presses
-            tapReturn();
-        }
-    }
     static At find(uint16_t kind, int group = -1) {
         for (int x = 1; x < 255; ++x)
             for (int y = 1; y < 255; ++y)
@@ -138,47 +90,21 @@ protected:
         setCritterPositionXY(gPlayer, fixedFromInt(at.x) - 0.5_fx, fixedFromInt(at.y) - 0.5_fx);
         playFor(ms);
     }
-    // Stands the avatar beside the level's way out and walks it in with the arrow key toward it.
-    void walkOut() {
-        int wx = -1, wy = -1;
-        for (int x = 2; x < 254 && wx < 0; ++x)
-            for (int y = 1; y < 255 && wx < 0; ++y)
-                if (levelChangeKindPath(gWorld->rows[x][y].triggerId)) wx = x, wy = y;
-        ASSERT_GE(wx, 0);
-        const bool fromWest = gWorld->rows[wx - 1][wy].wallHeight == 0 && gWorld->rows[wx - 1][wy].triggerId == 0;
-        const int standX = fromWest ? wx - 1 : wx + 1;
-        setCritterPositionXY(gPlayer, fixedFromInt(standX) - 0.5_fx, fixedFromInt(wy) - 0.5_fx);
-        passes(2);
-        const int32_t arrow = fromWest ? hostkey::Right : hostkey::Left;
-        const std::string from = gCurrentMapPath;
-        press(arrow);
-        for (int i = 0; i < 100 && from == gCurrentMapPath && gUIState == UIStatePlay; ++i) passes(1);
-        release(arrow);
-        passes(2);
+    // Any conversation the way out started is read to its end.
+    void leaveLevel(int /*level*/) override {
+        walkOntoTheWayOut();
+        talkThrough();
     }
     // From a new game over the ways out of the levels before it into level n of the table.
     void reachLevel(int n) {
-        startNewGame();
-        ASSERT_EQ(gUIState, UIStatePlay);
-        for (int level = 0; level < n; ++level) {
-            ASSERT_NE(gPlayer, nullptr);
-            gPlayer->bInvulnerable = 1;
-            playFor(800);
-            walkOut();
-            talkThrough();
-        }
-        ASSERT_STREQ(gCurrentMapPath, levelMapPath(n));
-        ASSERT_NE(gPlayer, nullptr);
-        gPlayer->bInvulnerable = 1;
+        walkToLevel(n, 800);
+        if (HasFatalFailure()) return;
         playFor(500);
-    }
-    static bool named(const Critter* c, const char* part) {
-        return c->def && c->def->name && std::string(c->def->name).find(part) != std::string::npos;
     }
     static std::vector<Critter*> alive(const char* part) {
         std::vector<Critter*> found;
         for (Critter* c = gLiveCritterList; c; c = c->next)
-            if (c != gPlayer && !isCritterDying(c) && named(c, part)) found.push_back(c);
+            if (c != gPlayer && !isCritterDying(c) && nameHas(c, part)) found.push_back(c);
         return found;
     }
     static Critter* spawnedOn(const At& at) {
@@ -186,15 +112,6 @@ protected:
             if (c != gPlayer && !isCritterDying(c) && c->spawnTileX == at.x && c->spawnTileY == at.y) return c;
         return nullptr;
     }
-    bool played(const std::string& part) const {
-        for (const std::string& path : kit.playedPaths())
-            if (path.find(part) != std::string::npos) return true;
-        return false;
-    }
-
-    ManualClock clock;
-    RecordingSoundKit kit;
-    TempCard home{false};
 };
 
 // ---- Level 1-2: the key checks, the script groups and the breakable things ----
@@ -556,7 +473,7 @@ TEST_F(ScriptedRoomsEndToEndTest, EveryMonsterOfTheMenagerieActsAndDies) {
         std::vector<Seen> seen;
         // The cheshire face neither moves nor fights: it is only there to be killed for its key.
         for (Critter* c = gLiveCritterList; c; c = c->next)
-            if (c != gPlayer && c->bSpawned && c->group == group && !named(c, "cheshire_face"))
+            if (c != gPlayer && c->bSpawned && c->group == group && !nameHas(c, "cheshire_face"))
                 seen.push_back({c, c->def->name, c->myPos, c->def});
         EXPECT_GE(seen.size(), 8u) << "the source brought the menagerie out";
         auto look = [&] {
@@ -669,11 +586,7 @@ TEST_F(ScriptedRoomsEndToEndTest, TheHollowsHallCarriesTheAvatarLightsItAndKeeps
     const At checkpoint = find(85, 25);
     walkOnto(find(1, 25));
     ASSERT_EQ(gCheckpointActive, 1);
-    gPlayer->bInvulnerable = 0;
-    killCritter(gPlayer, nullptr);
-    for (int i = 0; i < 400 && gUIState != UIStatePlay; ++i) passes(1);
-    passes(1);
-    for (int i = 0; i < 400 && gUIState != UIStatePlay; ++i) passes(1);
+    dieAndPlayOnToTheReturn();
     ASSERT_EQ(gUIState, UIStatePlay);
     ASSERT_STREQ(gCurrentMapPath, levelMapPath(6));
     ASSERT_NE(gPlayer, nullptr);
@@ -769,7 +682,7 @@ TEST_F(ScriptedRoomsEndToEndTest, TheBumperLaunchesTheAmbusherPopsOutAndTheGuard
     playFor(1500);
     int standing = 0;
     for (Critter* c = gLiveCritterList; c; c = c->next)
-        if (c != gPlayer && !isCritterDying(c) && c->def != guard && named(c, "static_toysoldier") &&
+        if (c != gPlayer && !isCritterDying(c) && c->def != guard && nameHas(c, "static_toysoldier") &&
             std::abs(fx(c->myPos.x) - (soldierAt.x - 0.5f)) < 1.5f && std::abs(fx(c->myPos.y) - (soldierAt.y - 0.5f)) < 1.5f)
             ++standing;
     EXPECT_EQ(standing, 1) << "a plain static soldier stood up where the guard fell";
