@@ -204,9 +204,10 @@ void drawGameFrameParts(int drawableWidth, int drawableHeight, int scale, const 
     beginFrameBlit(b.left, b.bottom, b.w, b.h);
     // Two triangles a part, all in one draw: a draw of its own for each part costs the software
     // rasteriser more than the pixels it saves.
-    std::vector<GLfloat> corners, texels;
-    corners.reserve(static_cast<size_t>(count) * 12);
-    texels.reserve(static_cast<size_t>(count) * 12);
+    // Kept from present to present: the present is on every frame's path.
+    static std::vector<GLfloat> corners, texels;
+    corners.clear();
+    texels.clear();
     for (int i = 0; i < count; ++i) {
         const FrameRect& r = parts[i];
         const GLfloat s0 = static_cast<GLfloat>(r.x0) / kFrameWidth, s1 = static_cast<GLfloat>(r.x1) / kFrameWidth;

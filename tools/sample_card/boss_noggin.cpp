@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/sample_card/sample_card.h"
+#include "tools/sample_card/sprite_marks.h"
 #include "tools/writers/dds_writer.h"
 #include "tools/writers/definition_writer.h"
 
@@ -49,18 +50,7 @@ RgbaImage frame(Rgb c, int index, int count, Change change, bool spotted) {
                 img.set(x, y, c.r / 2, c.g / 2, c.b / 2);
         }
     }
-    for (int row = 0; row < 5; ++row) {
-        const int y = static_cast<int>(mid - radius) - 1 + row;
-        for (int x = static_cast<int>(mid) - row / 2; x <= static_cast<int>(mid) + row / 2; ++x)
-            if (y >= 0 && x >= 0 && x < static_cast<int>(kSide)) img.set(x, y, 255, 255, 255);
-    }
-    if (count > 1) {
-        const double a = 2.0 * kPi * index / count;
-        const double px = mid + 0.6 * radius * std::sin(a), py = mid - 0.6 * radius * std::cos(a);
-        img.fillRect(static_cast<uint32_t>(std::max(0.0, px - 1.5)), static_cast<uint32_t>(std::max(0.0, py - 1.5)),
-                     static_cast<uint32_t>(std::min<double>(kSide, px + 2.5)),
-                     static_cast<uint32_t>(std::min<double>(kSide, py + 2.5)), 20, 20, 20);
-    }
+    drawNoseAndFrameDot(img, mid, radius, index, count);
     return img;
 }
 

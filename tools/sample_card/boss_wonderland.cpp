@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/sample_card/sample_card.h"
+#include "tools/sample_card/sprite_marks.h"
 #include "tools/writers/dds_writer.h"
 #include "tools/writers/definition_writer.h"
 
@@ -47,18 +48,7 @@ RgbaImage ball(Colour c, double radius, int frame, int frames, Growth growth) {
     for (uint32_t y = 0; y < kSide; ++y)
         for (uint32_t x = 0; x < kSide; ++x)
             if (std::hypot(x - centre, y - centre) <= radius) img.set(x, y, c.r, c.g, c.b);
-    for (int row = 0; row < 5; ++row) {  // the nose, toward the top: the way the sprite faces
-        const int y = static_cast<int>(centre - radius) - 1 + row;
-        for (int x = static_cast<int>(centre) - row / 2; x <= static_cast<int>(centre) + row / 2; ++x)
-            if (y >= 0 && x >= 0 && x < static_cast<int>(kSide)) img.set(x, y, 255, 255, 255);
-    }
-    if (frames > 1) {
-        const double a = 2.0 * kPi * frame / frames;
-        const double px = centre + 0.6 * radius * std::sin(a), py = centre - 0.6 * radius * std::cos(a);
-        img.fillRect(static_cast<uint32_t>(std::max(0.0, px - 1.5)), static_cast<uint32_t>(std::max(0.0, py - 1.5)),
-                     static_cast<uint32_t>(std::min<double>(kSide, px + 2.5)),
-                     static_cast<uint32_t>(std::min<double>(kSide, py + 2.5)), 20, 20, 20);
-    }
+    drawNoseAndFrameDot(img, centre, radius, frame, frames);
     return img;
 }
 

@@ -12,6 +12,7 @@
 
 #include "tools/sample_card/cast.h"
 #include "tools/sample_card/sample_card.h"
+#include "tools/sample_card/sprite_marks.h"
 #include "tools/writers/dds_writer.h"
 #include "tools/writers/definition_writer.h"
 
@@ -117,19 +118,7 @@ RgbaImage drawFrame(const Look& look, int frame, int frames, int direction) {
             img.set(x, y, channel(look.body.r), channel(look.body.g), channel(look.body.b));
         }
     }
-    // The nose: a white wedge from the body's edge toward the top.
-    for (int row = 0; row < 5; ++row) {
-        const int y = static_cast<int>(c - radius) - 1 + row;
-        for (int x = static_cast<int>(c) - row / 2; x <= static_cast<int>(c) + row / 2; ++x)
-            if (y >= 0 && x >= 0 && x < static_cast<int>(kFrameSize)) img.set(x, y, 255, 255, 255);
-    }
-    if (frames > 1) {
-        const double a = 2.0 * kPi * frame / frames;
-        const double px = c + 0.6 * radius * std::sin(a), py = c - 0.6 * radius * std::cos(a);
-        img.fillRect(static_cast<uint32_t>(std::max(0.0, px - 1.5)), static_cast<uint32_t>(std::max(0.0, py - 1.5)),
-                     static_cast<uint32_t>(std::min<double>(kFrameSize, px + 2.5)),
-                     static_cast<uint32_t>(std::min<double>(kFrameSize, py + 2.5)), 20, 20, 20);
-    }
+    drawNoseAndFrameDot(img, c, radius, frame, frames);
     return img;
 }
 
