@@ -6,6 +6,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 jobs=${FUZZ_BUILD_JOBS:-$(nproc)}
+# The sound targets open SDL_mixer, which brings in FluidSynth and its OpenMP thread pool. Every
+# input that is not a WAV reaches the MIDI probe, and the pool's threads spin between inputs: on
+# a busy machine that made the WAV target ten times slower. One thread that sleeps when idle does
+# the same work.
+export OMP_NUM_THREADS=1 OMP_WAIT_POLICY=PASSIVE
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DZELQORIN_FUZZ=ON -DZELQORIN_BENCH=OFF >/dev/null
 cmake --build build-fuzz -j"$jobs" --target sample-card make-fuzz-seeds
 rm -rf build-fuzz/seeds
