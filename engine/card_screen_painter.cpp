@@ -61,3 +61,7 @@ void installOverlayCardPainter() { setCardPainter(&gOverlayCardPainter); }
 void preloadCardScreenTextures() {
     for (const CardScreenTexture& t : kCardScreenTextures) gOverlayCardPainter.texture(t.name);
 }
+
+void releaseCardScreenTextures() {
+    for (uint32_t& t : gOverlayCardPainter.textures) releaseTexture(&t);
+}

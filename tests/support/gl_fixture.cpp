@@ -2,6 +2,7 @@
 
 #include "critters/critter_store.h"
 #include "engine/camera.h"
+#include "engine/card_screen_painter.h"
 #include "engine/definition_registry.h"
 #include "engine/globals.h"
 #include "engine/input.h"
@@ -106,6 +107,7 @@ void GlTest::SetUp() {
 
 void releaseLevelTextures() {
     resetTileSets();
+    releaseCardScreenTextures();
     while (gTextureCache) {
         uint32_t id = gTextureCache->textureId;
         releaseTexture(&id);
