@@ -41,7 +41,7 @@ long gLastPresentedArea = 0;
 // Where the 320 x 240 RGBA frames a and b (rows bottom-up) differ: a few rectangles that hold every
 // differing pixel, empty when the frames are the same. Each band of kChangeBandRows rows gives the
 // runs of kChangeColumnWidth-pixel columns that changed, cut to the rows and pixels that did, so
-// that a few scattered changes (the stars of the title menu, a blinking prompt) are scaled up again
+// that a few scattered changes (the sparks of the title menu, a blinking prompt) are scaled up again
 // without the screen between them. Runs closer than kChangeRunGap columns are joined: every
 // rectangle is a draw of its own.
 constexpr int kChangeBandRows = 16;
@@ -299,7 +299,7 @@ public:
         const int scale = gLastBlit.width / kFrameWidth;
         // Scaling the whole frame up costs as much as drawing it: where the window still holds
         // the picture shown last, only the parts of the frame that changed are drawn again (a
-        // bobbing glyph, a pulsing line, the title's stars), dimmed as the rest is.
+        // bobbing glyph, a pulsing line, the title menu's sparks), dimmed as the rest is.
         const bool partial = compared.comparable && !forced && backBufferHoldsShownPicture();
         gLastPresentedRect = partial ? compared.changed.bounds() : FrameRect{0, 0, kFrameWidth, kFrameHeight};
         gLastPresentedArea = partial ? compared.changed.area() : long{kFrameWidth} * kFrameHeight;
