@@ -73,7 +73,7 @@ bool readPpm(const fs::path& path, Image& img) {
     return static_cast<size_t>(in.gcount()) == img.rgb.size();
 }
 
-const fs::path kGoldenDir = fs::path(__FILE__).parent_path() / "golden";
+const fs::path kGoldenDir = fs::path(ZELQORIN_SOURCE_DIR) / "tests/critters/golden";
 
 // A channel may differ by this much (rasteriser rounding); this share of the pixels may differ more.
 constexpr int kChannelTolerance = 24;

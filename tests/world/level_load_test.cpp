@@ -346,7 +346,7 @@ TEST_F(LevelLoadTest, TheFirstSampleLevelHasItsFeaturesAndPlacesTheStart) {
 
 
 TEST_F(LevelLoadTest, EverySampleLevelLoads) {
-    const fs::path sources = fs::path(__FILE__).parent_path() / "../../tools/sample_card/levels";
+    const fs::path sources = fs::path(ZELQORIN_SOURCE_DIR) / "tools/sample_card/levels";
     useDataRoot(fs::path(ZELQORIN_SAMPLE_CARD) / "QLVR583716");
     dropPathCache();
     TestWorld tw;

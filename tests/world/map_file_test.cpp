@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kLevelSources = fs::path(__FILE__).parent_path() / "../../tools/sample_card/levels";
+const fs::path kLevelSources = fs::path(ZELQORIN_SOURCE_DIR) / "tools/sample_card/levels";
 
 std::string readText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -88,7 +88,7 @@ constexpr int kChannelTolerance = 24;
 constexpr double kMaxDifferentShare = 0.005;  // 0.5 % of the frame, 384 pixels
 
 ::testing::AssertionResult matchesGolden(const std::string& name, const Image& got) {
-    const fs::path golden = fs::path(__FILE__).parent_path() / "golden" / (name + ".ppm");
+    const fs::path golden = fs::path(ZELQORIN_SOURCE_DIR) / "tests/world/golden" / (name + ".ppm");
     const char* update = std::getenv("ZELQORIN_UPDATE_GOLDEN");
     if (update && std::string(update) == "1") {
         fs::create_directories(golden.parent_path());
