@@ -17,6 +17,7 @@
 #include "platform/window.h"
 #include "tests/support/gl_fixture.h"
 #include "engine/overlay.h"
+#include "ui/localised_texts.h"
 #include "ui/menu_pages.h"
 #include "ui/ui_screens.h"
 #include "ui/ui_state.h"
@@ -77,6 +78,9 @@ void connectKeysAndStartGame() {
 
 void detachGame() {
     endGameSessionForTests();
+    // The next run starts in the first language until its save says otherwise: a save written
+    // before it boots must not take this run's choice.
+    clearLocalisedTexts();
     releaseProgramKeeps();
     closeSound();
     WindowLayer& w = windowLayer();
