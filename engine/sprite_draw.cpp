@@ -54,7 +54,7 @@ void alphaTestAboveZero() {
 // part: the texture coordinates the drawn texels lie in (a billboard's quad is cut down to them).
 void drawGeometry(const SpriteDef* def, uint32_t colour, const BatchTransform& model, const TexRect& part) {
     if (isBillboardTriangle(def->vertexArray, def->vertexCount, def->indexCount)) {
-        if (part.s0 == part.s1) return;  // a wholly clear frame
+        if (part.empty()) return;  // a wholly clear frame
         static VertexArray quad = [] {
             VertexArray va;
             initVertexArray(va, kBillboardQuadVertices, false, true);
@@ -198,7 +198,7 @@ void drawSpriteLit(SpriteDef* def, int32_t frame, const SpriteLayer& layer, Fixe
     const uint8_t alpha = spriteColourByte(layer.alpha);
     // The sides are drawn over one another at one depth, so each gets the same quad: the part of the
     // frame that any side shows.
-    TexRect part{fixedZero, fixedZero, fixedZero, fixedZero};
+    TexRect part = kNoTexels;
     for (int d = 0; d < 4; ++d)
         if (const uint32_t texture = getFrameTexture(def, frame, d, false); texture != 0)
             part = unionTexRect(part, textureCoverage(texture));

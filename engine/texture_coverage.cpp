@@ -11,10 +11,7 @@ namespace {
 
 // Indexed by GL texture name, which Mesa hands out small and reuses; a name past the end was
 // never noted.
-struct Noted {
-    TexRect rect = kWholeTexture;
-};
-std::vector<Noted> gCoverage;
+std::vector<TexRect> gCoverage;
 
 // Alpha of texel i above zero, for the packed formats the upload takes.
 bool texelShows(const TexturePixels& px, size_t i) {
@@ -49,7 +46,7 @@ TexRect opaqueTexRect(const TexturePixels& px) {
             y1 = y + 1;
         }
     }
-    if (x1 == 0) return TexRect{fixedZero, fixedZero, fixedZero, fixedZero};
+    if (x1 == 0) return kNoTexels;
     const int64_t sx0 = std::max<int64_t>(int64_t{x0} - 1, 0), sx1 = std::min<int64_t>(int64_t{x1} + 1, w);
     const int64_t sy0 = std::max<int64_t>(int64_t{y0} - 1, 0), sy1 = std::min<int64_t>(int64_t{y1} + 1, h);
     return TexRect{edgeDown(sx0, w), edgeDown(sy0, h), edgeUp(sx1, w), edgeUp(sy1, h)};
@@ -57,20 +54,20 @@ TexRect opaqueTexRect(const TexturePixels& px) {
 
 void noteTextureCoverage(uint32_t textureId, const TexRect& rect) {
     if (textureId == 0) return;
-    if (textureId >= gCoverage.size()) gCoverage.resize(textureId + 1);
-    gCoverage[textureId].rect = rect;
+    if (textureId >= gCoverage.size()) gCoverage.resize(textureId + 1, kWholeTexture);
+    gCoverage[textureId] = rect;
 }
 
 void forgetTextureCoverage(uint32_t textureId) {
-    if (textureId < gCoverage.size()) gCoverage[textureId].rect = kWholeTexture;
+    if (textureId < gCoverage.size()) gCoverage[textureId] = kWholeTexture;
 }
 
 TexRect textureCoverage(uint32_t textureId) {
-    return textureId < gCoverage.size() ? gCoverage[textureId].rect : kWholeTexture;
+    return textureId < gCoverage.size() ? gCoverage[textureId] : kWholeTexture;
 }
 
 TexRect unionTexRect(const TexRect& a, const TexRect& b) {
-    if (a.s0 == a.s1) return b;
-    if (b.s0 == b.s1) return a;
+    if (a.empty()) return b;
+    if (b.empty()) return a;
     return TexRect{std::min(a.s0, b.s0), std::min(a.t0, b.t0), std::max(a.s1, b.s1), std::max(a.t1, b.t1)};
 }

@@ -13,13 +13,15 @@ struct TexturePixels;
 // A rectangle of texture coordinates, s across and t down the rows as uploaded.
 struct TexRect {
     Fixed s0, t0, s1, t1;
+    bool empty() const { return s0 == s1; }  // no texel shows: nothing need be drawn
     bool operator==(const TexRect&) const = default;
 };
 inline constexpr TexRect kWholeTexture{fixedZero, fixedZero, fixedOne, fixedOne};
+inline constexpr TexRect kNoTexels{fixedZero, fixedZero, fixedZero, fixedZero};
 
 // The texels with alpha above zero, grown by one texel each way (linear filtering reaches half a
 // texel past them) and kept inside the texture. The whole texture for a format without alpha or
-// one this does not read; an empty rectangle (s0 == s1) when every texel is clear.
+// one this does not read; kNoTexels when every texel is clear.
 TexRect opaqueTexRect(const TexturePixels& px);
 
 void noteTextureCoverage(uint32_t textureId, const TexRect& rect);

@@ -83,7 +83,7 @@ void drawGroundDecal(World& world, const Vec3* lightPoint, const Vec3* position,
     uint16_t squareIndices[6];
     if (square) {
         const TexRect part = textureCoverage(texture);
-        if (part.s0 == part.s1) {  // a wholly clear frame casts nothing
+        if (part.empty()) {  // a wholly clear frame casts nothing
             endVertexUpdate(decal);
             return;
         }

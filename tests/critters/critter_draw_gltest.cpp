@@ -378,11 +378,13 @@ TEST_F(Level1GoldenTest, QuadsCutToTheirTexelsDrawTheWholeQuadsPicture) {
     // The toy soldier's frames are a round body in a larger square: they were noted as cut.
     Critter* soldier = critterNamed("toysoldier");
     ASSERT_NE(soldier, nullptr);
-    const TexRect part = textureCoverage(getFrameTexture(soldier->lowerAnim, 0, 0, false));
+    const uint32_t soldierTexture = getFrameTexture(soldier->lowerAnim, 0, 0, false);
+    const TexRect part = textureCoverage(soldierTexture);
     EXPECT_GT(part.s0, fixedZero);
     EXPECT_LT(part.s1, fixedOne);
 
     for (uint32_t id = 1; id < 65536; ++id) forgetTextureCoverage(id);
+    ASSERT_EQ(textureCoverage(soldierTexture), kWholeTexture) << "the second frames would be cut as well";
     const Image whole = drawTwoFrames();
     int differing = 0, worst = 0;
     for (size_t p = 0; p < cut.rgb.size(); ++p) {

@@ -50,8 +50,7 @@ TEST(TextureCoverageTest, TheShownTexelsGrownByOneTexel) {
         {"texels on the edges keep it whole", pixels(GL_UNSIGNED_SHORT_4_4_4_4, GL_RGBA, 8, 8, {{0, 0}, {7, 7}}),
          kWholeTexture},
         {"5-6-5 has no alpha: whole", pixels(GL_UNSIGNED_SHORT_5_6_5, GL_RGB, 8, 8, {}), kWholeTexture},
-        {"all clear: empty", pixels(GL_UNSIGNED_SHORT_4_4_4_4, GL_RGBA, 8, 8, {}),
-         {fixedZero, fixedZero, fixedZero, fixedZero}},
+        {"all clear: empty", pixels(GL_UNSIGNED_SHORT_4_4_4_4, GL_RGBA, 8, 8, {}), kNoTexels},
         // 1/3 and 2/3 are not whole raw units: the low edge rounds down, the high edge up.
         {"edges round outward", pixels(GL_UNSIGNED_SHORT_4_4_4_4, GL_RGBA, 3, 6, {{1, 2}}),
          {fixedZero, Fixed::fromRaw(10922), fixedOne, Fixed::fromRaw(43691)}},
@@ -72,8 +71,8 @@ TEST(TextureCoverageTest, NotedPerTextureNameUntilForgotten) {
     forgetTextureCoverage(7);
     EXPECT_EQ(textureCoverage(7), kWholeTexture) << "a deleted name reused for another texture";
 
-    const TexRect empty{fixedZero, fixedZero, fixedZero, fixedZero};
-    EXPECT_EQ(unionTexRect(empty, part), part);
+    EXPECT_EQ(unionTexRect(kNoTexels, part), part);
+    EXPECT_EQ(unionTexRect(part, kNoTexels), part);
     EXPECT_EQ(unionTexRect(part, TexRect{eighths(0), eighths(3), eighths(2), eighths(6)}),
               (TexRect{eighths(0), eighths(2), eighths(3), eighths(6)}));
 }
