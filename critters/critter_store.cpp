@@ -290,6 +290,12 @@ Critter* allocCritter() {
         gFreeCritterPool = cr->next;
         gPooledCritterCount -= 1;
         cr->next = nullptr;
+        // Pooled records come back in no order of address, so the next one is fetched into the
+        // cache while this one is made: a crowd spawned at once does not wait on memory for each.
+        if (const Critter* following = gFreeCritterPool) {
+            const auto* bytes = reinterpret_cast<const char*>(following);
+            for (size_t line = 0; line < sizeof(Critter); line += 64) __builtin_prefetch(bytes + line, 1);
+        }
         return cr;
     }
     return new Critter{};
@@ -710,10 +716,12 @@ struct DyingIndex {
 };
 DyingIndex gDyingIndex;
 
-void buildDyingIndex() {
+// dying: the critter being destroyed, already out of the list the walk goes over.
+void buildDyingIndex(Critter* dying) {
     DyingIndex& ix = gDyingIndex;
     ix.pointedAtBy.clear();
     ix.generation += 1;
+    if (dying->lifeTimer == kLifeDestroy) dying->dyingIndexGeneration = ix.generation;
     for (Critter* o = gLiveCritterList; o; o = o->next) {
         if (o->lifeTimer == kLifeDestroy) o->dyingIndexGeneration = ix.generation;
         const Critter* const targets[] = {o->segmentLeader, o->segmentFollower, o->owner, o->companion,
@@ -733,7 +741,7 @@ void buildDyingIndex() {
 bool forgetThroughIndex(Critter* cr) {
     DyingIndex& ix = gDyingIndex;
     if (!ix.inPass) return false;
-    if (!ix.valid) buildDyingIndex();
+    if (!ix.valid) buildDyingIndex(cr);
     if (cr->dyingIndexGeneration != ix.generation) return false;
     const auto it = ix.pointedAtBy.find(cr);
     if (it == ix.pointedAtBy.end()) return true;
@@ -841,6 +849,7 @@ void runCritterDestroyPass() {
     Critter* next = nullptr;
     for (Critter* cr = gLiveCritterList; cr && !gFramePassesAborted; cr = next) {
         next = cr->next;
+        __builtin_prefetch(next);  // the list is in draw order, not in the order of memory
         if (cr->lifeTimer == kLifeDestroy) destroyCritter(cr);
     }
     gDyingIndex.inPass = false;
@@ -851,6 +860,7 @@ void runCritterReleasePass() {
     while (Critter* cr = gDeadCritterList) {
         if (gFramePassesAborted) return;
         gDeadCritterList = cr->next;
+        __builtin_prefetch(gDeadCritterList, 1);  // as in the destroy pass
         releaseCritter(cr);
     }
 }
