@@ -128,9 +128,10 @@ void readGameFramePixels(int x, int y, int width, int height, uint8_t* rgba) {
 
 namespace {
 
-// The present's state, the frame's texture bound, the viewport on the blit rectangle.
-void beginFrameBlit(int left, int bottom, int w, int h) {
-    glViewport(left, bottom, w, h);
+// The present's state, the frame's texture bound, the viewport on the blit rectangle. This context
+// belongs to the present alone, so its state is simply set every time.
+void beginFrameBlit(const FrameBlit& b) {
+    glViewport(b.x, b.y, b.width, b.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
@@ -166,42 +167,26 @@ void blitTriangles(const GLfloat* corners, const GLfloat* texels, GLenum mode, G
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
-struct Blit {
-    int scale, left, bottom, w, h;
-};
-Blit blitFor(int drawableWidth, int drawableHeight, int scale) {
-    if (scale < 1) scale = 1;
-    const int w = kFrameWidth * scale;
-    const int h = kFrameHeight * scale;
-    return {scale, (drawableWidth - w) / 2, (drawableHeight - h) / 2, w, h};
-}
-
 }  // namespace
 
-void drawGameFrameScaled(int drawableWidth, int drawableHeight, int scale, float brightness) {
-    // This context belongs to the present alone, so its state is simply set every time.
-    const Blit b = blitFor(drawableWidth, drawableHeight, scale);
-
+void drawGameFrameScaled(int drawableWidth, int drawableHeight, const FrameBlit& b, float brightness) {
     // The border round the frame is cleared only where there is one: a frame that covers the
     // drawable paints every pixel itself, and a clear of the whole window costs as much as the blit.
-    const bool covers =
-        b.left <= 0 && b.bottom <= 0 && b.left + b.w >= drawableWidth && b.bottom + b.h >= drawableHeight;
+    const bool covers = b.x <= 0 && b.y <= 0 && b.x + b.width >= drawableWidth && b.y + b.height >= drawableHeight;
     if (!covers) {
         glViewport(0, 0, drawableWidth, drawableHeight);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    beginFrameBlit(b.left, b.bottom, b.w, b.h);
+    beginFrameBlit(b);
     static const GLfloat corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
     static const GLfloat texels[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
     blitTriangles(corners, texels, GL_TRIANGLE_STRIP, 4, brightness);
 }
 
-void drawGameFrameParts(int drawableWidth, int drawableHeight, int scale, const FrameRect* parts, int count,
-                        float brightness) {
+void drawGameFrameParts(const FrameBlit& b, const FrameRect* parts, int count, float brightness) {
     if (count <= 0) return;
-    const Blit b = blitFor(drawableWidth, drawableHeight, scale);
-    beginFrameBlit(b.left, b.bottom, b.w, b.h);
+    beginFrameBlit(b);
     // Two triangles a part, all in one draw: a draw of its own for each part costs the software
     // rasteriser more than the pixels it saves.
     // Kept from present to present: the present is on every frame's path.

@@ -33,11 +33,17 @@ struct FrameRect {
     friend bool operator==(const FrameRect&, const FrameRect&) = default;
 };
 
-// In the present context: draws the frame's texture at a whole-number scale, centred, into the
-// window's default framebuffer of drawable size width x height; the border is black. A brightness
-// below 1 dims the picture drawn (the backlight).
-void drawGameFrameScaled(int drawableWidth, int drawableHeight, int scale, float brightness = 1.0f);
+// Where the present puts the frame in a drawable: the frame at a whole factor, centred, black
+// around it. x and y count from the bottom-left, as GL does.
+struct FrameBlit {
+    int x = 0, y = 0, width = 0, height = 0;
+    friend bool operator==(const FrameBlit&, const FrameBlit&) = default;
+};
+
+// In the present context: draws the frame's texture into blit, in the window's default
+// framebuffer of drawable size width x height; the border is black. A brightness below 1 dims the
+// picture drawn (the backlight).
+void drawGameFrameScaled(int drawableWidth, int drawableHeight, const FrameBlit& blit, float brightness = 1.0f);
 // The same for parts of the frame only, drawn where the whole frame would put them; the rest of the
 // window is left as it is.
-void drawGameFrameParts(int drawableWidth, int drawableHeight, int scale, const FrameRect* parts, int count,
-                        float brightness = 1.0f);
+void drawGameFrameParts(const FrameBlit& blit, const FrameRect* parts, int count, float brightness = 1.0f);

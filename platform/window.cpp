@@ -296,7 +296,6 @@ public:
         makeCurrent(myPresentContext);
         // The frame keeps its shape in any window: a whole factor, centred on black.
         gLastBlit = frameBlitFor(w, h);
-        const int scale = gLastBlit.width / kFrameWidth;
         // Scaling the whole frame up costs as much as drawing it: where the window still holds
         // the picture shown last, only the parts of the frame that changed are drawn again (a
         // bobbing glyph, a pulsing line, the title menu's sparks), dimmed as the rest is.
@@ -304,8 +303,8 @@ public:
         gLastPresentedRect = partial ? compared.changed.bounds() : FrameRect{0, 0, kFrameWidth, kFrameHeight};
         gLastPresentedArea = partial ? compared.changed.area() : long{kFrameWidth} * kFrameHeight;
         const float brightness = gBacklight < 3 ? backlightBrightness(gBacklight) : 1.0f;
-        if (partial) drawGameFrameParts(w, h, scale, compared.changed.rect, compared.changed.count, brightness);
-        else drawGameFrameScaled(w, h, scale, brightness);
+        if (partial) drawGameFrameParts(gLastBlit, compared.changed.rect, compared.changed.count, brightness);
+        else drawGameFrameScaled(w, h, gLastBlit, brightness);
         if (gCapture) {
             gPicture.resize(static_cast<size_t>(w) * h * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -71,12 +71,8 @@ int wholeFrameFactor(int width, int height);
 // the fitting factor. cut tells whether an asked scale had to be made smaller.
 int startingWindowScale(int asked, int usableWidth, int usableHeight, bool& cut);
 
-// Where the present puts the frame in a drawable: the frame at wholeFrameFactor, centred, black
-// around it. x and y count from the bottom-left, as GL does.
-struct FrameBlit {
-    int x = 0, y = 0, width = 0, height = 0;
-    friend bool operator==(const FrameBlit&, const FrameBlit&) = default;
-};
+// Where the present puts the frame in a drawable (FrameBlit, platform/gl_frame.h): at
+// wholeFrameFactor.
 FrameBlit frameBlitFor(int drawableWidth, int drawableHeight);
 
 // The window as it stands: its size, its drawable, whether it is fullscreen, and the frame's
