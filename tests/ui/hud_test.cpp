@@ -1,35 +1,26 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/support/casting_state.h"
 #include "tests/ui/screen_services_recorder.h"
 #include "ui/conversations.h"
 #include "ui/hud.h"
 #include "ui/spell_input.h"
 #include "ui/world_map.h"
 #include "world/level_services.h"
-#include "engine/timed_events.h"
 
 namespace {
 
 void resetHudState() {
-    gCasting = 0;
-    std::memcpy(gComboBuffer, "   ", 4);
-    gComboLength = 0;
-    gComboArmed = 1;
-    gComboStreak = 0;
-    gCastRingRadius = Fixed{};
-    gCastRingEffect = nullptr;
+    resetCastingState();
     gSpellPopupTime = Fixed{};
     for (auto& i : gSpellPopupIcons) i = 0;
     gSmsMarkerStarted = 0;
     gSmsMarkerTime = 0;
-    gMapButtonHeld = 0;
     gConversationActive = 0;
-    clearTimedEvents();
 }
 
 class HudTest : public ::testing::Test {

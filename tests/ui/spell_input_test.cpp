@@ -14,6 +14,7 @@
 #include "critters/movement.h"
 #include "tests/critters/critter_store_fixture.h"
 #include "tests/support/card_critters.h"
+#include "tests/support/casting_state.h"
 #include "tests/support/combat_content.h"
 #include "tests/ui/screen_services_recorder.h"
 #include "ui/spell_input.h"
@@ -23,18 +24,6 @@ namespace {
 
 constexpr const char* kPipFiles[] = {"data/dynamic/spell_gui_piphit_01.txt", "data/dynamic/spell_gui_piphit_02.txt",
                                      "data/dynamic/spell_gui_piphit_03.txt"};
-
-void resetSpellInput() {
-    gCasting = 0;
-    std::memcpy(gComboBuffer, "   ", 4);
-    gComboLength = 0;
-    gComboArmed = 1;
-    gComboStreak = 0;
-    gCastRingRadius = Fixed{};
-    gCastRingEffect = nullptr;
-    gMapButtonHeld = 0;
-    clearTimedEvents();
-}
 
 class SpellInputTest : public CritterStoreTest {
 protected:
@@ -76,12 +65,12 @@ protected:
         restart();
     }
     void TearDown() override {
-        resetSpellInput();
+        resetCastingState();
         CritterStoreTest::TearDown();
     }
     // An empty store but for the avatar, standing at (50, 60) with 30 mana, and the spell input at rest.
     void restart() {
-        resetSpellInput();
+        resetCastingState();
         resetCritterStore();
         rec.events.clear();
         player = spawnAt(kCardAvatarFile, 50_fx, 60_fx);
