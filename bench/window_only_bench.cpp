@@ -17,6 +17,9 @@ void openWindowOnce() {
     if (opened) return;
     opened = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    // The scale the game runs at in the benchmarks beside it (bench/support/play_session.cpp).
+    const char* scale = std::getenv("ZELQORIN_BENCH_SCALE");
+    setWindowScale(scale ? std::atoi(scale) : 3);
     setFrameRateHz(0);
     WindowLayer& w = windowLayer();
     w.initWindowSize(kScreenWidth, kScreenHeight);
