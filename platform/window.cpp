@@ -210,7 +210,7 @@ public:
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     const HostKeyEvent k = hostKeyEvent(e);
-                    if (!takeWindowKey(k)) deliver(k);
+                    if (!takeWindowKey(k)) deliver(gameKey(k));
                     break;
                 }
                 case SDL_TEXTINPUT: {
@@ -244,7 +244,7 @@ public:
                     // A key held when the card went and let go during the wait must not stay
                     // held in the game.
                     const HostKeyEvent k = hostKeyEvent(e);
-                    if (!takeWindowKey(k)) deliver(k);
+                    if (!takeWindowKey(k)) deliver(gameKey(k));
                     break;
                 }
                 case SDL_CONTROLLERBUTTONDOWN:
@@ -443,8 +443,11 @@ private:
     }
 
     // Alt+Enter toggles fullscreen. Its Enter is the window's until released, whichever key is let
-    // go first, so the game never sees half of it.
+    // go first, so the game never sees half of it. A repeat is the window's exactly when its first
+    // press was, whatever is held with it now: an Enter held for the game before Alt went down
+    // stays the game's, and the window's stays the window's after Alt is let go.
     bool takeWindowKey(const HostKeyEvent& k) {
+        if (k.kind == HostKeyEvent::Kind::Down && k.repeat) return myWindowKeyHeld != 0 && k.keycode == myWindowKeyHeld;
         if (k.kind == HostKeyEvent::Kind::Down && isWindowKey(k)) {
             if (!k.repeat) toggleFullscreen();
             myWindowKeyHeld = k.keycode;
@@ -460,6 +463,13 @@ private:
     void deliver(const HostKeyEvent& k) {
         if (gTranslator) gTranslator(k, myCallbacks);
         else hostKeyTranslator(k, myCallbacks);
+    }
+
+    // An Enter the window did not take is the game's, with Alt held or not: its repeats and its
+    // release reach the game as the plain key, or the game would hold it after it was let go.
+    static HostKeyEvent gameKey(HostKeyEvent k) {
+        if (isWindowKey(k)) k.modifiers &= static_cast<uint16_t>(~(hostkey::ModLeftAlt | hostkey::ModRightAlt));
+        return k;
     }
 
     // The game window coming to the front or being drawn again is what ends a hand-over to the shell.

@@ -284,6 +284,8 @@ TEST_F(WindowShapeTest, AltEnterTogglesFullscreenAndNeverReachesTheGame) {
     HostKeyEvent repeat = altEnter(HostKeyEvent::Kind::Down);
     repeat.repeat = true;
     postHostKey(repeat);  // held: the repeat toggles nothing
+    repeat.modifiers = 0;
+    postHostKey(repeat);  // and with Alt let go it is still the window's, as its release is
     // Alt let go first: the Enter's release is still the window's.
     postHostKey(altEnter(HostKeyEvent::Kind::Up, 0));
     windowLayer().processEvents();
@@ -309,6 +311,52 @@ TEST_F(WindowShapeTest, AltEnterTogglesFullscreenAndNeverReachesTheGame) {
     postHostKey(key(HostKeyEvent::Kind::Down, hostkey::Return));
     windowLayer().processEvents();
     EXPECT_EQ(gCalls, (std::vector<std::string>{"k 10", "k 13"}));
+}
+
+// An Enter held for the game before Alt goes down stays the game's: its repeats (which come with
+// Alt held) and its release reach the game as the plain key, which otherwise would shoot on after
+// the key was let go.
+TEST_F(WindowShapeTest, AnEnterHeldBeforeAltStaysTheGamesToItsRelease) {
+    struct Case {
+        int32_t keycode;
+        uint16_t alt;
+        bool repeats;
+    };
+    const std::vector<std::string> pressed = {"k 10", "k 13"};
+    const std::vector<Case> cases = {
+        {hostkey::Return, hostkey::ModLeftAlt, false},
+        {hostkey::Return, hostkey::ModLeftAlt, true},
+        {hostkey::KeypadEnter, hostkey::ModRightAlt, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.keycode) + (c.repeats ? ", repeating" : ""));
+        gCalls.clear();
+        postHostKey(key(HostKeyEvent::Kind::Down, c.keycode));
+        std::vector<std::string> expected = pressed;
+        if (c.repeats) {
+            HostKeyEvent repeat = key(HostKeyEvent::Kind::Down, c.keycode, true);
+            repeat.modifiers = c.alt;
+            postHostKey(repeat);
+            expected.insert(expected.end(), pressed.begin(), pressed.end());
+        }
+        HostKeyEvent up = key(HostKeyEvent::Kind::Up, c.keycode);
+        up.modifiers = c.alt;
+        postHostKey(up);
+        expected.push_back("su 13");
+        windowLayer().processEvents();
+        EXPECT_EQ(gCalls, expected);
+        EXPECT_FALSE(windowGeometry().fullscreen);
+
+        // Alt+Enter pressed afresh is still the window's.
+        HostKeyEvent toggle = key(HostKeyEvent::Kind::Down, c.keycode);
+        toggle.modifiers = c.alt;
+        postHostKey(toggle);
+        postHostKey(up);
+        windowLayer().processEvents();
+        EXPECT_TRUE(windowGeometry().fullscreen);
+        EXPECT_EQ(gCalls, expected);
+        toggleFullscreen();
+    }
 }
 
 TEST_F(WindowShapeTest, TheBacklightDimsTheShownPictureAndNotTheFrame) {
