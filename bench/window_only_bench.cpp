@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "bench/support/play_session.h"
 #include "game/main_loop.h"
 #include "platform/window.h"
 
@@ -17,9 +18,7 @@ void openWindowOnce() {
     if (opened) return;
     opened = true;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // The scale the game runs at in the benchmarks beside it (bench/support/play_session.cpp).
-    const char* scale = std::getenv("ZELQORIN_BENCH_SCALE");
-    setWindowScale(scale ? std::atoi(scale) : 3);
+    setWindowScale(benchWindowScale());  // the scale the game runs at in the benchmarks beside it
     setFrameRateHz(0);
     WindowLayer& w = windowLayer();
     w.initWindowSize(kScreenWidth, kScreenHeight);

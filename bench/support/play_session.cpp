@@ -73,6 +73,11 @@ void benchFail(const char* format, ...) {
     std::_Exit(2);
 }
 
+int benchWindowScale() {
+    const char* scale = std::getenv("ZELQORIN_BENCH_SCALE");
+    return scale ? std::atoi(scale) : 3;
+}
+
 void startGameOnStartScreen() {
     static bool started = false;
     if (started) return;
@@ -80,8 +85,7 @@ void startGameOnStartScreen() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ZELQORIN_NO_LOCK", "1", 0);
-    const char* scale = std::getenv("ZELQORIN_BENCH_SCALE");
-    setWindowScale(scale ? std::atoi(scale) : 3);
+    setWindowScale(benchWindowScale());
     setFrameRateHz(gPacedRealTime ? kDefaultFrameRateHz : 0);
     gPlayClock.now = 50000;
     // The real sound kit (on SDL's dummy audio driver), the sample card, the save in a folder of its own.

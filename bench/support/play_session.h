@@ -19,7 +19,9 @@ inline constexpr const char* kBenchMonsterDef = "data/dynamic/toysoldier.txt";
 // Before the start: the desktop's clock and the game's own 60 Hz pacing instead of a clock moved
 // 20 ms a pass with no pacing, for figures of a core's share over real time.
 void usePacedRealTime();
-// Opens the window (scale from ZELQORIN_BENCH_SCALE, 3 by default; unpaced unless asked) and
+// The window scale of every benchmark: ZELQORIN_BENCH_SCALE, 3 by default.
+int benchWindowScale();
+// Opens the window (at benchWindowScale; unpaced unless asked) and
 // starts the game on the start screen. Once per process.
 void startGameOnStartScreen();
 // Return pressed and released, a pass each.

@@ -127,6 +127,9 @@ private:
     WindowGeometry myStartGeometry;
 };
 
+// A run that leaves for the title early (a yes to the leave-game question) has still played this long.
+constexpr int kLeastPassesInPlay = 200;
+
 int oneIn(std::mt19937& r, int n) { return std::uniform_int_distribution<int>(0, n - 1)(r) == 0; }
 
 void RandomPlayTest::randomInput() {
@@ -318,6 +321,9 @@ void RandomPlayTest::playAtRandom(const RandomRun& run) {
             if (HasFailure()) return;
         }
         checkCritterStore();
+        // The checks above look at play: a run that never stayed in it would pass whatever the
+        // game did with the keys.
+        EXPECT_GE(seen[UIStatePlay], kLeastPassesInPlay) << "the run hardly played; " << where();
     } catch (const ExitRequested& e) {
         FAIL() << "the game stopped (" << e.status << "): " << e.what() << "; " << where();
     }
