@@ -71,7 +71,7 @@ public:
         forgetTextureCoverage(id);
         if (image) {
             const TexturePixels px = texturePixelsFor(*image);
-            noteTextureCoverage(id, opaqueTexRect(px));
+            noteTextureCoverage(id, opaqueTexRect(px), isOpaqueImage(px));
             // 16-bit rows of an odd width are not 4-byte aligned.
             GLint alignment = 4;
             glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);

@@ -12,6 +12,7 @@ namespace {
 // Indexed by GL texture name, which Mesa hands out small and reuses; a name past the end was
 // never noted.
 std::vector<TexRect> gCoverage;
+std::vector<bool> gOpaque;  // by the same names
 
 // Alpha of texel i above zero, for the packed formats the upload takes.
 bool texelShows(const TexturePixels& px, size_t i) {
@@ -52,19 +53,49 @@ TexRect opaqueTexRect(const TexturePixels& px) {
     return TexRect{edgeDown(sx0, w), edgeDown(sy0, h), edgeUp(sx1, w), edgeUp(sy1, h)};
 }
 
-void noteTextureCoverage(uint32_t textureId, const TexRect& rect) {
+bool isOpaqueImage(const TexturePixels& px) {
+    if (!px.data || px.width == 0 || px.height == 0) return false;
+    if (px.format == GL_RGB) return true;
+    if (px.format != GL_RGBA) return false;
+    const size_t count = static_cast<size_t>(px.width) * px.height;
+    for (size_t i = 0; i < count; ++i) {
+        if (px.type == GL_UNSIGNED_BYTE) {
+            if (px.data[i * 4 + 3] != 0xFF) return false;
+            continue;
+        }
+        const uint16_t v = static_cast<uint16_t>(px.data[i * 2] | px.data[i * 2 + 1] << 8);
+        if (px.type == GL_UNSIGNED_SHORT_4_4_4_4) {
+            if ((v & 0x000F) != 0x000F) return false;
+        } else if (px.type == GL_UNSIGNED_SHORT_5_5_5_1) {
+            if ((v & 0x0001) == 0) return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+void noteTextureCoverage(uint32_t textureId, const TexRect& rect, bool opaque) {
     if (textureId == 0) return;
-    if (textureId >= gCoverage.size()) gCoverage.resize(textureId + 1, kWholeTexture);
+    if (textureId >= gCoverage.size()) {
+        gCoverage.resize(textureId + 1, kWholeTexture);
+        gOpaque.resize(textureId + 1, false);
+    }
     gCoverage[textureId] = rect;
+    gOpaque[textureId] = opaque;
 }
 
 void forgetTextureCoverage(uint32_t textureId) {
-    if (textureId < gCoverage.size()) gCoverage[textureId] = kWholeTexture;
+    if (textureId >= gCoverage.size()) return;
+    gCoverage[textureId] = kWholeTexture;
+    gOpaque[textureId] = false;
 }
 
 TexRect textureCoverage(uint32_t textureId) {
     return textureId < gCoverage.size() ? gCoverage[textureId] : kWholeTexture;
 }
+
+bool isTextureOpaque(uint32_t textureId) { return textureId < gOpaque.size() && gOpaque[textureId]; }
 
 TexRect unionTexRect(const TexRect& a, const TexRect& b) {
     if (a.empty()) return b;

@@ -24,9 +24,16 @@ inline constexpr TexRect kNoTexels{fixedZero, fixedZero, fixedZero, fixedZero};
 // one this does not read; kNoTexels when every texel is clear.
 TexRect opaqueTexRect(const TexturePixels& px);
 
-void noteTextureCoverage(uint32_t textureId, const TexRect& rect);
+// Whether every texel is wholly opaque: always for a format without alpha, never for one this does
+// not read.
+bool isOpaqueImage(const TexturePixels& px);
+
+void noteTextureCoverage(uint32_t textureId, const TexRect& rect, bool opaque = false);
 void forgetTextureCoverage(uint32_t textureId);
 // What was noted for a GL texture name; the whole texture for one never noted.
 TexRect textureCoverage(uint32_t textureId);
+// Whether the texture was noted as wholly opaque: drawn in an opaque colour, it hides whatever lies
+// under it. False for one never noted.
+bool isTextureOpaque(uint32_t textureId);
 // The smallest rectangle holding both.
 TexRect unionTexRect(const TexRect& a, const TexRect& b);

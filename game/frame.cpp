@@ -257,6 +257,10 @@ void steerAvatar(FrameServices& s, Critter* p) {
 void renderScene(FrameServices& s, int32_t dt) {
     s.setGameProjection();
     s.clearFrame();
+    // Under a page that hides the whole frame the scene is worked and drawn as ever, but the
+    // software rasteriser is spared filling what no one will see.
+    const bool hidden = gEditorLayer == kEditorLayerPlay && s.uiCoversFrame();
+    if (hidden) s.setSceneFilled(false);
 
     const int32_t wx = fixedToInt(gCameraFocus.x + 0.5_fx - kDrawnWindowOffsetX);
     const int32_t wy = fixedToInt(gCameraFocus.y + 0.5_fx - gCameraViewOffsetY);
@@ -313,6 +317,7 @@ void renderScene(FrameServices& s, int32_t dt) {
     s.updateLightFlashes(dtFixed);
     s.drawWater(gWorld, gSceneCentre, rebuild);
     s.drawCeilings(gWorld, gSceneCentre, rebuild);
+    if (hidden) s.setSceneFilled(true);
 }
 
 void drawOverlay(FrameServices& s) {

@@ -60,11 +60,22 @@ void GameFrameServices::clearFrame() {
     flushSpriteBatch();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
+void GameFrameServices::setSceneFilled(bool on) {
+    // What waits in the sprite batch was drawn before the change.
+    flushSpriteBatch();
+    if (on) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glScissor(0, 0, 0, 0);
+        glEnable(GL_SCISSOR_TEST);
+    }
+}
 void GameFrameServices::enableBackFaceCulling() { glEnable(GL_CULL_FACE); }
 
 int32_t GameFrameServices::uiState() { return uiSeam().uiState(); }
 void GameFrameServices::initUI() { ::initUI(); }
 bool GameFrameServices::isFullScreenUIState() { return ::isFullScreenUIState(); }
+bool GameFrameServices::uiCoversFrame() { return ::uiCoversFrame(); }
 void GameFrameServices::drawUI() { ::drawUI(); }
 void GameFrameServices::loadGameResources() { ::loadGameResources(); }
 

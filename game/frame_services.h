@@ -27,6 +27,9 @@ struct FrameServices {
     virtual void yieldToOtherThreads() = 0;  // Sleep(0)
     virtual uint32_t ticksMs() = 0;          // the real millisecond tick count
     virtual void clearFrame() = 0;           // colour and depth
+    // Off: the draws that follow fill no pixel (the scene under a page that hides it is still
+    // worked, and its draws still made, but not rasterised); on again: as ever.
+    virtual void setSceneFilled(bool on) = 0;
     virtual void enableBackFaceCulling() = 0;
     virtual void setGameProjection() = 0;
     virtual void cameraLookAt(const Vec3& focus, int tilt) = 0;
@@ -36,6 +39,7 @@ struct FrameServices {
     virtual void initUI() = 0;
     virtual int32_t uiState() = 0;            // gUIState: 0 is play, 16 the language choice
     virtual bool isFullScreenUIState() = 0;
+    virtual bool uiCoversFrame() = 0;         // drawUI will paint every pixel opaquely
     virtual void drawUI() = 0;
     virtual bool isConversationActive() = 0;
     virtual bool casting() = 0;               // gCasting: the spell-input shoulder is held
@@ -120,6 +124,7 @@ struct GameFrameServices : FrameServices {
     void yieldToOtherThreads() override;
     uint32_t ticksMs() override;
     void clearFrame() override;
+    void setSceneFilled(bool on) override;
     void enableBackFaceCulling() override;
     void setGameProjection() override;
     void cameraLookAt(const Vec3& focus, int tilt) override;
@@ -128,6 +133,7 @@ struct GameFrameServices : FrameServices {
     void initUI() override;
     int32_t uiState() override;
     bool isFullScreenUIState() override;
+    bool uiCoversFrame() override;
     void drawUI() override;
     bool isConversationActive() override;
     bool casting() override;

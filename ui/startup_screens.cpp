@@ -8,6 +8,7 @@
 #include "engine/fixed.h"
 #include "engine/overlay.h"
 #include "engine/texture_cache.h"
+#include "engine/texture_coverage.h"
 #include "platform/clock.h"
 #include "platform/shell_notices.h"
 #include "ui/localised_texts.h"
@@ -152,6 +153,11 @@ void drawStartScreen(int32_t) {
 }
 
 void clearStartScreenLogo() { gStartScreenLogoLoaded = 0; }
+
+bool startScreenLogoCoversFrame() {
+    return gUIState == UIStateStartScreen && gStartScreenLogoLoaded && gLogoTexture != 0 &&
+           isTextureOpaque(gLogoTexture);
+}
 
 void beginLoadingScreen(const char* imageBase, const char* barBackground, const char* bar, uint32_t barColour) {
     gLoading.startTime = platformTicksMs();

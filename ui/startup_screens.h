@@ -22,6 +22,9 @@ void showStartupScreens();
 // Page of UIStateStartScreen.
 void drawStartScreen(int32_t dtMs);
 void clearStartScreenLogo();
+// The start screen is up with its logo loaded and wholly opaque: the page then hides every pixel
+// of the frame, as the logo is drawn over all of it in opaque white.
+bool startScreenLogoCoversFrame();
 
 // The music stops for the load (the player is dropped); the image halves are imageBase + "_A" and
 // "_B". barColour: red in the low byte, alpha in the high one.

@@ -19,6 +19,7 @@
 #include "ui/menu_cache.h"
 #include "ui/menu_pages.h"
 #include "ui/ui_screens.h"
+#include "ui/startup_screens.h"
 #include "world/level_settings.h"
 
 int32_t gUIState = UIStateTitleMenu;
@@ -276,6 +277,8 @@ void drawUI() {
     glDepthFunc(GL_LEQUAL);
     end2D();
 }
+
+bool uiCoversFrame() { return gPlayer && gPageSlideDirection == 0 && startScreenLogoCoversFrame(); }
 
 bool handleUIButtonDown(LogicalButton b) {
     const uint32_t now = platformTicksMs();

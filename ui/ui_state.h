@@ -66,6 +66,9 @@ bool isFullScreenUIState(int state);
 bool keepsMusicOnEntry(int state);
 // The frame's UI draw, after the world: the page, or two pages while one slides over the other.
 void drawUI();
+// Whether drawUI, as things stand, paints every pixel of the frame opaquely, so that nothing drawn
+// before it shows: the start screen's logo, still (no page sliding).
+bool uiCoversFrame();
 // In front of the game's own button handling: true lets the game see the button too.
 bool handleUIButtonDown(LogicalButton b);
 bool handleUIButtonUp(LogicalButton b);

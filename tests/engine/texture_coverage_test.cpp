@@ -62,6 +62,48 @@ TEST(TextureCoverageTest, TheShownTexelsGrownByOneTexel) {
     }
 }
 
+// Every texel at full alpha, or none of it can show what lies under it.
+TexturePixels full(uint32_t type, uint32_t format, uint32_t w, uint32_t h) {
+    TexturePixels px = pixels(type, format, w, h, {});
+    for (size_t i = 0; i < static_cast<size_t>(w) * h; ++i) {
+        if (type == GL_UNSIGNED_BYTE) px.decoded[i * 4 + 3] = 0xFF;
+        else if (type == GL_UNSIGNED_SHORT_4_4_4_4) px.decoded[i * 2] = 0x0F;
+        else if (type == GL_UNSIGNED_SHORT_5_5_5_1) px.decoded[i * 2] = 0x01;
+    }
+    return px;
+}
+
+TEST(TextureCoverageTest, OpaqueOnlyWhenEveryTexelIsAtFullAlpha) {
+    TexturePixels oneFaint = full(GL_UNSIGNED_BYTE, GL_RGBA, 8, 8);
+    oneFaint.decoded[(5 * 8 + 6) * 4 + 3] = 0xFE;
+    TexturePixels oneHalf4444 = full(GL_UNSIGNED_SHORT_4_4_4_4, GL_RGBA, 4, 4);
+    oneHalf4444.decoded[15 * 2] = 0x07;
+    TexturePixels oneClear5551 = full(GL_UNSIGNED_SHORT_5_5_5_1, GL_RGBA, 4, 4);
+    oneClear5551.decoded[0] = 0xFE;
+    struct Case {
+        const char* what;
+        TexturePixels px;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"5-6-5 has no alpha", pixels(GL_UNSIGNED_SHORT_5_6_5, GL_RGB, 8, 8, {}), true},
+        {"decoded DXT1 bytes, all solid", full(GL_UNSIGNED_BYTE, GL_RGBA, 8, 8), true},
+        {"one texel a step short of solid", oneFaint, false},
+        {"4-4-4-4, all solid", full(GL_UNSIGNED_SHORT_4_4_4_4, GL_RGBA, 4, 4), true},
+        {"4-4-4-4, the last texel half clear", oneHalf4444, false},
+        {"5-5-5-1, all solid", full(GL_UNSIGNED_SHORT_5_5_5_1, GL_RGBA, 4, 4), true},
+        {"5-5-5-1, the first texel clear", oneClear5551, false},
+        {"no pixels", TexturePixels{}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(isOpaqueImage(c.px), c.opaque) << c.what;
+
+    noteTextureCoverage(9, kWholeTexture, true);
+    EXPECT_TRUE(isTextureOpaque(9));
+    EXPECT_FALSE(isTextureOpaque(10)) << "a name never noted";
+    forgetTextureCoverage(9);
+    EXPECT_FALSE(isTextureOpaque(9)) << "a deleted name reused for another texture";
+}
+
 TEST(TextureCoverageTest, NotedPerTextureNameUntilForgotten) {
     const TexRect part{eighths(1), eighths(2), eighths(3), eighths(4)};
     noteTextureCoverage(7, part);

@@ -65,6 +65,7 @@ struct RecordingFrameServices : FrameServices {
     bool ready = true;
     bool present = true;
     bool fullScreen = false;
+    bool covered = false;  // the page hides the whole frame
     bool conversation = false;
     bool castingHeld = false;
     bool mapHeld = false;
@@ -96,6 +97,7 @@ struct RecordingFrameServices : FrameServices {
     void yieldToOtherThreads() override { note("yield"); }
     uint32_t ticksMs() override { return now; }
     void clearFrame() override { note("clearFrame"); }
+    void setSceneFilled(bool on) override { note(on ? "fill on" : "fill off"); }
     void enableBackFaceCulling() override { note("enableBackFaceCulling"); }
     void setGameProjection() override { note("setGameProjection"); }
     void cameraLookAt(const Vec3&, int tilt) override { note("cameraLookAt " + std::to_string(tilt)); }
@@ -107,6 +109,7 @@ struct RecordingFrameServices : FrameServices {
     void initUI() override { note("initUI"); }
     int32_t uiState() override { return ui; }
     bool isFullScreenUIState() override { return fullScreen; }
+    bool uiCoversFrame() override { return covered; }
     void drawUI() override { note("drawUI"); }
     bool isConversationActive() override { return conversation; }
     bool casting() override { return castingHeld; }
@@ -421,6 +424,28 @@ TEST_F(FrameTest, OnePlayFrameRunsEveryStepInItsOrder) {
     EXPECT_EQ(fake.log, order);
     EXPECT_EQ(gSceneCentre, avatar.pos);
     EXPECT_EQ(gLastMoveDir, gMoveAxes);
+}
+
+// A page that hides the whole frame (the start screen's logo) leaves the scene's work as it is:
+// every step of it runs, in its order, only with the fill off from the clear to the overlay.
+TEST_F(FrameTest, UnderAPageThatHidesTheFrameTheSceneRunsWholeWithTheFillOff) {
+    withPlayerAndTwoMonsters();
+    startGame();
+    fake.covered = true;
+    frameAfter(40);
+    const auto at = [&](const std::string& step) {
+        return std::find(fake.log.begin(), fake.log.end(), step) - fake.log.begin();
+    };
+    ASSERT_EQ(std::count(fake.log.begin(), fake.log.end(), "fill off"), 1);
+    ASSERT_EQ(std::count(fake.log.begin(), fake.log.end(), "fill on"), 1);
+    EXPECT_EQ(at("fill off"), at("clearFrame") + 1);
+    EXPECT_EQ(at("fill on"), at("drawCeilings") + 1);
+    EXPECT_EQ(at("cameraLookAt 0"), at("fill on") + 1) << "the overlay is filled";
+    for (const char* step : {"drawWorldStep start", "moveCritter 1 40", "runCritterAI 2 40", "updateCritter 0 40",
+                             "drawCritterShadow 1", "placeCritterSprites 2", "drawWater"}) {
+        EXPECT_GT(at(step), at("fill off")) << step;
+        EXPECT_LT(at(step), at("fill on")) << step;
+    }
 }
 
 TEST_F(FrameTest, AFullScreenPageOnlyClearsUnderTheOverlay) {
