@@ -164,7 +164,7 @@ protected:
     // A shot seen for the first time: counted for the body that fired it, and whether it was thrown
     // at the avatar (within 60 degrees of the way from the thrower to it).
     void noteShot(Critter* shot, StageSeen& seen) {
-        if (!seenShots.insert(shot).second) return;
+        if (!seenShots.insert({shot, shot->createdAt}).second) return;
         if (nameHas(shot, "santa_fist_left")) ++seen.leftFists;
         else if (nameHas(shot, "santa_fist_right")) ++seen.rightFists;
         else if (nameHas(shot, "santa_rocket_r")) ++seen.redRockets;
@@ -205,7 +205,7 @@ protected:
                 // A fist thrown from close by may land within the pass it was thrown in: its splat
                 // stays a while where it hit.
                 const bool leftSplat = nameHas(c, "energy_splat_01_red_01"), rightSplat = nameHas(c, "energy_splat_01_red_02");
-                if ((leftSplat || rightSplat) && seenShots.insert(c).second) {
+                if ((leftSplat || rightSplat) && seenShots.insert({c, c->createdAt}).second) {
                     ++(leftSplat ? seen.leftFists : seen.rightFists);
                     if (distanceBetween(c->myPos, gPlayer->myPos) < 1.5f) ++seen.shotsTowardAvatar;
                 }
@@ -219,7 +219,9 @@ protected:
         passes(1);
     }
     std::set<int32_t> held;
-    std::set<const Critter*> seenShots;
+    // A record goes back to the pool and may come out again as the next shot: the time it was made
+    // tells the two apart.
+    std::set<std::pair<const Critter*, uint32_t>> seenShots;
     float spotX = kFightSpot.x - 0.5f, spotY = kFightSpot.y - 0.5f;
 };
 
