@@ -4,8 +4,9 @@
 // out, which is the frame's logic alone; and beside them a frame that only clears and presents,
 // the floor any frame stands on. The window's scale is ZELQORIN_BENCH_SCALE (3 unless set):
 //   ZELQORIN_BENCH_SCALE=1 build/bench/frame_bench
-// The clock moves 20 ms a pass, so game time runs as it would at 50 frames a second. CPU time is
-// the whole process's, the rasteriser's threads included.
+// The clock moves 20 ms a pass, so game time runs as it would at 50 frames a second, and half a
+// minute of it is played before the frames are measured. CPU time is the whole process's, the
+// rasteriser's threads included.
 #include <benchmark/benchmark.h>
 
 #include <GLES/gl.h>
@@ -23,6 +24,17 @@
 namespace {
 
 constexpr int kTopUpEvery = 50;  // passes between restoring the monster count
+// Played before the measured frames: right after a top-up the monsters of a kind show the same
+// frame of the same animation and their sprites share textures; after half a minute of play their
+// phases have parted, as in long play, and the frames measured are play's steady ones.
+constexpr int kWarmUpPasses = 1500;
+
+void playWithTopUps(int32_t monsters, int passes) {
+    for (int i = 1; i <= passes; ++i) {
+        if (i % kTopUpEvery == 0) topUpMonsters(monsters);
+        playPass();
+    }
+}
 
 // The game's frame without a single GL call: what remains is the frame's logic.
 struct LogicOnlyServices : GameFrameServices {
@@ -46,6 +58,9 @@ LogicOnlyServices gLogicOnly;
 void runFrames(benchmark::State& state, bool drawing) {
     enterPlayOnFirstLevel();
     const auto monsters = static_cast<int32_t>(state.range(0));
+    topUpMonsters(monsters);
+    checkInPlay(monsters, monsters);
+    playWithTopUps(monsters, kWarmUpPasses);
     topUpMonsters(monsters);
     checkInPlay(monsters, monsters);
     // Monsters that have walked a few tiles off the window since the last top-up are not drawn.

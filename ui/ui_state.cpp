@@ -18,8 +18,8 @@
 #include "ui/localised_texts.h"
 #include "ui/menu_cache.h"
 #include "ui/menu_pages.h"
-#include "ui/ui_screens.h"
 #include "ui/startup_screens.h"
+#include "ui/ui_screens.h"
 #include "world/level_settings.h"
 
 int32_t gUIState = UIStateTitleMenu;
