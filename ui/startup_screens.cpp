@@ -189,6 +189,9 @@ void drawLoadingProgress(int percent, bool force) {
     signalUserActivity();
     if (percent == gLoading.lastPercent) return;
     begin2D();
+    // The bar is presented at once, whatever the frame was doing: a load begun from inside a scene
+    // that a page hides (drawn without fill) must still show.
+    glDisable(GL_SCISSOR_TEST);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gLoading.lastPercent = percent;
     drawLoadingFrame(percent);

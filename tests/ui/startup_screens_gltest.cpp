@@ -73,6 +73,18 @@ TEST_F(StartupScreenGlTest, HalfWayTheBarFillsTheLeftHalfOfItsTrough) {
     EXPECT_GT(picture.r + picture.g + picture.b, 60);
 }
 
+// A load begun while the frame draws a scene that a page hides (an empty scissor): the bar shows.
+TEST_F(StartupScreenGlTest, TheBarShowsWhenTheLoadBeginsInAHiddenScene) {
+    clearGameFrame(0, 0, 0);
+    glScissor(0, 0, 0, 0);
+    glEnable(GL_SCISSOR_TEST);
+    beginLoadingScreen("data/textures/ui/ss_load", "data/Textures/UI/ss_barbg", "data/Textures/UI/ss_bar",
+                       0xFF4040FFu);
+    drawLoadingProgress(50, false);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_GT(readFramePixel(100, 239 - (208 + 16)).r, 200) << "the bar's fill";
+}
+
 TEST_F(StartupScreenGlTest, WithoutItsPicturesTheScreenIsCleared) {
     // The frame is cleared to the clear colour in use, here the fixture's.
     clearGameFrame(0.2f, 0.4f, 0.6f);
