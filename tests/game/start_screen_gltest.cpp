@@ -63,12 +63,14 @@ TEST_F(StartScreenTest, TheWorldUnderTheLogoIsDrawnWithoutFillAndThePictureStays
     EXPECT_GT(watch.worldSteps, 0) << "the world is still drawn, only not filled";
     EXPECT_TRUE(hidden == filled) << "the logo hides the scene: the picture is the same";
 
-    // On the title menu the world shows round the page's frame: it is filled again.
-    for (int i = 0; i < 4 && gUIState != UIStateTitleMenu; ++i) tapReturn();
-    ASSERT_EQ(gUIState, UIStateTitleMenu);
+    // In play nothing hides the world: it is drawn and filled.
+    startNewGame();
+    ASSERT_EQ(gUIState, UIStatePlay);
     watch.fills.clear();
+    watch.worldSteps = 0;
     passes(3);
     EXPECT_TRUE(watch.fills.empty());
+    EXPECT_GT(watch.worldSteps, 0);
 }
 
 }  // namespace
