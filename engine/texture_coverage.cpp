@@ -9,10 +9,13 @@
 
 namespace {
 
+struct Noted {
+    TexRect rect = kWholeTexture;
+    bool opaque = false;
+};
 // Indexed by GL texture name, which Mesa hands out small and reuses; a name past the end was
 // never noted.
-std::vector<TexRect> gCoverage;
-std::vector<bool> gOpaque;  // by the same names
+std::vector<Noted> gNoted;
 
 // Alpha of texel i above zero, for the packed formats the upload takes.
 bool texelShows(const TexturePixels& px, size_t i) {
@@ -77,25 +80,19 @@ bool isOpaqueImage(const TexturePixels& px) {
 
 void noteTextureCoverage(uint32_t textureId, const TexRect& rect, bool opaque) {
     if (textureId == 0) return;
-    if (textureId >= gCoverage.size()) {
-        gCoverage.resize(textureId + 1, kWholeTexture);
-        gOpaque.resize(textureId + 1, false);
-    }
-    gCoverage[textureId] = rect;
-    gOpaque[textureId] = opaque;
+    if (textureId >= gNoted.size()) gNoted.resize(textureId + 1);
+    gNoted[textureId] = Noted{rect, opaque};
 }
 
 void forgetTextureCoverage(uint32_t textureId) {
-    if (textureId >= gCoverage.size()) return;
-    gCoverage[textureId] = kWholeTexture;
-    gOpaque[textureId] = false;
+    if (textureId < gNoted.size()) gNoted[textureId] = Noted{};
 }
 
 TexRect textureCoverage(uint32_t textureId) {
-    return textureId < gCoverage.size() ? gCoverage[textureId] : kWholeTexture;
+    return textureId < gNoted.size() ? gNoted[textureId].rect : kWholeTexture;
 }
 
-bool isTextureOpaque(uint32_t textureId) { return textureId < gOpaque.size() && gOpaque[textureId]; }
+bool isTextureOpaque(uint32_t textureId) { return textureId < gNoted.size() && gNoted[textureId].opaque; }
 
 TexRect unionTexRect(const TexRect& a, const TexRect& b) {
     if (a.empty()) return b;
