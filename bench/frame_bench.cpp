@@ -39,6 +39,7 @@ void playWithTopUps(int32_t monsters, int passes) {
 // The game's frame without a single GL call: what remains is the frame's logic.
 struct LogicOnlyServices : GameFrameServices {
     void clearFrame() override {}
+    void setSceneFilled(bool) override {}
     void enableBackFaceCulling() override {}
     void setGameProjection() override {}
     void cameraLookAt(const Vec3&, int) override {}
