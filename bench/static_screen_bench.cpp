@@ -1,4 +1,4 @@
-// What a still screen costs: the real game on the start screen and on the title menu, paced at
+// What a still screen costs: the real game on the start screen, on the title menu and paused, paced at
 // 60 Hz on the desktop's clock as the program runs. The figure is core_share, the process's CPU
 // time (the rasteriser's threads included) over the wall time: the goal at scale 3 is at most a
 // third of a core. redrawn_share is the share of the frame the presents scaled up again, a pass on
@@ -53,5 +53,19 @@ void BM_StillTitleMenu(benchmark::State& state) {
     measureStill(state, UIStateTitleMenu);
 }
 BENCHMARK(BM_StillTitleMenu)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A paused game: Esc in play brings up the game menu over the first level.
+void BM_StillPausedGame(benchmark::State& state) {
+    usePacedRealTime();
+    enterPlayOnFirstLevel();
+    for (int i = 0; i < 4 && gUIState != UIStateGameMenu; ++i) {
+        for (int k = 0; k < 8; ++k) playPass();
+        pressAndRelease(hostkey::Escape);
+    }
+    // The page slides in before it stands still.
+    for (int i = 0; i < 30; ++i) playPass();
+    measureStill(state, UIStateGameMenu);
+}
+BENCHMARK(BM_StillPausedGame)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
