@@ -17,12 +17,21 @@ struct Noted {
 // never noted.
 std::vector<Noted> gNoted;
 
-// Alpha of texel i above zero, for the packed formats the upload takes.
-bool texelShows(const TexturePixels& px, size_t i) {
-    if (px.type == GL_UNSIGNED_BYTE) return px.data[i * 4 + 3] != 0;
+// RGBA texels of a packed type this reads: 8-8-8-8 bytes (decoded DXT1), 4-4-4-4 or 5-5-5-1.
+bool hasReadableAlpha(const TexturePixels& px) {
+    if (!px.data || px.width == 0 || px.height == 0 || px.format != GL_RGBA) return false;
+    return px.type == GL_UNSIGNED_BYTE || px.type == GL_UNSIGNED_SHORT_4_4_4_4 || px.type == GL_UNSIGNED_SHORT_5_5_5_1;
+}
+
+// Alpha of texel i in the bits of its type (0 clear; 0xFF, 0xF or 1 solid), for hasReadableAlpha.
+uint32_t texelAlpha(const TexturePixels& px, size_t i) {
+    if (px.type == GL_UNSIGNED_BYTE) return px.data[i * 4 + 3];
     const uint16_t v = static_cast<uint16_t>(px.data[i * 2] | px.data[i * 2 + 1] << 8);
-    if (px.type == GL_UNSIGNED_SHORT_4_4_4_4) return (v & 0x000F) != 0;
-    return (v & 0x0001) != 0;  // 5-5-5-1
+    if (px.type == GL_UNSIGNED_SHORT_4_4_4_4) return v & 0x000F;
+    return v & 0x0001;  // 5-5-5-1
+}
+uint32_t solidAlpha(const TexturePixels& px) {
+    return px.type == GL_UNSIGNED_BYTE ? 0xFF : px.type == GL_UNSIGNED_SHORT_4_4_4_4 ? 0xF : 1;
 }
 
 // Texel edge e (0 to size) of a texture size texels wide, as a texture coordinate: rounded down
@@ -35,15 +44,13 @@ Fixed edgeUp(int64_t e, uint32_t size) {
 }  // namespace
 
 TexRect opaqueTexRect(const TexturePixels& px) {
-    if (!px.data || px.width == 0 || px.height == 0 || px.format != GL_RGBA) return kWholeTexture;
-    if (px.type != GL_UNSIGNED_BYTE && px.type != GL_UNSIGNED_SHORT_4_4_4_4 && px.type != GL_UNSIGNED_SHORT_5_5_5_1)
-        return kWholeTexture;
+    if (!hasReadableAlpha(px)) return kWholeTexture;
     const uint32_t w = px.width, h = px.height;
     uint32_t x0 = w, y0 = h, x1 = 0, y1 = 0;  // texels [x0, x1) x [y0, y1)
     for (uint32_t y = 0; y < h; ++y) {
         const size_t row = static_cast<size_t>(y) * w;
         for (uint32_t x = 0; x < w; ++x) {
-            if (!texelShows(px, row + x)) continue;
+            if (texelAlpha(px, row + x) == 0) continue;
             x0 = std::min(x0, x);
             x1 = std::max(x1, x + 1);
             y0 = std::min(y0, y);
@@ -57,24 +64,12 @@ TexRect opaqueTexRect(const TexturePixels& px) {
 }
 
 bool isOpaqueImage(const TexturePixels& px) {
-    if (!px.data || px.width == 0 || px.height == 0) return false;
-    if (px.format == GL_RGB) return true;
-    if (px.format != GL_RGBA) return false;
+    if (px.data && px.width != 0 && px.height != 0 && px.format == GL_RGB) return true;
+    if (!hasReadableAlpha(px)) return false;
     const size_t count = static_cast<size_t>(px.width) * px.height;
-    for (size_t i = 0; i < count; ++i) {
-        if (px.type == GL_UNSIGNED_BYTE) {
-            if (px.data[i * 4 + 3] != 0xFF) return false;
-            continue;
-        }
-        const uint16_t v = static_cast<uint16_t>(px.data[i * 2] | px.data[i * 2 + 1] << 8);
-        if (px.type == GL_UNSIGNED_SHORT_4_4_4_4) {
-            if ((v & 0x000F) != 0x000F) return false;
-        } else if (px.type == GL_UNSIGNED_SHORT_5_5_5_1) {
-            if ((v & 0x0001) == 0) return false;
-        } else {
-            return false;
-        }
-    }
+    const uint32_t solid = solidAlpha(px);
+    for (size_t i = 0; i < count; ++i)
+        if (texelAlpha(px, i) != solid) return false;
     return true;
 }
 

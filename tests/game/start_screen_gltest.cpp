@@ -13,13 +13,18 @@
 
 namespace {
 
-// The game's own bindings, but for whether the page may hide the scene, and a note of each
-// switch of the fill.
+// The game's own bindings, but for whether the page may hide the scene, a note of each switch of
+// the fill, and the frame as the scene left it, just before the page is drawn over it.
 struct FillWatch : GameFrameServices {
     bool mayHide = true;
     int worldSteps = 0;
     std::vector<bool> fills;
+    std::vector<uint8_t> underPage;
     bool uiCoversFrame() override { return mayHide && GameFrameServices::uiCoversFrame(); }
+    void drawUI() override {
+        underPage = readWholeFrame();
+        GameFrameServices::drawUI();
+    }
     void setSceneFilled(bool on) override {
         fills.push_back(on);
         GameFrameServices::setSceneFilled(on);
@@ -29,6 +34,13 @@ struct FillWatch : GameFrameServices {
         return GameFrameServices::drawWorldStep(world, centre, rebuild, start);
     }
 };
+
+// Every pixel of an RGBA frame the same: the clear colour alone.
+bool isOnePlainColour(const std::vector<uint8_t>& rgba) {
+    for (size_t i = 4; i < rgba.size(); ++i)
+        if (rgba[i] != rgba[i % 4]) return false;
+    return true;
+}
 
 class StartScreenTest : public PlaySessionTest {
 protected:
@@ -55,12 +67,14 @@ TEST_F(StartScreenTest, TheWorldUnderTheLogoIsDrawnWithoutFillAndThePictureStays
     watch.fills.clear();
     const std::vector<uint8_t> filled = frameAtTheSameMoment();
     EXPECT_TRUE(watch.fills.empty());
+    EXPECT_FALSE(isOnePlainColour(watch.underPage)) << "the world is drawn under the logo";
 
     watch.mayHide = true;
     watch.worldSteps = 0;
     const std::vector<uint8_t> hidden = frameAtTheSameMoment();
     EXPECT_EQ(watch.fills, (std::vector<bool>{false, true}));
     EXPECT_GT(watch.worldSteps, 0) << "the world is still drawn, only not filled";
+    EXPECT_TRUE(isOnePlainColour(watch.underPage)) << "nothing of the scene reached the frame";
     EXPECT_TRUE(hidden == filled) << "the logo hides the scene: the picture is the same";
 
     // In play nothing hides the world: it is drawn and filled.
