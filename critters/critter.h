@@ -122,6 +122,10 @@ struct Critter {
     int16_t immovableTileX;
     int16_t immovableTileY;
     uint32_t dyingIndexGeneration;  // the destroy pass's index of references (critter_store.cpp)
+    // The record's own number, given when the store first makes it and kept through every reuse:
+    // per-record phases and the order of touching pairs come from it, the same in every run
+    // wherever the record happens to lie in memory. 0 only in records the store did not make.
+    uint32_t recordNumber;
     // Set by killCritter once the death is staged: a death happens once, whatever asks for it again
     // (a kill during the "die" animation, the off-screen despawn, an animation that deletes its
     // critter), while lifeTimer may hold the die animation's or the fade's length.

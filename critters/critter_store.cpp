@@ -1,11 +1,13 @@
 #include "critters/critter_store.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iterator>
 #include <map>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "engine/random.h"
 #include "engine/ran_log.h"
 #include "platform/exit_hook.h"
+#include "platform/large_blocks.h"
 #include "engine/sound.h"
 #include "engine/sound_listener.h"
 #include "world/level_services.h"
@@ -42,6 +45,30 @@ constexpr Fixed kMapEdge = Fixed::fromRaw(256 << 16);
 constexpr Fixed kPi = 3.14159265_fx;
 constexpr Fixed kHalfPi = 1.57079633_fx;
 constexpr int kLongestChain = 1 << 20;  // more links than records can exist: a cycle
+
+uint32_t gRecordsMade = 0;  // records are never freed, so a number is never given twice
+
+// New records are cut one after another from large blocks rather than each taken from the heap:
+// a crowd of thousands then spans a few large pages instead of thousands of small ones, and the
+// per-frame walks over it miss the address cache far less. The first block, enough for any
+// ordinary level, is left to small pages, so that only the records touched are resident.
+constexpr size_t kRecordsPerBlock = kLargeBlockBytes / sizeof(Critter);
+std::byte* gRecordBlockNext = nullptr;
+size_t gRecordBlockLeft = 0;
+int gRecordBlocks = 0;
+
+Critter* makeRecord() {
+    if (gRecordBlockLeft == 0) {
+        gRecordBlockNext = static_cast<std::byte*>(allocateLargeBlock(gRecordBlocks > 0));
+        if (!gRecordBlockNext) return new Critter{};
+        gRecordBlocks += 1;
+        gRecordBlockLeft = kRecordsPerBlock;
+    }
+    auto* cr = new (gRecordBlockNext) Critter{};
+    gRecordBlockNext += sizeof(Critter);
+    gRecordBlockLeft -= 1;
+    return cr;
+}
 
 const char* const kAspectMuzzleFlash[] = {
     "data/dynamic/muzzle_flash_red.txt",      // row 7
@@ -72,13 +99,20 @@ void checkPositionInStep(const Critter* cr, const char* where) {
 uint32_t rawBits(Fixed f) { return static_cast<uint32_t>(f.raw); }
 Fixed fromBits(uint32_t bits) { return Fixed::fromRaw(static_cast<int32_t>(bits)); }
 
-// A sorts before b (is drawn earlier): the higher main sprite first; with equal heights the
-// definition whose record lies later in memory, a fixed total order of definitions.
+// With equal sprite heights, the later definition first: by parse number, and for definitions
+// never parsed (numbered 0) by where their records lie.
+bool isLaterDefinition(const CritterDef* a, const CritterDef* b) {
+    if (a->parseNumber != b->parseNumber) return a->parseNumber > b->parseNumber;
+    return std::greater<const CritterDef*>{}(a, b);
+}
+
+// A sorts before b (is drawn earlier): the higher main sprite first; with equal heights the later
+// definition, a fixed total order of definitions.
 bool sortsBefore(const Critter* a, const Critter* b) {
     const Fixed ha = a->def->mainSprite ? a->def->mainSprite->height : fixedZero;
     const Fixed hb = b->def->mainSprite ? b->def->mainSprite->height : fixedZero;
     if (ha != hb) return ha > hb;
-    return std::greater<const CritterDef*>{}(a->def, b->def);
+    return isLaterDefinition(a->def, b->def);
 }
 
 MapTile* writableTile(int x, int y) {
@@ -298,7 +332,9 @@ Critter* allocCritter() {
         }
         return cr;
     }
-    return new Critter{};
+    Critter* cr = makeRecord();
+    cr->recordNumber = ++gRecordsMade;
+    return cr;
 }
 
 void releaseCritter(Critter* cr) {
@@ -340,7 +376,9 @@ void initCritter(Critter* cr, CritterDef* def) {
     const int32_t spawnTileX = cr->spawnTileX, spawnTileY = cr->spawnTileY;
     const int32_t bucketX = cr->bucketX, bucketY = cr->bucketY;
     const Fixed groundHeight = cr->groundHeight;
+    const uint32_t recordNumber = cr->recordNumber;
     *cr = Critter{};
+    cr->recordNumber = recordNumber;
     cr->spawnTileX = spawnTileX;
     cr->spawnTileY = spawnTileY;
     cr->bucketX = bucketX;
@@ -476,7 +514,7 @@ struct DefSortsBefore {
         const Fixed ha = a->mainSprite ? a->mainSprite->height : fixedZero;
         const Fixed hb = b->mainSprite ? b->mainSprite->height : fixedZero;
         if (ha != hb) return ha > hb;
-        return std::greater<const CritterDef*>{}(a, b);
+        return isLaterDefinition(a, b);
     }
 };
 std::map<const CritterDef*, DrawGroup, DefSortsBefore> gDrawGroups;

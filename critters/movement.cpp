@@ -104,8 +104,7 @@ bool isPlayerShot(const Critter* cr) {
 
 // A number fixed for the record, so critters of one kind do not strafe in step.
 uint32_t strafePhase(const Critter* cr) {
-    const auto record = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(cr) / sizeof(Critter));
-    return record * 100u + static_cast<uint32_t>(gGameClock);
+    return cr->recordNumber * 100u + static_cast<uint32_t>(gGameClock);
 }
 
 Fixed distanceXY(const Vec3& a, const Vec3& b) {
@@ -320,6 +319,11 @@ bool isSeparating(const Critter* cr, const Critter* o, int64_t d2) {
     return ((ax * ax + ay * ay) >> 16) > d2;
 }
 
+// By record number; records made outside the store (numbered 0) by address.
+bool isLowerRecord(const Critter* a, const Critter* b) {
+    return a->recordNumber != b->recordNumber ? a->recordNumber < b->recordNumber : std::less<const Critter*>{}(a, b);
+}
+
 // Each pair once, from its lower record, when they touch: within 0.2 (r1 + r2)^2, squared
 // distances in 64 bits (the store's critterDistance2XY, written out here where the broad phase
 // runs it thousands of times a frame). The record order and the distance are tested together:
@@ -331,7 +335,7 @@ void considerPair(Critter* cr, Critter* o) {
     d2 = neighbours ? d2 * 9 / 10 : d2;
     const Fixed reach = cr->def->collisionradius + o->def->collisionradius;
     const int64_t touch = ((int64_t{reach.raw} * reach.raw >> 16) * (0.2_fx).raw) >> 16;
-    const bool lower = std::less<const Critter*>{}(cr, o);
+    const bool lower = isLowerRecord(cr, o);
     if (!(lower & (d2 <= touch))) return;
     if (isSeparating(cr, o, d2) || !isCollisionCandidate(cr, o)) return;
     if (fixedAbs(cr->myPos.z - o->myPos.z) < fixedOne) handleCritterContact(cr, o);

@@ -200,7 +200,7 @@ void teleportArrive(void* object, uint32_t xRaw, uint32_t yRaw) {
 
 uint32_t snakePhaseOffset(const Critter* critter) {
     // The record's number x 100, the same offset its strafing runs on, so one body keeps one rhythm.
-    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(critter) / sizeof(Critter)) * 100u;
+    return critter->recordNumber * 100u;
 }
 
 void ai_homingmissile(Critter* c) {

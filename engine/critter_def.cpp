@@ -39,6 +39,8 @@ const AiName AiNameTable[98] = {
 
 namespace {
 
+uint32_t gDefinitionsParsed = 0;
+
 // "link file" aliases may chain; a cycle ends here as a missing file.
 constexpr int kMaxLinkDepth = 8;
 constexpr std::string_view kAnimationFolder = "data/dynamic/animDefs/";
@@ -102,6 +104,7 @@ void zeroNumericFields(CritterDef* def) {
     zero.deathSound = def->deathSound;
     zero.hitSound = def->hitSound;
     zero.deathhandler = def->deathhandler;
+    zero.parseNumber = def->parseNumber;
     *def = zero;
 }
 
@@ -224,6 +227,7 @@ CritterDef* parseCritterDef(CritterDef* def, std::string_view text, const char* 
     gSpriteSets = def;
     for (auto& bucket : def->spriteBuckets) bucket = nullptr;
     zeroNumericFields(def);
+    if (def->parseNumber == 0) def->parseNumber = ++gDefinitionsParsed;
     setCritterDefDefaults(def);
 
     NUMBER_KEY(auto_key);

@@ -58,6 +58,10 @@ struct CritterDef {
     char* deathSound = nullptr;
     char* hitSound = nullptr;
     uint8_t precached = 0;  // pinned: keeps its textures over a level change
+    // Given at the first parse and kept: the fixed order of definitions that orders critters of
+    // equal sprite height (a later definition first), the same in every run wherever the records
+    // lie in memory. 0 only in definitions never parsed.
+    uint32_t parseNumber = 0;
 
     uint8_t hasrandomrotation : 1 = 0;
     uint8_t hasFlicker : 1 = 0;

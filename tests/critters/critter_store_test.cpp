@@ -76,13 +76,14 @@ TEST_F(StoreTest, InitialisesFromTheDefinitionAndAReusedRecordKeepsOnlyPlacement
         EXPECT_EQ(cr->weaponBulletSpeed[k], gPlayerBulletSpeed[k]);
     }
 
-    // Placed, moved, destroyed and made again: the pool hands back the same record, with its old
-    // spawn tile, bucket and ground height and everything else new.
+    // Placed, moved, destroyed and made again: the pool hands back the same record, with its number,
+    // its old spawn tile, bucket and ground height, and everything else new.
     placeCritterXY(cr, 40.25_fx, 60.75_fx);
     cr->groundHeight = 3_fx;
     cr->spellTimers[5] = 100;
     cr->aiState[7] = 9;
     cr->lifeTimer = kLifeDestroy;
+    const uint32_t number = cr->recordNumber;
     const int32_t pooled = gPooledCritterCount;
     runPasses(0);
     EXPECT_EQ(gPooledCritterCount, pooled + 1);
@@ -94,6 +95,7 @@ TEST_F(StoreTest, InitialisesFromTheDefinitionAndAReusedRecordKeepsOnlyPlacement
     EXPECT_EQ(again->bucketX, 20);
     EXPECT_EQ(again->bucketY, 30);
     EXPECT_EQ(again->groundHeight, 3_fx);
+    EXPECT_EQ(again->recordNumber, number);
     EXPECT_EQ(again->spellTimers[5], 0);
     EXPECT_EQ(again->aiState[7], 0);
     EXPECT_EQ(again->homeX, 128_fx);
@@ -116,14 +118,42 @@ TEST_F(StoreTest, PoolHandsOutAndTakesBackRecordsLastInFirstOut) {
     releaseCritter(b);
     EXPECT_EQ(gLiveCritterCount, live);
     EXPECT_EQ(gPooledCritterCount, 2);
+    // Each new record takes the next number, and keeps it through the pool.
+    const uint32_t numberOfA = a->recordNumber;
+    EXPECT_GT(numberOfA, 0u);
+    EXPECT_EQ(b->recordNumber, numberOfA + 1);
     EXPECT_EQ(allocCritter(), b);
     EXPECT_EQ(allocCritter(), a);
+    EXPECT_EQ(a->recordNumber, numberOfA);
+    EXPECT_EQ(b->recordNumber, numberOfA + 1);
     EXPECT_EQ(gPooledCritterCount, 0);
     EXPECT_EQ(gLiveCritterCount, live + 2);
     releaseCritter(a);
     releaseCritter(b);
     for (Critter* cr : earlier) releaseCritter(cr);
     EXPECT_EQ(gLiveCritterCount, live - static_cast<int32_t>(earlier.size()));
+    checkCritterStore();
+}
+
+TEST_F(StoreTest, ThousandsOfNewRecordsEachStandApart) {
+    // Brand-new records only: the pool is emptied first, and refilled at the end.
+    std::vector<Critter*> earlier;
+    while (gFreeCritterPool) earlier.push_back(allocCritter());
+    CritterDef* def = monster("data/dynamic/crowd.txt");
+    std::vector<Critter*> crowd;
+    for (int i = 0; i < 6000; ++i) {
+        Critter* cr = spawnCritterFromDef(def);
+        placeCritterXY(cr, fixedFromInt(2 + i % 250), fixedFromInt(2 + i / 250));
+        cr->hitpoints = fixedFromInt(i);
+        crowd.push_back(cr);
+    }
+    // A record laid over another would show the other's hit points, or break the lists.
+    for (int i = 0; i < 6000; ++i) ASSERT_EQ(crowd[static_cast<size_t>(i)]->hitpoints, fixedFromInt(i)) << i;
+    for (size_t i = 1; i < crowd.size(); ++i) EXPECT_EQ(crowd[i]->recordNumber, crowd[i - 1]->recordNumber + 1);
+    checkCritterStore();
+    for (Critter* cr : crowd) cr->lifeTimer = kLifeDestroy;
+    runPasses(0);
+    for (Critter* cr : earlier) releaseCritter(cr);
     checkCritterStore();
 }
 
@@ -137,19 +167,26 @@ TEST_F(StoreTest, MissingDefinitionsSpawnNothing) {
 }
 
 TEST_F(StoreTest, LiveListKeepsDrawOrder) {
-    // Definitions in memory order: later records sort first among equal heights.
+    // Definitions in parse order: among equal heights the later one sorts first.
     std::vector<CritterDef*> defs;
     for (int i = 0; i < 4; ++i) defs.push_back(monster("data/dynamic/m" + std::to_string(i) + ".txt", 1.0));
-    std::vector<CritterDef*> byAddress = defs;
-    std::sort(byAddress.begin(), byAddress.end());
-    CritterDef* low = byAddress[0];
-    CritterDef* late = byAddress[3];
-    low->mainSprite->height = 1_fx;
-    late->mainSprite->height = 1_fx;
-    CritterDef* tall = byAddress[1];
+    CritterDef* low = defs[0];
+    CritterDef* late = defs[3];
+    CritterDef* tall = defs[1];
     tall->mainSprite->height = 3_fx;
-    CritterDef* flat = byAddress[2];
+    CritterDef* flat = defs[2];
     flat->mainSprite->height = fixedZero;
+    // Two more parsed against the order of their records in memory: the one parsed second lies
+    // lower, and still sorts first.
+    CritterDef* parsedFirst = new CritterDef;
+    CritterDef* parsedSecond = new CritterDef;
+    if (parsedFirst < parsedSecond) std::swap(parsedFirst, parsedSecond);
+    const std::string plain = DefinitionText::withTexture("monster").set("height", 1.0).text();
+    const AnimationLoader noAnimations = [](const char*, const char*, SpriteDef*, CritterDef*) -> SpriteDef* {
+        return nullptr;
+    };
+    parseCritterDef(parsedFirst, plain, "data/dynamic/first.txt", noAnimations);
+    parseCritterDef(parsedSecond, plain, "data/dynamic/second.txt", noAnimations);
 
     struct Case {
         const char* name;
@@ -164,6 +201,7 @@ TEST_F(StoreTest, LiveListKeepsDrawOrder) {
         {"same height: the later definition first", {low, late}, {1, 0}},
         {"same height, earlier definition goes behind", {late, low}, {0, 1}},
         {"flat sprites last", {flat, low, tall, flat}, {2, 1, 3, 0}},
+        {"same height: the later parsed first, wherever it lies", {parsedFirst, parsedSecond}, {1, 0}},
     };
     for (const Case& c : cases) {
         resetCritterStore();

@@ -35,12 +35,10 @@ inline SpriteDef* addTestAnimation(std::vector<std::unique_ptr<SpriteDef>>& stor
     return sprite;
 }
 
-// Records are never freed in the game; tests hand theirs back, so that a store test that counts
-// the pool starts from an empty one whatever ran before it.
+// Records are never freed, in the game or here: they are cut from the store's blocks. Tests let
+// go of the pool's, so that a store test that counts the pool starts from an empty one whatever
+// ran before it.
 inline void forgetPooledCritters() {
-    while (Critter* cr = gFreeCritterPool) {
-        gFreeCritterPool = cr->next;
-        delete cr;
-    }
+    gFreeCritterPool = nullptr;
     gPooledCritterCount = 0;
 }
