@@ -6,7 +6,7 @@
 // no shoot direction is held in play unless one of its keys is (the desktop's repeats and releases
 // come with Alt held now and then); every so often the critter store checks its own invariants; a
 // fatal stop of the game fails the case with its seed and pass. scripts/random_play_soak.sh runs the
-// same driver long on every level.
+// same driver long on every level; a run started again with its level and seed replays it exactly.
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/damage.h"
@@ -25,11 +25,14 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -301,6 +304,26 @@ void RandomPlayTest::jumpAtRandom() {
     setCritterPositionXY(gPlayer, fixedFromInt(x) - 0.5_fx, fixedFromInt(y) - 0.5_fx);
 }
 
+// Where the run ended: the clock, the screen, the map and every critter as it stands, in list
+// order. Two runs of one seed end with the same digest only if they went the same way throughout.
+uint64_t endStateDigest() {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* bytes, size_t n) {
+        for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<const unsigned char*>(bytes)[i]) * 1099511628211ull;
+    };
+    auto mixRaw = [&mix](int32_t v) { mix(&v, sizeof v); };
+    mixRaw(static_cast<int32_t>(gGameClock));
+    mixRaw(gUIState);
+    mix(gCurrentMapPath, std::strlen(gCurrentMapPath));
+    for (const Critter* c = gLiveCritterList; c; c = c->next) {
+        if (c->def && c->def->name) mix(c->def->name, std::strlen(c->def->name));
+        for (const Fixed f : {c->myPos.x, c->myPos.y, c->myPos.z, c->velocity.x, c->velocity.y, c->facing,
+                              c->hitpoints, c->lifeTimer})
+            mixRaw(f.raw);
+    }
+    return h;
+}
+
 void RandomPlayTest::playAtRandom(const RandomRun& run) {
     myRun = run;
     myRandom.seed(run.seed);
@@ -334,12 +357,41 @@ void RandomPlayTest::playAtRandom(const RandomRun& run) {
     for (const std::string& m : maps) visited += " " + m.substr(m.find_last_of('/') + 1);
     std::printf("random play, seed %u from level %d, %d passes; passes by UI state:%s; maps:%s\n", run.seed,
                 run.level, run.passes, states.c_str(), visited.c_str());
+    std::printf("random play end state %016llx\n", static_cast<unsigned long long>(endStateDigest()));
 }
 
 TEST_P(RandomPlayTest, TheGameBearsCarelessPlay) { playAtRandom(runFromEnvironment(GetParam())); }
 
 INSTANTIATE_TEST_SUITE_P(Seeded, RandomPlayTest,
                          ::testing::Values(RandomRun{0, 1, 3000}, RandomRun{2, 2, 1500}, RandomRun{16, 3, 1500}));
+
+// The seeded run of the case above on 1-3 (Santa's level), started as a program of its own; what
+// the run printed as its end state, or "" when it printed none.
+std::string endStateOfAFreshRun(const char* environment) {
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    const std::string command = std::string("env ZELQORIN_RANDOM_PLAY='2 2 1500' ") + environment + " '" +
+                                std::string(self, static_cast<size_t>(n)) +
+                                "' --gtest_filter='Seeded/RandomPlayTest.TheGameBearsCarelessPlay/0' 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return "";
+    std::string state;
+    char line[1024];
+    const std::string mark = "random play end state ";
+    while (std::fgets(line, sizeof line, out))
+        if (std::strncmp(line, mark.c_str(), mark.size()) == 0) state = line + mark.size();
+    pclose(out);
+    return state;
+}
+
+// A failing seed of the soak replays the same: nothing the game does may follow where its records
+// happen to lie. The second program's heap is laid out differently (small blocks mapped apart).
+TEST(RandomPlayReplayTest, ASeededRunGoesTheSameWayInAFreshProgramWithAnotherHeap) {
+    const std::string first = endStateOfAFreshRun("");
+    ASSERT_FALSE(first.empty()) << "the run printed no end state";
+    EXPECT_EQ(endStateOfAFreshRun("GLIBC_TUNABLES=glibc.malloc.mmap_threshold=4096"), first);
+}
 
 }  // namespace
 
