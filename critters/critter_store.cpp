@@ -50,8 +50,8 @@ uint32_t gRecordsMade = 0;  // records are never freed, so a number is never giv
 
 // New records are cut one after another from large blocks rather than each taken from the heap:
 // a crowd of thousands then spans a few large pages instead of thousands of small ones, and the
-// per-frame walks over it miss the address cache far less. The first block, enough for any
-// ordinary level, is left to small pages, so that only the records touched are resident.
+// walks over it miss the address cache less. The first block (some 2,500 records, more than a level
+// has alive at once) is left to small pages, so that only the records touched are resident.
 constexpr size_t kRecordsPerBlock = kLargeBlockBytes / sizeof(Critter);
 std::byte* gRecordBlockNext = nullptr;
 size_t gRecordBlockLeft = 0;
