@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "critters/boss_common.h"
@@ -50,6 +51,48 @@ constexpr TileXY kHallDoor{138, 132};
 constexpr TileXY kFightSpot{142, 133};
 // The floor of the hall the avatar fights on, in map units, a tile in from its walls.
 constexpr float kHallWest = 139.5f, kHallEast = 155.5f, kHallNorth = 126.5f, kHallSouth = 140.5f;
+
+bool isOpenFloor(int x, int y) {
+    if (x < 0 || y < 0 || x >= kMapSize || y >= kMapSize) return false;
+    const MapTile& t = gWorld->rows[x][y];
+    return t.wallHeight == 0 && t.floorSet != 0;
+}
+
+// No wall on the way from a to b (map units), looked at every quarter tile: a shot could fly it.
+bool inSight(float ax, float ay, float bx, float by) {
+    const int steps = static_cast<int>(std::hypot(bx - ax, by - ay) * 4) + 1;
+    for (int i = 0; i <= steps; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(steps);
+        if (!isOpenFloor(static_cast<int>(ax + (bx - ax) * f), static_cast<int>(ay + (by - ay) * f))) return false;
+    }
+    return true;
+}
+
+// The middle of the next tile on a shortest walk over open floor (the four ways, within 24 tiles)
+// from a's tile to b's; b itself when a stands on b's tile or no walk leads there.
+std::pair<float, float> nextStepToward(float ax, float ay, float bx, float by) {
+    constexpr int kReach = 24, kSide = 2 * kReach + 1;
+    const int x0 = static_cast<int>(ax), y0 = static_cast<int>(ay);
+    const int tx = static_cast<int>(bx), ty = static_cast<int>(by);
+    if ((x0 == tx && y0 == ty) || std::abs(tx - x0) > kReach || std::abs(ty - y0) > kReach) return {bx, by};
+    // Searched outward from b's tile: the tile the search reaches a's from is a's next step.
+    std::vector<bool> seen(kSide * kSide, false);
+    auto cell = [&](int x, int y) { return (x - x0 + kReach) * kSide + (y - y0 + kReach); };
+    std::vector<std::pair<int, int>> frontier{{tx, ty}};
+    seen[cell(tx, ty)] = true;
+    for (size_t i = 0; i < frontier.size(); ++i) {
+        const auto [x, y] = frontier[i];
+        for (const auto& [sx, sy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            const int nx = x + sx, ny = y + sy;
+            if (std::abs(nx - x0) > kReach || std::abs(ny - y0) > kReach || seen[cell(nx, ny)]) continue;
+            if (nx == x0 && ny == y0) return {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+            if (!isOpenFloor(nx, ny)) continue;
+            seen[cell(nx, ny)] = true;
+            frontier.emplace_back(nx, ny);
+        }
+    }
+    return {bx, by};
+}
 
 bool animIs(const SpriteDef* s, const char* name) { return s && std::strcmp(s->name, name) == 0; }
 
@@ -142,10 +185,21 @@ protected:
     }
     // Punches and blasts knock the avatar about: it walks back when more than a tile from its spot.
     // The spot follows Santa when he is over four tiles off (out of the fan's reach, or behind the
-    // door's wall), but never leaves the hall.
+    // door's wall), but never leaves the hall. When a wall stands between them, the avatar walks
+    // around it toward him over the floor, wherever he is, and fights from where it sees him.
     void keepNear(const Critter* body) {
         const float bx = fixedToFloat(body->myPos.x), by = fixedToFloat(body->myPos.y);
         const float px = fixedToFloat(gPlayer->myPos.x), py = fixedToFloat(gPlayer->myPos.y);
+        if (!inSight(px, py, bx, by)) {
+            const auto [wx, wy] = nextStepToward(px, py, bx, by);
+            spotX = bx;
+            spotY = by;
+            hold(hostkey::Right, wx - px > 0.15f);
+            hold(hostkey::Left, wx - px < -0.15f);
+            hold(hostkey::Down, wy - py > 0.15f);
+            hold(hostkey::Up, wy - py < -0.15f);
+            return;
+        }
         if (std::hypot(bx - px, by - py) > 4.0f) {
             spotX = std::clamp(bx, kHallWest, kHallEast);
             spotY = std::clamp(by, kHallNorth, kHallSouth);
