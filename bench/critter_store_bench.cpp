@@ -51,10 +51,15 @@ void spawnAndDestroy(benchmark::State& state, int32_t side) {
     std::mt19937 rng(7);
     for (auto _ : state) {
         spawnRandomCritters(count, rng, side);
-        for (Critter* cr = gLiveCritterList; cr; cr = cr->next) cr->lifeTimer = kLifeDestroy;
+        int listed = 0;
+        for (Critter* cr = gLiveCritterList; cr; cr = cr->next, ++listed) cr->lifeTimer = kLifeDestroy;
         runCritterDestroyPass();
         runCritterReleasePass();
         benchmark::DoNotOptimize(gFreeCritterPool);
+        // Every critter made was in play, and every one went back to the pool: the figure is of the
+        // whole round trip it names.
+        if (listed != count || gLiveCritterList || gLiveCritterCount != 0)
+            return state.SkipWithError("the critters made were not all in play, or not all destroyed");
     }
     clearTimedEvents();
     state.SetItemsProcessed(state.iterations() * count);
