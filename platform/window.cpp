@@ -4,6 +4,7 @@
 #include "platform/frame_pacer.h"
 #include "platform/gl_frame.h"
 #include "platform/host_keys.h"
+#include "platform/rasteriser_threads.h"
 #include "platform/shell_notices.h"
 #include "platform/stop_signals.h"
 
@@ -132,6 +133,7 @@ public:
         // SIGINT and SIGTERM are the game's own (stop_signals.h): SDL's handlers would only queue
         // a quit event that nobody reads while the game waits outside its event pass.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        limitRasteriserThreads();
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fatalError("SDL could not start: %s", SDL_GetError());
         myInitialised = true;
         initControllers();
