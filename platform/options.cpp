@@ -2,6 +2,7 @@
 
 #include "platform/card_folder.h"
 #include "platform/exit_hook.h"
+#include "platform/rasteriser_threads.h"
 #include "platform/window.h"
 
 #include <cerrno>
@@ -19,6 +20,8 @@ const char* const kUsageLine =
     "                [--verbose] [--help] [--version]";
 
 const char* const kVersionText = "zelqorin " ZELQORIN_VERSION;
+
+static_assert(kMostRasteriserThreads == 3, "the help below gives the count");
 
 // The same as the manual page and the README's "how to play": keep the three in step.
 const char* const kHelpText = R"(A top-down action game with spells, for the Linux desktop.
@@ -66,6 +69,8 @@ Environment:
   XDG_RUNTIME_DIR   where the lock file that keeps to one game at a time is
   ZELQORIN_NO_LOCK  set to 1: no lock file, several games may run
   SDL_VIDEODRIVER   offscreen runs without a display; SDL_AUDIODRIVER=dummy without sound
+  LP_NUM_THREADS    threads of Mesa's software rasteriser: unset, one a core up to 3; 0 draws
+                    on the game's own thread
 
 SIGINT or SIGTERM ends the game as closing its window does.
 )";

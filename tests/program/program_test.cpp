@@ -87,7 +87,7 @@ TEST_F(ProgramTest, HelpTellsTheOptionsKeysFilesAndEnvironment) {
         "Tab, F9, Q", "hold to cast", "M, E", "world map", "Esc, F1, Z", "pause", "F2", "a tap opens",
         "a hold", "mutes", "Alt+Enter", "fullscreen", "Enter / A", "Start", "tap twice to dash",
         "registry.txt", "QLVR583716.txt", "ZELQORIN_CARD", "XDG_DATA_HOME", "XDG_CONFIG_HOME",
-        "ZELQORIN_NO_LOCK", "SDL_VIDEODRIVER",
+        "ZELQORIN_NO_LOCK", "SDL_VIDEODRIVER", "LP_NUM_THREADS",
     };
     for (const std::string& w : wanted) EXPECT_NE(r.out.find(w), std::string::npos) << "no \"" << w << "\"";
     // A terminal of 100 columns shows it unbroken.
