@@ -126,6 +126,23 @@ void readGameFramePixels(int x, int y, int width, int height, uint8_t* rgba) {
     glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
 }
 
+int readGameFrameForComparison(uint8_t* pixels) {
+    // The format the driver reads without converting, for the framebuffer bound now.
+    GLint format = 0, type = 0;
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT_OES, &format);
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE_OES, &type);
+    if (format != GL_RGB || type != GL_UNSIGNED_SHORT_5_6_5) {
+        readGameFramePixels(0, 0, kFrameWidth, kFrameHeight, pixels);
+        return 4;
+    }
+    GLint previousAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 2);
+    glReadPixels(0, 0, kFrameWidth, kFrameHeight, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels);
+    glPixelStorei(GL_PACK_ALIGNMENT, previousAlignment);
+    return 2;
+}
+
 namespace {
 
 // The present's state, the frame's texture bound, the viewport on the blit rectangle. This context

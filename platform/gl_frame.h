@@ -26,6 +26,13 @@ unsigned gameFrameTexture();          // the colour texture; shared with the pre
 // RGBA bytes of a rectangle of the frame, rows bottom-up as GL counts them. Game context.
 void readGameFramePixels(int x, int y, int width, int height, uint8_t* rgba);
 
+// The whole frame read as cheaply as the driver allows, rows bottom-up, for telling whether two
+// frames differ: in the frame's own 5-6-5 (two bytes a pixel) where the driver reads that
+// format, since widening each pixel to RGBA costs the present more than the comparison itself,
+// and as RGBA (four) where it does not. Returns the bytes a pixel; pixels holds at least
+// kFrameWidth x kFrameHeight x 4 bytes. Game context.
+int readGameFrameForComparison(uint8_t* pixels);
+
 // A rectangle of the frame in its pixels, rows counted from the bottom: x0 <= x < x1, y0 <= y < y1.
 struct FrameRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
