@@ -231,6 +231,14 @@ TEST_F(GlFrameTest, AnUnchangedFrameIsNotPresentedAgain) {
              clearGameFrame(0, 1, 0);
              glDisable(GL_SCISSOR_TEST);
          }, false, true},
+        // Blue is the lowest five bits of a 5-6-5 pixel: one step of it is its lowest bit.
+        {"blue at step 14", [] { clearGameFrame(0.77f, 0, 14.0f / 31); }, false, true},
+        {"one pixel a single step bluer", [] {
+             glEnable(GL_SCISSOR_TEST);
+             glScissor(7, 3, 1, 1);
+             clearGameFrame(0.77f, 0, 15.0f / 31);
+             glDisable(GL_SCISSOR_TEST);
+         }, false, true},
         {"unchanged while captured", [] {}, true, true},
         {"back to the first picture", clearTo(0.77f), false, true},
     };
