@@ -71,8 +71,8 @@ struct ScreenQuad {
 constexpr GLushort kQuadIndices[6] = {0, 1, 3, 3, 2, 0};
 
 // Draws the quad with the vertex-array rules of every textured primitive: fixed-point client
-// arrays, texturing on, one colour, texture unit 0, repeat wrap on the bound texture.
-void drawQuadArrays(const ScreenQuad& quad, uint32_t colour) {
+// arrays, texturing on, one colour, texture unit 0, and when asked repeat wrap on the bound texture.
+void drawQuadArrays(const ScreenQuad& quad, uint32_t colour, bool repeat) {
     glDisableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FIXED, 0, quad.positions);
@@ -83,8 +83,10 @@ void drawQuadArrays(const ScreenQuad& quad, uint32_t colour) {
     setColourWord(colour);
     glActiveTexture(GL_TEXTURE0);
     glClientActiveTexture(GL_TEXTURE0);
-    glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    if (repeat) {
+        glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kQuadIndices);
 }
 
@@ -176,7 +178,32 @@ void drawScreenQuad(uint32_t texture, Fixed x, Fixed y, Fixed width, Fixed heigh
         quad.positions[i * 3 + 2] = 0;
     }
     glDisable(GL_CULL_FACE);
-    drawQuadArrays(quad, colour);
+    drawQuadArrays(quad, colour, true);
+}
+
+void drawScreenQuadUV(uint32_t texture, Fixed x, Fixed y, Fixed width, Fixed height, Fixed uLeft, Fixed vBottom,
+                      Fixed uRight, Fixed vTop, uint32_t colour, bool additive) {
+    flushSpriteBatch();
+    if (texture == 0) return;
+    static ScreenQuad quad;  // made once, refilled per quad
+    glEnable(GL_BLEND);
+    if (additive) glBlendFunc(GL_ONE, GL_ONE);
+    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const Fixed right = x + width;
+    const Fixed bottom = y + height;
+    // Vertices: top left, bottom left, top right, bottom right.
+    const Fixed corners[4][4] = {
+        {x, y, uLeft, vTop}, {x, bottom, uLeft, vBottom}, {right, y, uRight, vTop}, {right, bottom, uRight, vBottom}};
+    for (int i = 0; i < 4; ++i) {
+        quad.positions[i * 3 + 0] = corners[i][0].raw;
+        quad.positions[i * 3 + 1] = corners[i][1].raw;
+        quad.positions[i * 3 + 2] = 0;
+        quad.texcoords[i * 2 + 0] = corners[i][2].raw;
+        quad.texcoords[i * 2 + 1] = corners[i][3].raw;
+    }
+    glDisable(GL_CULL_FACE);
+    drawQuadArrays(quad, colour, false);
 }
 
 int textPulseAlpha(uint32_t tickMs) {

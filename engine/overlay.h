@@ -75,6 +75,10 @@ void end2D();
 // x, y, width, height: Fixed pixels of the begin2D system. A texture of 0 draws nothing. Leaves
 // blending on (source alpha with one, when additive, or one minus source alpha) and culling off.
 void drawScreenQuad(uint32_t texture, Fixed x, Fixed y, Fixed width, Fixed height, uint32_t colour, bool additive);
+// The same quad with the texture's corner points given: u across, vTop at y and vBottom at y + height.
+// The texture's wrap is left as it is, and additive adds the texels as they stand (one and one).
+void drawScreenQuadUV(uint32_t texture, Fixed x, Fixed y, Fixed width, Fixed height, Fixed uLeft, Fixed vBottom,
+                      Fixed uRight, Fixed vTop, uint32_t colour, bool additive);
 
 extern float gModelViewFloats[16];  // the model-view matrix last loaded, column-major
 void loadModelViewMatrix(const Mat4& m);

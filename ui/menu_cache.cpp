@@ -33,21 +33,6 @@ constexpr int kBurstParticles = 15;
 constexpr int32_t kSpawnEveryMs = 100;
 constexpr int32_t kMaxParticleStepMs = 1 << 24;  // keeps delta x 64 inside 32 bits
 
-struct QuadArrays {
-    GLfixed positions[12] = {};
-    GLfixed texcoords[8] = {};
-};
-constexpr GLushort kQuadIndices[6] = {0, 1, 3, 3, 2, 0};
-
-void setColourWord(uint32_t colour) {
-    if (colour == 0xFFFFFFFFu) {
-        glColor4x(0x10000, 0x10000, 0x10000, 0x10000);
-        return;
-    }
-    glColor4x(static_cast<GLfixed>((colour & 0xFF) << 8), static_cast<GLfixed>(((colour >> 8) & 0xFF) << 8),
-              static_cast<GLfixed>(((colour >> 16) & 0xFF) << 8), static_cast<GLfixed>(((colour >> 24) & 0xFF) << 8));
-}
-
 int slotOf(const MenuPageCache& cache, int page) {
     for (int s = 0; s < kMenuPageSlots; ++s)
         if (cache.pageId[s] == page) return s;
@@ -246,41 +231,6 @@ void drawMenuFrame(MenuPageCache& cache) {
             glPopMatrix();
         }
     }
-}
-
-void drawScreenQuadUV(uint32_t texture, Fixed x, Fixed y, Fixed width, Fixed height, Fixed uLeft, Fixed vBottom,
-                      Fixed uRight, Fixed vTop, uint32_t colour, bool additive) {
-    flushSpriteBatch();
-    if (texture == 0) return;
-    static QuadArrays quad;  // made once, refilled per quad
-    glEnable(GL_BLEND);
-    if (additive) glBlendFunc(GL_ONE, GL_ONE);
-    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    const Fixed right = x + width;
-    const Fixed bottom = y + height;
-    // Vertices: top left, bottom left, top right, bottom right.
-    const Fixed corners[4][4] = {
-        {x, y, uLeft, vTop}, {x, bottom, uLeft, vBottom}, {right, y, uRight, vTop}, {right, bottom, uRight, vBottom}};
-    for (int i = 0; i < 4; ++i) {
-        quad.positions[i * 3 + 0] = corners[i][0].raw;
-        quad.positions[i * 3 + 1] = corners[i][1].raw;
-        quad.positions[i * 3 + 2] = 0;
-        quad.texcoords[i * 2 + 0] = corners[i][2].raw;
-        quad.texcoords[i * 2 + 1] = corners[i][3].raw;
-    }
-    glDisable(GL_CULL_FACE);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FIXED, 0, quad.positions);
-    glEnable(GL_TEXTURE_2D);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FIXED, 0, quad.texcoords);
-    glDisableClientState(GL_COLOR_ARRAY);
-    setColourWord(colour);
-    glActiveTexture(GL_TEXTURE0);
-    glClientActiveTexture(GL_TEXTURE0);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, kQuadIndices);
 }
 
 void drawScreenSprite(uint32_t texture, Fixed x, Fixed y, uint32_t colour, bool additive, Fixed scaleX,

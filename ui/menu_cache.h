@@ -76,10 +76,8 @@ void updateMenuFrameEffect();
 // Advances and draws the particles, once per frame (bFrameStep).
 void drawMenuFrame(MenuPageCache& cache);
 
-// Screen drawing, pixels as Fixed, inside begin2D / end2D. Texture 0 draws nothing.
-// Colours: red in the lowest byte, alpha in the highest.
-void drawScreenQuadUV(uint32_t texture, Fixed x, Fixed y, Fixed width, Fixed height, Fixed uLeft, Fixed vBottom,
-                      Fixed uRight, Fixed vTop, uint32_t colour, bool additive);
+// Screen drawing, pixels as Fixed, inside begin2D / end2D (the quads themselves are the overlay's,
+// engine/overlay.h). Texture 0 draws nothing. Colours: red in the lowest byte, alpha in the highest.
 // At the texture's own size (32 x 32 when it is not cached) times the scales.
 void drawScreenSprite(uint32_t texture, Fixed x, Fixed y, uint32_t colour, bool additive, Fixed scaleX,
                       Fixed scaleY);
