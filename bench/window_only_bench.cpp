@@ -20,12 +20,7 @@ void openWindowOnce() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setWindowScale(benchWindowScale());  // the scale the game runs at in the benchmarks beside it
     setFrameRateHz(0);
-    WindowLayer& w = windowLayer();
-    w.initWindowSize(kScreenWidth, kScreenHeight);
-    static const char* const argv[] = {"Zelqorin"};
-    w.initWindowLayer(1, argv);
-    w.initDisplayMode(kGameDisplayMode);
-    w.createWindow(kWindowTitle);
+    openGameWindow();
 }
 
 void BM_PresentClearedFrame(benchmark::State& state) {

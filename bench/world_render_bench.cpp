@@ -20,6 +20,7 @@
 #include "engine/lighting.h"
 #include "engine/sound_listener.h"
 #include "game/camera_update.h"
+#include "game/main_loop.h"
 #include "platform/gl_frame.h"
 #include "platform/path_resolver.h"
 #include "platform/window.h"
@@ -42,12 +43,7 @@ void openWindowOnce() {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setFrameRateHz(0);  // unpaced: the bench measures work, not the display's period
     setWindowScale(1);
-    WindowLayer& w = windowLayer();
-    w.initWindowSize(kFrameWidth, kFrameHeight);
-    static const char* const argv[] = {"Zelqorin"};
-    w.initWindowLayer(1, argv);
-    w.initDisplayMode(kDisplayRgb | kDisplayDouble | kDisplayDepth);
-    w.createWindow("Kestrune Engine: Zelqorin");
+    openGameWindow();
     opened = true;
 }
 

@@ -88,14 +88,19 @@ void mainLoopPass() {
     if (gQuitRequested == 1) exitGame(0);
 }
 
-void runMainLoop() {
-    MainLoopServices& s = services();
+void openGameWindow() {
     WindowLayer& w = windowLayer();
     w.initWindowSize(kScreenWidth, kScreenHeight);
     static const char* const argv[] = {"Zelqorin"};
     w.initWindowLayer(1, argv);
     w.initDisplayMode(kGameDisplayMode);
     w.createWindow(kWindowTitle);
+}
+
+void runMainLoop() {
+    MainLoopServices& s = services();
+    WindowLayer& w = windowLayer();
+    openGameWindow();
     // The visibility, display and idle callbacks of the device build were empty or never called,
     // so the layer offers none.
     w.setKeyboardFunc(s.keyboard);

@@ -37,6 +37,8 @@ struct MainLoopServices {
 MainLoopServices& mainLoopServices();
 void resetMainLoopServices();  // every service back to its default
 
+// The window as the game opens it: the screen's size, the layer, the display mode, the title.
+void openGameWindow();
 // Opens the window, runs initGame, then loops; ends only through exitGame.
 [[noreturn]] void runMainLoop();
 void initGame();

@@ -92,12 +92,7 @@ void startGameOnStartScreen() {
     attachGameTestDoubles(&gPlayClock, nullptr, benchHome());
     if (gPacedRealTime) setClockSource(nullptr);
     resetAndBindGame();
-    WindowLayer& w = windowLayer();
-    w.initWindowSize(kScreenWidth, kScreenHeight);
-    static const char* const argv[] = {"Zelqorin"};
-    w.initWindowLayer(1, argv);
-    w.initDisplayMode(kGameDisplayMode);
-    w.createWindow(kWindowTitle);
+    openGameWindow();
     // A player who has played before: the start screen, then the title menu.
     createSaveFolder();
     resetSaveFile();

@@ -34,12 +34,7 @@ void ensureGlWindow() {
         setWindowLayer(nullptr);
         setWindowScale(kTestWindowScale);
         setFrameRateHz(0);
-        WindowLayer& w = windowLayer();
-        w.initWindowSize(kFrameWidth, kFrameHeight);
-        static const char* const argv[] = {"Zelqorin"};
-        w.initWindowLayer(1, argv);
-        w.initDisplayMode(kDisplayRgb | kDisplayDouble | kDisplayDepth);
-        w.createWindow("Kestrune Engine: Zelqorin");
+        openGameWindow();
         opened = true;
     }
     bindGameFrame();
