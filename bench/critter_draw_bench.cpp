@@ -1,5 +1,5 @@
-// Drawing the critters of a frame: 200 critters of the first level's static objects (billboard
-// monsters, the four-sided lighted present, the mesh crate) with their ground shadows, against the
+// Drawing the critters of a frame: 200 critters of the static objects near the first level's start
+// (the four-sided lighted present and the mesh crate) with their ground shadows, against the
 // world alone and against a cleared frame. Each iteration ends with glFinish, so the rasteriser's
 // work (llvmpipe in a headless run) is counted too. Needs SDL_VIDEODRIVER=offscreen without a
 // display, and the sample card built beside the benchmarks.
@@ -7,12 +7,15 @@
 
 #include <GLES/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "critters/critter_store.h"
+#include "game/main_loop.h"
 #include "platform/gl_frame.h"
 #include "platform/window.h"
 #include "tests/critters/critter_draw_scene.h"
@@ -31,12 +34,7 @@ struct Scene {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setWindowLayer(nullptr);
         setFrameRateHz(0);
-        WindowLayer& w = windowLayer();
-        w.initWindowSize(kFrameWidth, kFrameHeight);
-        static const char* const argv[] = {"Zelqorin"};
-        w.initWindowLayer(1, argv);
-        w.initDisplayMode(kDisplayRgb | kDisplayDouble | kDisplayDepth);
-        w.createWindow("Kestrune Engine: Zelqorin");
+        openGameWindow();
         bindGameFrame();
 
         resetGameGlobals();
@@ -54,17 +52,16 @@ struct Scene {
         critter_draw_scene::settleScene(*world);
         critter_draw_scene::aimCamera();
         const int items = critter_draw_scene::spawnItemsInView(*world);
-        // More of the same four objects, spread over the open floor in view, until there are 200.
-        CritterDef* defs[4] = {};
-        int found = 0;
-        for (Critter* c = gLiveCritterList; c && found < 4; c = c->next)
-            if (c != gPlayer) defs[found++] = c->def;
-        if (items != 4 || found != 4) {
-            std::fprintf(stderr, "critter_draw_bench: the first level's four static objects are missing\n");
+        // More of the level's own critters, spread over the open floor in view, until there are 200.
+        std::vector<CritterDef*> defs;
+        for (Critter* c = gLiveCritterList; c; c = c->next)
+            if (c != gPlayer && std::find(defs.begin(), defs.end(), c->def) == defs.end()) defs.push_back(c->def);
+        if (items < 1 || defs.empty()) {
+            std::fprintf(stderr, "critter_draw_bench: the first level shows no static object near the start\n");
             return;
         }
         for (int i = gLiveCritterCount; i < kCritterCount; ++i) {
-            Critter* c = spawnCritterFromDef(defs[i % 4]);
+            Critter* c = spawnCritterFromDef(defs[static_cast<size_t>(i) % defs.size()]);
             const Fixed x = 109.6_fx + fixedFromInt(i * 37 % 70) * 0.1_fx;
             const Fixed y = 120.6_fx + fixedFromInt(i * 53 % 38) * 0.1_fx;
             placeCritterXY(c, x, y);
