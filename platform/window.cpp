@@ -39,12 +39,12 @@ long gPresentsShown = 0;
 FrameRect gLastPresentedRect;
 long gLastPresentedArea = 0;
 
-// Where the 320 x 240 frames a and b (rows bottom-up, pixelBytes a pixel) differ: a few rectangles that hold every
-// differing pixel, empty when the frames are the same. Each band of kChangeBandRows rows gives the
-// runs of kChangeColumnWidth-pixel columns that changed, cut to the rows and pixels that did, so
-// that a few scattered changes (the sparks of the title menu, a blinking prompt) are scaled up again
-// without the screen between them. Runs closer than kChangeRunGap columns are joined: every
-// rectangle is a draw of its own.
+// Where the 320 x 240 frames a and b (rows bottom-up, kPixelBytes a pixel) differ: a few rectangles
+// that hold every differing pixel, empty when the frames are the same. Each band of kChangeBandRows
+// rows gives the runs of kChangeColumnWidth-pixel columns that changed, cut to the rows and pixels
+// that did, so that a few scattered changes (the sparks of the title menu, a blinking prompt) are
+// scaled up again without the screen between them. Runs closer than kChangeRunGap columns are
+// joined: every rectangle is a draw of its own.
 constexpr int kChangeBandRows = 16;
 constexpr int kChangeColumnWidth = 32;
 constexpr int kChangeRunGap = 2;
@@ -71,26 +71,27 @@ struct FrameChanges {
     }
 };
 
-FrameChanges differingRects(const uint8_t* a, const uint8_t* b, int pixelBytes) {
+template <size_t kPixelBytes>
+FrameChanges differingRects(const uint8_t* a, const uint8_t* b) {
     FrameChanges changes;
-    const size_t rowBytes = static_cast<size_t>(kFrameWidth) * pixelBytes;
-    const size_t columnBytes = static_cast<size_t>(kChangeColumnWidth) * pixelBytes;
+    constexpr size_t kRowBytes = static_cast<size_t>(kFrameWidth) * kPixelBytes;
+    constexpr size_t kColumnBytes = static_cast<size_t>(kChangeColumnWidth) * kPixelBytes;
     for (int band = 0; band < kFrameHeight; band += kChangeBandRows) {
         // Per column of the band: the pixels and rows that differ.
         FrameRect column[kChangeColumns];
         for (FrameRect& c : column) c = FrameRect{kFrameWidth, kFrameHeight, 0, 0};
         bool any = false;
         for (int y = band; y < band + kChangeBandRows; ++y) {
-            const uint8_t* ra = a + y * rowBytes;
-            const uint8_t* rb = b + y * rowBytes;
-            if (std::memcmp(ra, rb, rowBytes) == 0) continue;
+            const uint8_t* ra = a + y * kRowBytes;
+            const uint8_t* rb = b + y * kRowBytes;
+            if (std::memcmp(ra, rb, kRowBytes) == 0) continue;
             for (int k = 0; k < kChangeColumns; ++k) {
-                const uint8_t* ca = ra + k * columnBytes;
-                const uint8_t* cb = rb + k * columnBytes;
-                if (std::memcmp(ca, cb, columnBytes) == 0) continue;
+                const uint8_t* ca = ra + k * kColumnBytes;
+                const uint8_t* cb = rb + k * kColumnBytes;
+                if (std::memcmp(ca, cb, kColumnBytes) == 0) continue;
                 int first = 0, last = kChangeColumnWidth - 1;
-                while (std::memcmp(ca + first * pixelBytes, cb + first * pixelBytes, pixelBytes) == 0) ++first;
-                while (std::memcmp(ca + last * pixelBytes, cb + last * pixelBytes, pixelBytes) == 0) --last;
+                while (std::memcmp(ca + first * kPixelBytes, cb + first * kPixelBytes, kPixelBytes) == 0) ++first;
+                while (std::memcmp(ca + last * kPixelBytes, cb + last * kPixelBytes, kPixelBytes) == 0) --last;
                 FrameRect& c = column[k];
                 c.x0 = std::min(c.x0, k * kChangeColumnWidth + first);
                 c.x1 = std::max(c.x1, k * kChangeColumnWidth + last + 1);
@@ -332,7 +333,9 @@ public:
         FrameComparison c;
         c.comparable = w == myShownWidth && h == myShownHeight && gBacklight == myShownBacklight &&
                        myFrameShown.size() == myFrameRead.size() && pixelBytes == myShownPixelBytes;
-        if (c.comparable) c.changed = differingRects(myFrameRead.data(), myFrameShown.data(), pixelBytes);
+        if (c.comparable)
+            c.changed = pixelBytes == 2 ? differingRects<2>(myFrameRead.data(), myFrameShown.data())
+                                        : differingRects<4>(myFrameRead.data(), myFrameShown.data());
         if (!c.comparable || !c.changed.empty()) {
             myFrameShown.swap(myFrameRead);
             myShownWidth = w;
