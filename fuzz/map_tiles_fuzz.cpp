@@ -50,29 +50,16 @@ void restoreArea(int x0, int y0) {
 
 // The wall pass of a frame over the drawn window, without the GL calls.
 void buildWalls(World& world) {
-    VertexArray& va = *world.wallVertices;
-    const WindowOrigin o = drawnWindowOrigin();
-    for (int i = 1; i <= kWindow + 1; ++i) {
-        for (int j = 1; j <= kWindow; ++j) {
-            const int x = o.x - 1 + i, y = o.y - 1 + j;
-            updateDoorTile(world, x, y);
-            const MapTile& t = tileAt(world, x, y);
-            if (t.wallHeight == 0) continue;
-            if (!(t.flags & kTileFence)) {
-                const WallFaceMask faces = solidWallFaces(world, x, y);
-                for (int f = 0; f < kWallFaceCount; ++f) {
-                    if (!(faces & (1 << f))) continue;
-                    const int group = buildSolidWallFace(world, o, x, y, static_cast<WallFace>(f), va);
-                    if (group < 0 || group > 2) std::abort();
-                    wallTileTexture(t.wallSet[group], t.wallVariant[group]);
-                }
-                continue;
-            }
-            const int n = buildFencePieces(world, o, x, y, va);
-            if (n < 0 || n % 4 != 0) std::abort();
+    walkDrawnWalls(
+        world, *world.wallVertices,
+        [](const MapTile& t, int group) {
+            if (group < 0 || group > 2) std::abort();
+            wallTileTexture(t.wallSet[group], t.wallVariant[group]);
+        },
+        [](const MapTile& t, int vertexCount) {
+            if (vertexCount < 0 || vertexCount % 4 != 0) std::abort();
             wallTileTexture(t.wallSet[0], t.wallVariant[0]);
-        }
-    }
+        });
 }
 
 }  // namespace

@@ -276,37 +276,25 @@ void drawWalls(World& world, const Vec3*, bool) {
     VertexArray& va = *world.wallVertices;
     glDepthMask(GL_TRUE);
     glShadeModel(GL_SMOOTH);
-    const WindowOrigin o = drawnWindowOrigin();
-    for (int i = 1; i <= kWindowTileColumns; ++i) {
-        for (int j = 1; j <= kWindowTileRows; ++j) {
-            const int x = o.x - 1 + i, y = o.y - 1 + j;
-            updateDoorTile(world, x, y);
-            const MapTile& t = tileAt(world, x, y);
-            if (t.wallHeight == 0) continue;
-            if (!(t.flags & kTileFence)) {
-                const WallFaceMask faces = solidWallFaces(world, x, y);
-                for (int f = 0; f < kWallFaceCount; ++f) {
-                    if (!(faces & (1 << f))) continue;
-                    const int group = buildSolidWallFace(world, o, x, y, static_cast<WallFace>(f), va);
-                    // Solid walls are opaque: no blend, no alpha test, whatever the pass before left.
-                    setWorldBlend(false);
-                    glDisable(GL_ALPHA_TEST);
-                    const uint32_t texture = wallTileTexture(t.wallSet[group], t.wallVariant[group]);
-                    bindWorldTexture(texture);
-                    drawWorldArray(&va, world.quadIndices, 6, texture);
-                }
-                continue;
-            }
-            const int n = buildFencePieces(world, o, x, y, va);
-            if (n == 0) continue;
+    walkDrawnWalls(
+        world, va,
+        [&](const MapTile& t, int group) {
+            // Solid walls are opaque: no blend, no alpha test, whatever the pass before left.
+            setWorldBlend(false);
+            glDisable(GL_ALPHA_TEST);
+            const uint32_t texture = wallTileTexture(t.wallSet[group], t.wallVariant[group]);
+            bindWorldTexture(texture);
+            drawWorldArray(&va, world.quadIndices, 6, texture);
+        },
+        [&](const MapTile& t, int vertexCount) {
+            if (vertexCount == 0) return;
             setWorldBlend((t.flags & kTileThinWall) != 0);
             const uint32_t texture = wallTileTexture(t.wallSet[0], t.wallVariant[0]);
             bindWorldTexture(texture);
             // Fence textures cut their gaps with alpha 0.
             glAlphaFuncx(GL_GREATER, 0);
             glEnable(GL_ALPHA_TEST);
-            drawWorldArray(&va, world.quadIndices, static_cast<uint32_t>(n / 4 * 6), texture);
+            drawWorldArray(&va, world.quadIndices, static_cast<uint32_t>(vertexCount / 4 * 6), texture);
             glDisable(GL_ALPHA_TEST);
-        }
-    }
+        });
 }
