@@ -21,7 +21,6 @@
 namespace {
 
 constexpr uint32_t kSide = 32;
-constexpr double kPi = 3.14159265358979323846;
 constexpr const char* kHit = "data/Sounds/SoundEffects/monster_hit";
 constexpr const char* kDeath = "data/Sounds/SoundEffects/monster_death";
 const char* const kLanguages[] = {"English", "French", "Italian", "German", "Spanish"};
