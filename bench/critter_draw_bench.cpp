@@ -73,7 +73,11 @@ struct Scene {
         critter_draw_scene::aimCamera();
         // A first frame marks every critter seen, so that all of them cast shadows from now on.
         critter_draw_scene::drawFrame(*world, true);
-        ok = gLiveCritterCount >= kCritterCount;
+        // Every one of them must have been drawn, or the figures measure fewer than they say.
+        int unseen = 0;
+        for (const Critter* c = gLiveCritterList; c; c = c->next) unseen += c != gPlayer && !c->bSeen;
+        if (unseen != 0) std::fprintf(stderr, "critter_draw_bench: %d critters were not drawn\n", unseen);
+        ok = gLiveCritterCount >= kCritterCount && unseen == 0;
     }
 };
 
