@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "engine/file_layer.h"
 #include "engine/sprite_batch.h"
@@ -70,12 +71,13 @@ public:
         glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         forgetTextureCoverage(id);
         if (image) {
-            const TexturePixels px = texturePixelsFor(*image);
+            TexturePixels px = texturePixelsFor(*image);
             noteTextureCoverage(id, opaqueTexRect(px), isOpaqueImage(px));
-            // 16-bit rows of an odd width are not 4-byte aligned.
+            widenPackedTexels(px);
+            // Rows of three-byte texels are not 4-byte aligned.
             GLint alignment = 4;
             glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-            glPixelStorei(GL_UNPACK_ALIGNMENT, px.type == GL_UNSIGNED_BYTE ? 4 : 2);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, px.format == GL_RGBA ? 4 : 1);
             glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(px.format), static_cast<GLsizei>(px.width),
                          static_cast<GLsizei>(px.height), 0, px.format, px.type, px.data);
             glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
@@ -335,6 +337,40 @@ TexturePixels texturePixelsFor(const DdsImage& image) {
         px.data = image.levelData[0];
     }
     return px;
+}
+
+void widenPackedTexels(TexturePixels& px) {
+    if (px.type == GL_UNSIGNED_BYTE || !px.data) return;
+    const size_t count = static_cast<size_t>(px.width) * px.height;
+    const size_t channels = px.format == GL_RGBA ? 4 : 3;
+    std::vector<uint8_t> wide(count * channels);
+    uint8_t* out = wide.data();
+    for (size_t i = 0; i < count; ++i, out += channels) {
+        const uint32_t v = px.data[2 * i] | px.data[2 * i + 1] << 8;
+        switch (px.type) {
+            case GL_UNSIGNED_SHORT_4_4_4_4:
+                out[0] = static_cast<uint8_t>((v >> 12) * 17);
+                out[1] = static_cast<uint8_t>((v >> 8 & 0xF) * 17);
+                out[2] = static_cast<uint8_t>((v >> 4 & 0xF) * 17);
+                out[3] = static_cast<uint8_t>((v & 0xF) * 17);
+                break;
+            case GL_UNSIGNED_SHORT_5_5_5_1:
+                out[0] = expand5(v >> 11);
+                out[1] = expand5(v >> 6 & 0x1F);
+                out[2] = expand5(v >> 1 & 0x1F);
+                out[3] = (v & 1) ? 255 : 0;
+                break;
+            default:  // 5-6-5
+                out[0] = expand5(v >> 11);
+                out[1] = expand6(v >> 5 & 0x3F);
+                out[2] = expand5(v & 0x1F);
+                if (channels == 4) out[3] = 255;
+                break;
+        }
+    }
+    px.decoded = std::move(wide);
+    px.data = px.decoded.data();
+    px.type = GL_UNSIGNED_BYTE;
 }
 
 TextureUploader& textureUploader() { return *gUploader; }

@@ -85,7 +85,7 @@ PackedEntrySource* packedEntrySource();
 DdsImage* readDdsFromLibrary();
 void freeLibraryDdsImage(DdsImage* image);
 
-// What goes to glTexImage2D for an image: DXT1 decoded to RGBA 8888, 16-bit words as they are.
+// An image's texels as GL takes them: DXT1 decoded to RGBA 8888, 16-bit words as they are.
 struct TexturePixels {
     uint32_t width = 0, height = 0;
     uint32_t format = 0;  // GL_RGBA or GL_RGB (internal format equals format in GLES)
@@ -94,6 +94,14 @@ struct TexturePixels {
     std::vector<uint8_t> decoded;  // holds the texels when data had to be decoded
 };
 TexturePixels texturePixelsFor(const DdsImage& image);
+
+// Packed 16-bit texels widened to a byte a channel, as they are uploaded: Mesa's software
+// rasteriser samples byte channels on a faster path than packed ones, which takes a tenth off a
+// crowded frame, for twice the texture memory. Each channel is widened by repeating its high bits,
+// as the rasteriser widens packed texels itself, so the picture is the same. RGB stays RGB, three
+// bytes a texel, so that GL still takes alpha from the fragment. Texels already in bytes (decoded
+// DXT1) are left as they are.
+void widenPackedTexels(TexturePixels& px);
 
 // Where textures meet OpenGL ES: the one seam between the cache and GL, so that the cache can be
 // exercised without a context.

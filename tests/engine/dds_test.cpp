@@ -205,7 +205,7 @@ TEST(DdsPixels, ArgbWordsTurnToRgbaOrder) {
     }
 }
 
-TEST(DdsPixels, UploadTakesDecodedDxt1AndRawWords) {
+TEST(DdsPixels, AnImagesTexelsAreDecodedDxt1OrItsOwnWords) {
     ImagePtr dxt1 = parse(ddsFromDxt1Blocks(4, 4, block(0xF800, 0x001F, 0x55555555)));
     ASSERT_NE(dxt1, nullptr);
     const TexturePixels px = texturePixelsFor(*dxt1);
@@ -220,6 +220,42 @@ TEST(DdsPixels, UploadTakesDecodedDxt1AndRawWords) {
     EXPECT_EQ(raw.format, kGlRgba);
     EXPECT_EQ(raw.type, kGlUnsignedShort5551);
     EXPECT_EQ(raw.data, words->levelData[0]);
+}
+
+TEST(DdsPixels, PackedTexelsWidenToAByteAChannelByRepeatingTheirHighBits) {
+    struct Case {
+        DdsFormat format;
+        uint16_t stored;
+        std::vector<uint8_t> widened;
+    };
+    const Case cases[] = {
+        {DdsFormat::Argb4444, 0x1F0A, {0xFF, 0x00, 0xAA, 0x11}},
+        {DdsFormat::Argb1555, 0x8421, {0x08, 0x08, 0x08, 0xFF}},  // 00001 in each colour: 00001000
+        {DdsFormat::Argb1555, 0x7FFF, {0xFF, 0xFF, 0xFF, 0x00}},
+        {DdsFormat::Rgb565, 0x0820, {0x08, 0x04, 0x00}},  // RGB stays three bytes a texel
+        {DdsFormat::Rgb565, 0xFFFF, {0xFF, 0xFF, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        ImagePtr image = parse(ddsFromWords(c.format, 1, 1, {c.stored}));
+        ASSERT_NE(image, nullptr);
+        TexturePixels px = texturePixelsFor(*image);
+        const uint32_t format = px.format;
+        widenPackedTexels(px);
+        EXPECT_EQ(px.format, format);
+        EXPECT_EQ(px.type, 0x1401u);  // GL_UNSIGNED_BYTE
+        EXPECT_EQ(std::vector<uint8_t>(px.data, px.data + c.widened.size()), c.widened);
+        EXPECT_EQ(px.decoded.size(), c.widened.size());
+    }
+
+    // Decoded DXT1 is in bytes already.
+    ImagePtr dxt1 = parse(ddsFromDxt1Blocks(4, 4, block(0xF800, 0x001F, 0x55555555)));
+    ASSERT_NE(dxt1, nullptr);
+    TexturePixels px = texturePixelsFor(*dxt1);
+    const std::vector<uint8_t> before = px.decoded;
+    widenPackedTexels(px);
+    EXPECT_EQ(px.decoded, before);
+    EXPECT_EQ(px.data, px.decoded.data());
 }
 
 class DdsFileTest : public testing::Test {

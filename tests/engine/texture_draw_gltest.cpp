@@ -258,3 +258,81 @@ TEST_F(TextureDrawTest, BigImagesGetAnEmptyName) {
     EXPECT_EQ(h, 512u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
+
+// Textures go up with a byte a channel, widened from their packed words on the way. Drawn filtered,
+// blended and tinted, every level of every channel must give the frame the packed words give it.
+TEST_F(TextureDrawTest, WidenedTexelsDrawWhatThePackedOnesDraw) {
+    constexpr uint32_t kWide = 64, kHigh = 8;  // each channel runs through all its levels along a row
+    struct Case {
+        const char* name;
+        DdsFormat format;
+        GLenum glFormat, glType;
+        // The texel as the file stores it (A first) and as GL takes it (A last).
+        std::pair<uint16_t, uint16_t> (*words)(uint32_t x, uint32_t y);
+    };
+    const Case cases[] = {
+        {"argb4444", DdsFormat::Argb4444, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4,
+         [](uint32_t x, uint32_t y) {
+             const uint32_t r = x & 15, g = (x + 5 * y) & 15, b = (15 - x + y) & 15, a = (x / 4 + 3 * y) & 15;
+             return std::pair{static_cast<uint16_t>(a << 12 | r << 8 | g << 4 | b),
+                              static_cast<uint16_t>(r << 12 | g << 8 | b << 4 | a)};
+         }},
+        {"argb1555", DdsFormat::Argb1555, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1,
+         [](uint32_t x, uint32_t y) {
+             const uint32_t r = x & 31, g = (x + 7 * y) & 31, b = (31 - x + y) & 31, a = (x / 3 + y) & 1;
+             return std::pair{static_cast<uint16_t>(a << 15 | r << 10 | g << 5 | b),
+                              static_cast<uint16_t>(r << 11 | g << 6 | b << 1 | a)};
+         }},
+        {"rgb565", DdsFormat::Rgb565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+         [](uint32_t x, uint32_t y) {
+             const uint32_t r = (x + 3 * y) & 31, g = x & 63, b = (31 - x + 5 * y) & 31;
+             const auto w = static_cast<uint16_t>(r << 11 | g << 5 | b);
+             return std::pair{w, w};
+         }},
+    };
+    makeQuad(true);
+    for (uint32_t i = 0; i < 4; ++i) setVertexColor(quad, i, rgbaSet(255, 200, 120, 230));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint16_t> fileWords, glWords;
+        for (uint32_t y = 0; y < kHigh; ++y) {
+            for (uint32_t x = 0; x < kWide; ++x) {
+                const auto [file, gl] = c.words(x, y);
+                fileWords.push_back(file);
+                glWords.push_back(gl);
+            }
+        }
+        const auto drawn = [&](uint32_t texture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            clearGameFrame(0.2f, 0.5f, 0.9f);
+            drawVertexArray(&quad, 0, quadIndices, 6, 0, 4, kColourWhite);
+            return readWholeFrame();
+        };
+
+        root.card().writeBytes(std::string("data/textures/") + c.name + ".dds",
+                               ddsFromWords(c.format, kWide, kHigh, fileWords));
+        const uint32_t widened = bindTexture(std::string("data/textures/") + c.name);
+        ASSERT_NE(widened, 0u);
+        GLuint packed = 0;
+        glGenTextures(1, &packed);
+        glBindTexture(GL_TEXTURE_2D, packed);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(c.glFormat), kWide, kHigh, 0, c.glFormat, c.glType,
+                     glWords.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+        const std::vector<uint8_t> fromWidened = drawn(widened), fromPacked = drawn(packed);
+        size_t differing = 0;
+        for (size_t p = 0; p < fromPacked.size(); ++p) differing += fromWidened[p] != fromPacked[p];
+        EXPECT_EQ(differing, 0u) << "bytes of the frame that differ";
+        // Not one flat colour: the texture's levels reached the frame.
+        EXPECT_NE(readFramePixel(10, 10).r, readFramePixel(300, 10).r);
+
+        glDeleteTextures(1, &packed);
+        uint32_t holder = widened;
+        EXPECT_TRUE(releaseTexture(&holder));
+    }
+}
