@@ -58,6 +58,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -171,6 +172,9 @@ protected:
     }
     void TearDown() override {
         detachGame();
+        // Whatever the test did with its own card, and wherever it stopped, the next test reads the
+        // sample card.
+        setCardFolder(ZELQORIN_SAMPLE_CARD);
         setExitThrowsForTests(false);
         setLevelServices(nullptr);
         setOneTimeLoadServices(nullptr);
@@ -200,6 +204,14 @@ protected:
         createSaveFolder();
         resetSaveFile();
         bootGame();
+    }
+    // A copy of the sample card for the test to break or pull, in place of any copy made before;
+    // gone when the test ends. The game reads it once the test sets it as the card folder.
+    const fs::path& copyOfTheSampleCard() {
+        myCardCopy.reset();
+        myCardCopy = std::make_unique<TempCard>(false);
+        fs::copy(ZELQORIN_SAMPLE_CARD, myCardCopy->root(), fs::copy_options::recursive);
+        return myCardCopy->root();
     }
     void installCardScreenWatch() {
         if (&cardPainter() != &cards) cards.real = &cardPainter();
@@ -243,6 +255,12 @@ protected:
         ASSERT_EQ(gUIState, UIStatePlay);
         ASSERT_NE(gPlayer, nullptr);
     }
+    // The first level's exit to the second, laid on tile (tx, ty) and fired under the avatar.
+    void takeTheExitToTheSecondLevel(int tx = 5, int ty = 5) {
+        gWorld->rows[tx][ty].triggerId = kExitTo1_2;
+        fireTriggerAt(tx, ty, gPlayer, 1);
+        passes(1);
+    }
     // The avatar's tile matches the map's start marker and it can walk.
     void expectOnStartMarker(const char* when) {
         int sx = 0, sy = 0;
@@ -273,6 +291,9 @@ protected:
     StartupWatch startup;
     CardScreenWatch cards;
     std::vector<int> states;  // each UI state the passes went through, in order
+
+private:
+    std::unique_ptr<TempCard> myCardCopy;
 };
 
 TEST_F(PlaythroughTest, AFirstRunChoosesALanguageThenANewGameReachesTheFirstLevelAndSavesIt) {
@@ -432,9 +453,7 @@ TEST_F(PlaythroughTest, TheInGameMenuResumesLeavesForTheTitleAndContinueReturnsT
     bootWithSave();
     newGameFromStartScreen();
     // On to the second level, which the save then records.
-    gWorld->rows[5][5].triggerId = kExitTo1_2;
-    fireTriggerAt(5, 5, gPlayer, 1);
-    passes(1);
+    takeTheExitToTheSecondLevel();
     ASSERT_STREQ(gCurrentMapPath, gLevelTable[1].path);
     EXPECT_EQ(gUIState, UIStatePlay);
 
@@ -483,10 +502,9 @@ TEST_F(PlaythroughTest, TheInGameMenuResumesLeavesForTheTitleAndContinueReturnsT
 }
 
 TEST_F(PlaythroughTest, ANewGameWithoutItsIntroStartsOnTheFirstLevel) {
-    TempCard card{false};
-    fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
-    fs::remove(card.root() / "QLVR583716/data/Localized/English/intro.txt");
-    setCardFolder(card.root());
+    const fs::path& card = copyOfTheSampleCard();
+    fs::remove(card / "QLVR583716/data/Localized/English/intro.txt");
+    setCardFolder(card);
     bootWithSave();
     passes(1);
     ASSERT_EQ(gUIState, UIStateStartScreen);
@@ -498,7 +516,6 @@ TEST_F(PlaythroughTest, ANewGameWithoutItsIntroStartsOnTheFirstLevel) {
     expectOnStartMarker("a new game without its intro");
     expectAvatarWalks("a new game without its intro");
     EXPECT_EQ(readSave().currentLevel, 0) << "the level load saved as ever";
-    setCardFolder(ZELQORIN_SAMPLE_CARD);
 }
 
 // The game cannot be played without its avatar: whatever keeps its definition from being read stops
@@ -524,11 +541,10 @@ TEST_F(PlaythroughTest, AnAvatarDefinitionThatCannotBeHadStopsTheGameWithALineNa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TempCard card{false};
-        fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
-        const fs::path def = card.root() / "QLVR583716/data/dynamic/cadBury.txt";
+        const fs::path& card = copyOfTheSampleCard();
+        const fs::path def = card / "QLVR583716/data/dynamic/cadBury.txt";
         c.breakIt(def);
-        setCardFolder(card.root());
+        setCardFolder(card);
         dropPathCache();
         std::string stopped;
         EXPECT_TRUE(runWithoutBlocking(def, [&] {
@@ -546,41 +562,35 @@ TEST_F(PlaythroughTest, AnAvatarDefinitionThatCannotBeHadStopsTheGameWithALineNa
         detachGame();
         attachGameTestDoubles(&clock, &kit, home.root());
     }
-    setCardFolder(ZELQORIN_SAMPLE_CARD);
 }
 
 TEST_F(PlaythroughTest, ACardPulledInPlayShowsTheCardScreenAndTheGameGoesOnInItsMenuOnceItIsBack) {
     // A card of the test's own, so that pulling it leaves the other tests' card alone.
-    TempCard card{false};
-    fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
-    setCardFolder(card.root());
+    const fs::path& card = copyOfTheSampleCard();
+    setCardFolder(card);
     bootWithSave();
     newGameFromStartScreen();
     playFor(500);
     gPlayer->bInvulnerable = 1;
-    const fs::path pulled = card.root().string() + ".pulled";
+    const fs::path pulled = card.string() + ".pulled";
     const int screensBefore = cards.presented;
     // Pulled now; it goes back in after two seconds of the card screen.
-    fs::rename(card.root(), pulled);
+    fs::rename(card, pulled);
     clock.slept = 0;
     clock.onSleep = [&](uint32_t slept) {
-        if (slept >= 2000 && fs::exists(pulled)) fs::rename(pulled, card.root());
+        if (slept >= 2000 && fs::exists(pulled)) fs::rename(pulled, card);
     };
     passes(20);
     clock.onSleep = nullptr;
-    ASSERT_TRUE(fs::exists(card.root())) << "slept " << clock.slept << " ms, " << cards.presented - screensBefore
-                                         << " card screens, in state " << gUIState;
+    ASSERT_TRUE(fs::exists(card)) << "slept " << clock.slept << " ms, " << cards.presented - screensBefore
+                                  << " card screens, in state " << gUIState;
     EXPECT_GT(cards.presented, screensBefore + 10) << "no card screen while the card was out";
     EXPECT_EQ(gUIState, UIStateGameMenu) << "back from the card, the game waits in its menu";
     press(hostkey::Return);
     ASSERT_EQ(gUIState, UIStatePlay);
     expectAvatarWalks("after the card came back");
-    setCardFolder(ZELQORIN_SAMPLE_CARD);
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(PlaythroughTest, AFirstRunThatCannotWriteItsSaveOffersToPlayOnWithoutOne) {
     bootUnableToSave();
@@ -673,9 +683,6 @@ TEST_F(PlaythroughTest, ASaveThePlayerCannotReadIsKeptByteForByteAndTheGamePlays
     fs::remove_all(folder);
 }
 
-}  // namespace
-
-namespace {
 
 // Exits into every other world: each change of world precaches that world's definitions behind
 // its own loading screen and starts the avatar on the new map's start marker.
@@ -713,9 +720,6 @@ TEST_F(PlaythroughTest, LevelExitsIntoEachWorldLoadBehindThatWorldsLoadingScreen
     }
 }
 
-}  // namespace
-
-namespace {
 
 // The menu opened over the intro restarts the intro when closed; the intro then still ends in play,
 // and the world map held in play gives play back when let go.
@@ -758,16 +762,11 @@ TEST_F(PlaythroughTest, TheMenuOverTheIntroRestartsItAndTheWorldMapGivesPlayBack
     expectAvatarWalks("after the world map");
 }
 
-}  // namespace
-
-namespace {
 
 TEST_F(PlaythroughTest, QuittingFromTheTitleMenuSavesAndEndsTheProgram) {
     bootWithSave();
     newGameFromStartScreen();
-    gWorld->rows[5][5].triggerId = kExitTo1_2;
-    fireTriggerAt(5, 5, gPlayer, 1);
-    passes(1);
+    takeTheExitToTheSecondLevel();
     ASSERT_STREQ(gCurrentMapPath, gLevelTable[1].path);
     // Leave the game, then the title menu's last item (up from the first wraps to it), then yes.
     press(hostkey::F1);
@@ -797,9 +796,6 @@ TEST_F(PlaythroughTest, QuittingFromTheTitleMenuSavesAndEndsTheProgram) {
     EXPECT_EQ(save.highestLevel, 1);
 }
 
-}  // namespace
-
-namespace {
 
 // A loading screen seen from the clock: endLoadingScreen holds its last picture, the bar full, for
 // 50 ms before it lets go. What the window showed then is kept.
@@ -868,16 +864,12 @@ TEST_F(PlaythroughTest, TheFirstWorldsPrecacheRunsBehindItsLoadingScreen) {
     setPresentCapture(false);
 }
 
-}  // namespace
-
-namespace {
 
 // Keys held when the card is pulled and let go while the card screen waits are let go in the game
 // too: back in play the avatar neither walks nor shoots on its own.
 TEST_F(PlaythroughTest, KeysLetGoDuringTheCardWaitAreNotHeldAfterIt) {
-    TempCard card{false};
-    fs::copy(ZELQORIN_SAMPLE_CARD, card.root(), fs::copy_options::recursive);
-    setCardFolder(card.root());
+    const fs::path& card = copyOfTheSampleCard();
+    setCardFolder(card);
     bootWithSave();
     newGameFromStartScreen();
     playFor(500);
@@ -889,8 +881,8 @@ TEST_F(PlaythroughTest, KeysLetGoDuringTheCardWaitAreNotHeldAfterIt) {
     ASSERT_NE(gMoveAxes.x, fixedZero);
     ASSERT_EQ(gShootUp, 1);
 
-    const fs::path pulled = card.root().string() + ".pulled";
-    fs::rename(card.root(), pulled);
+    const fs::path pulled = card.string() + ".pulled";
+    fs::rename(card, pulled);
     clock.slept = 0;
     bool letGo = false;
     clock.onSleep = [&](uint32_t slept) {
@@ -899,12 +891,12 @@ TEST_F(PlaythroughTest, KeysLetGoDuringTheCardWaitAreNotHeldAfterIt) {
             key(HostKeyEvent::Kind::Up, hostkey::Right);
             key(HostKeyEvent::Kind::Up, hostkey::LeftCtrl);
         }
-        if (slept >= 2000 && fs::exists(pulled)) fs::rename(pulled, card.root());
+        if (slept >= 2000 && fs::exists(pulled)) fs::rename(pulled, card);
     };
     passes(20);
     clock.onSleep = nullptr;
     ASSERT_TRUE(letGo);
-    ASSERT_TRUE(fs::exists(card.root()));
+    ASSERT_TRUE(fs::exists(card));
     ASSERT_EQ(gUIState, UIStateGameMenu);
     press(hostkey::Return);
     ASSERT_EQ(gUIState, UIStatePlay);
@@ -914,12 +906,8 @@ TEST_F(PlaythroughTest, KeysLetGoDuringTheCardWaitAreNotHeldAfterIt) {
     EXPECT_EQ(gShootUp, 0);
     EXPECT_LT(fixedAbs(gPlayer->myPos.x - at.x), 0.1_fx) << "from " << fixedToFloat(at.x) << " to "
                                                          << fixedToFloat(gPlayer->myPos.x);
-    setCardFolder(ZELQORIN_SAMPLE_CARD);
 }
 
-}  // namespace
-
-namespace {
 
 // The options page opened in play is a tab page, with its slide arrows and the in-game frame
 // effect, whichever way the game menu was reached: straight from play, or back from the question
@@ -963,9 +951,6 @@ TEST_F(PlaythroughTest, TheOptionsTabInPlayIsTheSamePageOnEveryRouteToIt) {
     EXPECT_EQ(gMenuPageCache.effectId, 1);
 }
 
-}  // namespace
-
-namespace {
 
 // Played on without a save, a level exit cannot write the save: nothing is recorded as reached, so
 // the level select offers no more than the disk would give back.
@@ -982,9 +967,7 @@ TEST_F(PlaythroughTest, ALevelExitWhoseSaveCannotBeWrittenRecordsNoLevelReached)
     passes(10);
     const int tx = tileOf(gPlayer->myPos.x);
     const int ty = tileOf(gPlayer->myPos.y);
-    gWorld->rows[tx][ty].triggerId = kExitTo1_2;
-    fireTriggerAt(tx, ty, gPlayer, 1);
-    passes(1);
+    takeTheExitToTheSecondLevel(tx, ty);
     ASSERT_STREQ(gCurrentMapPath, gLevelTable[1].path);
     EXPECT_EQ(gHighestLevel, 0);
     EXPECT_EQ(gCurrentLevel, 0);
