@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/preparing_uploader.h"
 #include "engine/dds.h"
 #include "engine/file_layer.h"
 #include "engine/sprite_def.h"
@@ -22,18 +23,6 @@ namespace {
 
 constexpr int kFrames = 64;
 constexpr uint32_t kSize = 64;
-
-class PreparingUploader final : public TextureUploader {
-public:
-    uint32_t createTexture(const DdsImage* image) override {
-        if (image) benchmark::DoNotOptimize(texturePixelsFor(*image).data);
-        return ++myNext;
-    }
-    void deleteTexture(uint32_t) override {}
-
-private:
-    uint32_t myNext = 0;
-};
 
 RgbaImage framePicture(int frame) {
     RgbaImage img(kSize, kSize);

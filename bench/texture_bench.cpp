@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "bench/support/preparing_uploader.h"
 #include "engine/dds.h"
 #include "engine/file_layer.h"
 #include "engine/texture_cache.h"
@@ -32,19 +33,6 @@ void BM_DecodeDxt1_256(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 256 * 256 * 4);
 }
 BENCHMARK(BM_DecodeDxt1_256);
-
-// Stands in for GL: prepares the pixels exactly as the upload would and drops them.
-class PreparingUploader final : public TextureUploader {
-public:
-    uint32_t createTexture(const DdsImage* image) override {
-        if (image) benchmark::DoNotOptimize(texturePixelsFor(*image).data);
-        return ++myNext;
-    }
-    void deleteTexture(uint32_t) override {}
-
-private:
-    uint32_t myNext = 0;
-};
 
 void BM_LoadTexture_256(benchmark::State& state, DdsFormat format) {
     TempCard card;

@@ -71,9 +71,8 @@ public:
         glTexParameterx(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         forgetTextureCoverage(id);
         if (image) {
-            TexturePixels px = texturePixelsFor(*image);
+            const TexturePixels px = uploadPixelsFor(*image);
             noteTextureCoverage(id, opaqueTexRect(px), isOpaqueImage(px));
-            widenPackedTexels(px);
             // Rows of three-byte texels are not 4-byte aligned.
             GLint alignment = 4;
             glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
@@ -339,38 +338,60 @@ TexturePixels texturePixelsFor(const DdsImage& image) {
     return px;
 }
 
+namespace {
+// Every texel of a packed type through widen(word, out), channels bytes a texel out. One loop per
+// type, so that the compiler can vectorise each.
+template <size_t kChannels, typename Widen>
+void widenEach(const uint8_t* words, size_t count, uint8_t* out, Widen widen) {
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t v = words[2 * i] | words[2 * i + 1] << 8;
+        widen(v, out + kChannels * i);
+    }
+}
+}  // namespace
+
 void widenPackedTexels(TexturePixels& px) {
     if (px.type == GL_UNSIGNED_BYTE || !px.data) return;
     const size_t count = static_cast<size_t>(px.width) * px.height;
-    const size_t channels = px.format == GL_RGBA ? 4 : 3;
-    std::vector<uint8_t> wide(count * channels);
-    uint8_t* out = wide.data();
-    for (size_t i = 0; i < count; ++i, out += channels) {
-        const uint32_t v = px.data[2 * i] | px.data[2 * i + 1] << 8;
-        switch (px.type) {
-            case GL_UNSIGNED_SHORT_4_4_4_4:
-                out[0] = static_cast<uint8_t>((v >> 12) * 17);
-                out[1] = static_cast<uint8_t>((v >> 8 & 0xF) * 17);
-                out[2] = static_cast<uint8_t>((v >> 4 & 0xF) * 17);
-                out[3] = static_cast<uint8_t>((v & 0xF) * 17);
-                break;
-            case GL_UNSIGNED_SHORT_5_5_5_1:
-                out[0] = expand5(v >> 11);
-                out[1] = expand5(v >> 6 & 0x1F);
-                out[2] = expand5(v >> 1 & 0x1F);
-                out[3] = (v & 1) ? 255 : 0;
-                break;
-            default:  // 5-6-5
-                out[0] = expand5(v >> 11);
-                out[1] = expand6(v >> 5 & 0x3F);
-                out[2] = expand5(v & 0x1F);
-                if (channels == 4) out[3] = 255;
-                break;
-        }
+    const bool rgba = px.format == GL_RGBA;
+    std::vector<uint8_t> wide(count * (rgba ? 4 : 3));
+    if (px.type == GL_UNSIGNED_SHORT_4_4_4_4) {
+        widenEach<4>(px.data, count, wide.data(), [](uint32_t v, uint8_t* o) {
+            o[0] = static_cast<uint8_t>((v >> 12) * 17);
+            o[1] = static_cast<uint8_t>((v >> 8 & 0xF) * 17);
+            o[2] = static_cast<uint8_t>((v >> 4 & 0xF) * 17);
+            o[3] = static_cast<uint8_t>((v & 0xF) * 17);
+        });
+    } else if (px.type == GL_UNSIGNED_SHORT_5_5_5_1) {
+        widenEach<4>(px.data, count, wide.data(), [](uint32_t v, uint8_t* o) {
+            o[0] = expand5(v >> 11);
+            o[1] = expand5(v >> 6 & 0x1F);
+            o[2] = expand5(v >> 1 & 0x1F);
+            o[3] = static_cast<uint8_t>(0u - (v & 1));
+        });
+    } else if (rgba) {  // 5-6-5 never comes as RGBA from a file; widened all the same
+        widenEach<4>(px.data, count, wide.data(), [](uint32_t v, uint8_t* o) {
+            o[0] = expand5(v >> 11);
+            o[1] = expand6(v >> 5 & 0x3F);
+            o[2] = expand5(v & 0x1F);
+            o[3] = 255;
+        });
+    } else {
+        widenEach<3>(px.data, count, wide.data(), [](uint32_t v, uint8_t* o) {
+            o[0] = expand5(v >> 11);
+            o[1] = expand6(v >> 5 & 0x3F);
+            o[2] = expand5(v & 0x1F);
+        });
     }
     px.decoded = std::move(wide);
     px.data = px.decoded.data();
     px.type = GL_UNSIGNED_BYTE;
+}
+
+TexturePixels uploadPixelsFor(const DdsImage& image) {
+    TexturePixels px = texturePixelsFor(image);
+    widenPackedTexels(px);
+    return px;
 }
 
 TextureUploader& textureUploader() { return *gUploader; }

@@ -102,6 +102,8 @@ TexturePixels texturePixelsFor(const DdsImage& image);
 // bytes a texel, so that GL still takes alpha from the fragment. Texels already in bytes (decoded
 // DXT1) are left as they are.
 void widenPackedTexels(TexturePixels& px);
+// What the upload hands GL for an image: its texels, widened.
+TexturePixels uploadPixelsFor(const DdsImage& image);
 
 // Where textures meet OpenGL ES: the one seam between the cache and GL, so that the cache can be
 // exercised without a context.
