@@ -4,11 +4,11 @@
 // pods that glow in the colour of their pulse.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tools/sample_card/sample_card.h"
+#include "tools/writers/anim_writer.h"
 #include "tools/writers/dds_writer.h"
 #include "tools/writers/definition_writer.h"
 
@@ -83,11 +83,8 @@ RgbaImage drawPlant(const Look& look, Motion motion, int frame, int frames) {
     return img;
 }
 
-void writeFrame(const CardWriter& card, const std::string& rel, const RgbaImage& img) {
-    card.writeBytes(rel, writeDds(img, DdsFormat::Argb4444));
-}
-
-struct Anim {
+// One animation of a plant; its texture base is the plant's and its name.
+struct PlantAnim {
     const char* name;
     Motion motion;
     int frames;
@@ -95,35 +92,20 @@ struct Anim {
     int cueframe;  // 0: none
 };
 
-// The frames under data/animations/<texture>/, the animation's file under animDefs and its line
-// in the definition.
-void addAnim(const CardWriter& card, DefinitionText& def, const std::string& base, const Look& look, const Anim& a) {
-    const std::string texture = base + "_" + a.name;
-    for (int f = 0; f < a.frames; ++f) {
-        char number[16];
-        std::snprintf(number, sizeof number, "_%04d", f + 1);
-        writeFrame(card, "data/animations/" + texture + "/" + texture + number + ".dds",
-                   drawPlant(look, a.motion, f, a.frames));
-    }
-    DefinitionText text = DefinitionText::withTexture(texture);
-    text.set("framecount", a.frames).set("framerate", a.rate);
-    if (a.cueframe > 0) text.set("cueframe", a.cueframe);
-    writeDefinition(card, "data/dynamic/animDefs/" + texture + ".txt", text);
-    def.anim(a.name, texture);
-}
-
-DefinitionText plantDefinition(const CardWriter& card, const std::string& base, const Look& look,
-                               const std::vector<Anim>& anims) {
-    writeFrame(card, "data/textures/" + base + ".dds", drawPlant(look, Motion::Sway, 0, 1));
+DefinitionText plantDefinition(AnimWriter& sprites, const std::string& base, const Look& look,
+                               const std::vector<PlantAnim>& anims) {
+    sprites.frames(base, 1, [&look](int, int) { return drawPlant(look, Motion::Sway, 0, 1); });
     DefinitionText def = DefinitionText::withTexture(base);
-    for (const Anim& a : anims) addAnim(card, def, base, look, a);
+    for (const PlantAnim& a : anims)
+        sprites.add(def, {a.name, base + "_" + a.name, a.frames, a.rate, cueFrameLines(a.cueframe)},
+                    [&](int frame, int frames) { return drawPlant(look, a.motion, frame, frames); });
     return def;
 }
 
 // A shot of the fight: flies straight and flashes where it lands.
-void writeShot(const CardWriter& card, const std::string& file, const std::string& texture, const Look& look,
-               int damage, double diameter) {
-    writeFrame(card, "data/textures/" + texture + ".dds", drawPlant(look, Motion::Sway, 0, 1));
+void writeShot(const CardWriter& card, AnimWriter& sprites, const std::string& file, const std::string& texture,
+               const Look& look, int damage, double diameter) {
+    sprites.frames(texture, 1, [&look](int, int) { return drawPlant(look, Motion::Sway, 0, 1); });
     DefinitionText def = DefinitionText::withTexture(texture);
     // No friction: a shot keeps its speed to the end of its life.
     def.set("isbullet", 1).set("diameter", diameter).set("mass", 0.5).set("collisionradius", diameter / 2).set("friction", 0);
@@ -142,12 +124,13 @@ void writeShot(const CardWriter& card, const std::string& file, const std::strin
 
 SAMPLE_CARD_PART("Big Mother and her generators", 25) {
     const CardWriter& card = ctx.card;
+    AnimWriter sprites(card);
 
     // She stands where she came out and never walks, but the game asks every monster for a walk
     // and a run. "fire" spits at its cue, "throw" lets the leaves go at its. Her reload time
     // counts in the AI's steps of 25 per decision of 250 ms: 75 is an attack every second.
     const Look mother{{200, 60, 110}, {60, 170, 50}, 6, 15.0};
-    DefinitionText def = plantDefinition(card, "bigmother", mother,
+    DefinitionText def = plantDefinition(sprites, "bigmother", mother,
                                          {{"idle", Motion::Sway, 4, 4.0, 0},
                                           {"walk", Motion::Sway, 4, 8.0, 0},
                                           {"run", Motion::Sway, 4, 8.0, 0},
@@ -180,7 +163,7 @@ SAMPLE_CARD_PART("Big Mother and her generators", 25) {
     // Destroying one costs her three tenths of her hit points. Placed on the map as object 296;
     // static, so that one at the edge of the screen stays a critter and keeps its pulse.
     const Look pod{{90, 200, 120}, {40, 110, 70}, 4, 10.0};
-    DefinitionText gen = plantDefinition(card, "bm_healthgen", pod,
+    DefinitionText gen = plantDefinition(sprites, "bm_healthgen", pod,
                                          {{"idle", Motion::Pulse, 4, 4.0, 0},
                                           {"walk", Motion::Pulse, 4, 4.0, 0},
                                           {"run", Motion::Pulse, 4, 4.0, 0},
@@ -207,8 +190,10 @@ SAMPLE_CARD_PART("Big Mother and her generators", 25) {
         .set("deathhandler", "BMGenDeathHandler");
     writeDefinition(card, "data/static/296 - bm_healthgen.txt", gen);
 
-    writeShot(card, "data/dynamic/mother_bullet_spit.txt", "mother_bullet_spit", {{230, 240, 60}, {150, 200, 40}, 3, 5.0}, 5, 0.35);
-    writeShot(card, "data/dynamic/mother_bullet_leaf.txt", "mother_bullet_leaf", {{60, 160, 40}, {40, 200, 60}, 2, 7.0}, 6, 0.45);
-    writeShot(card, "data/dynamic/planetx/bm_healthgen_bullet.txt", "bm_healthgen_bullet",
+    writeShot(card, sprites, "data/dynamic/mother_bullet_spit.txt", "mother_bullet_spit",
+              {{230, 240, 60}, {150, 200, 40}, 3, 5.0}, 5, 0.35);
+    writeShot(card, sprites, "data/dynamic/mother_bullet_leaf.txt", "mother_bullet_leaf",
+              {{60, 160, 40}, {40, 200, 60}, 2, 7.0}, 6, 0.45);
+    writeShot(card, sprites, "data/dynamic/planetx/bm_healthgen_bullet.txt", "bm_healthgen_bullet",
               {{120, 255, 150}, {200, 255, 210}, 4, 5.0}, 0, 0.3);
 }

@@ -2,10 +2,10 @@
 // fight: Billy Bob's warning when he stomps in and the Kahuna's word once he is scrap. He is a grey
 // box on legs with two muzzles forward; his muzzles flash as he fires and his arm swings as he hits.
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "tools/sample_card/sample_card.h"
+#include "tools/writers/anim_writer.h"
 #include "tools/writers/dds_writer.h"
 #include "tools/writers/definition_writer.h"
 
@@ -57,7 +57,8 @@ RgbaImage drawFred(Pose pose, int frame, int frames) {
     return img;
 }
 
-struct Anim {
+// One animation of his; its texture base is fred209_ and its name.
+struct FredAnim {
     const char* name;
     Pose pose;
     int frames;
@@ -84,26 +85,16 @@ std::string talk(const char* npcText, const char* reply) {
 SAMPLE_CARD_PART("Fred209 and his talks", 26) {
     const CardWriter& card = ctx.card;
 
-    card.writeBytes("data/textures/fred209.dds", writeDds(drawFred(Pose::Stand, 0, 1), DdsFormat::Argb4444));
+    AnimWriter sprites(card);
+    sprites.frames("fred209", 1, [](int, int) { return drawFred(Pose::Stand, 0, 1); });
     DefinitionText def = DefinitionText::withTexture("fred209");
-    const Anim anims[] = {{"idle", Pose::Stand, 2, 4.0, 0},   {"walk", Pose::Step, 4, 8.0, 0},
-                          {"run", Pose::Step, 4, 8.0, 0},     {"fire", Pose::Fire, 6, 12.0, 2},
-                          {"melee", Pose::Swing, 6, 12.0, 3}, {"gethit", Pose::Flinch, 2, 12.0, 0},
-                          {"die", Pose::Fall, 6, 8.0, 0},     {"spawn", Pose::Build, 4, 12.0, 0}};
-    for (const Anim& a : anims) {
-        const std::string texture = std::string("fred209_") + a.name;
-        for (int f = 0; f < a.frames; ++f) {
-            char number[16];
-            std::snprintf(number, sizeof number, "_%04d", f + 1);
-            card.writeBytes("data/animations/" + texture + "/" + texture + number + ".dds",
-                            writeDds(drawFred(a.pose, f, a.frames), DdsFormat::Argb4444));
-        }
-        DefinitionText text = DefinitionText::withTexture(texture);
-        text.set("framecount", a.frames).set("framerate", a.rate);
-        if (a.cueframe > 0) text.set("cueframe", a.cueframe);
-        writeDefinition(card, "data/dynamic/animDefs/" + texture + ".txt", text);
-        def.anim(a.name, texture);
-    }
+    const FredAnim anims[] = {{"idle", Pose::Stand, 2, 4.0, 0},   {"walk", Pose::Step, 4, 8.0, 0},
+                              {"run", Pose::Step, 4, 8.0, 0},     {"fire", Pose::Fire, 6, 12.0, 2},
+                              {"melee", Pose::Swing, 6, 12.0, 3}, {"gethit", Pose::Flinch, 2, 12.0, 0},
+                              {"die", Pose::Fall, 6, 8.0, 0},     {"spawn", Pose::Build, 4, 12.0, 0}};
+    for (const FredAnim& a : anims)
+        sprites.add(def, {a.name, std::string("fred209_") + a.name, a.frames, a.rate, cueFrameLines(a.cueframe)},
+                    [&a](int frame, int frames) { return drawFred(a.pose, frame, frames); });
     // He walks at the avatar; in reach (1.5 tiles) he swings his arm, further off he fires both
     // muzzles, four shots each. His reload time counts in the AI's steps of 25 per decision of
     // 250 ms: 50 is a blow or a volley every 0.75 s at most.

@@ -5,13 +5,12 @@
 // tiles look for it.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "tools/sample_card/sample_card.h"
 #include "tools/sample_card/sprite_marks.h"
+#include "tools/writers/anim_writer.h"
 #include "tools/writers/dds_writer.h"
 #include "tools/writers/definition_writer.h"
 
@@ -54,7 +53,13 @@ RgbaImage frame(Rgb c, int index, int count, Change change, bool spotted) {
     return img;
 }
 
-struct Anim {
+// The frames of one look, for the anim writer.
+DrawFrame drawn(Rgb colour, Change change, bool spotted) {
+    return [=](int index, int count) { return frame(colour, index, count, change, spotted); };
+}
+
+// One animation of a critter of the fight; its texture base is the critter's and its name.
+struct CreatureAnim {
     std::string name;
     int frames;
     double rate;
@@ -63,7 +68,7 @@ struct Anim {
 };
 
 // The animations every critter of the fight carries, whatever its behaviours ask for.
-std::vector<Anim> usualAnims() {
+std::vector<CreatureAnim> usualAnims() {
     return {{"idle", 2, 4.0},
             {"run", 4, 10.0},
             {"walk", 4, 8.0},
@@ -72,55 +77,23 @@ std::vector<Anim> usualAnims() {
             {"spawn", 3, 12.0, Change::Grow}};
 }
 
-class Sprites {
-public:
-    explicit Sprites(const CardWriter& card) : myCard(card) {}
-
-    void still(const std::string& texture, Rgb colour, bool spotted) {
-        if (myDone.insert(texture).second)
-            write("data/textures/" + texture + ".dds", frame(colour, 0, 1, Change::None, spotted));
-    }
-
-    // The frames under data/animations/<t>/ and the animation file data/dynamic/animDefs/<t>.txt.
-    void anims(DefinitionText& def, const std::string& base, Rgb colour, bool spotted, const std::vector<Anim>& list) {
-        for (const Anim& a : list) {
-            const std::string t = base + "_" + a.name;
-            if (myDone.insert(t).second) {
-                for (int f = 0; f < a.frames; ++f) {
-                    char number[16];
-                    std::snprintf(number, sizeof number, "_%04d", f + 1);
-                    write("data/animations/" + t + "/" + t + number + ".dds",
-                          frame(colour, f, a.frames, a.change, spotted));
-                }
-                DefinitionText text = DefinitionText::withTexture(t);
-                text.set("framecount", a.frames).set("framerate", a.rate);
-                for (const std::string& line : a.extra) text.line(line);
-                writeDefinition(myCard, "data/dynamic/animDefs/" + t + ".txt", text);
-            }
-            def.anim(a.name, t);
-        }
-    }
-
-private:
-    void write(const std::string& rel, const RgbaImage& img) {
-        myCard.writeBytes(rel, writeDds(img, DdsFormat::Argb4444));
-    }
-
-    const CardWriter& myCard;
-    std::set<std::string> myDone;
-};
+void addAnims(AnimWriter& sprites, DefinitionText& def, const std::string& base, Rgb colour, bool spotted,
+              const std::vector<CreatureAnim>& list) {
+    for (const CreatureAnim& a : list)
+        sprites.add(def, {a.name, base + "_" + a.name, a.frames, a.rate, a.extra}, drawn(colour, a.change, spotted));
+}
 
 std::string sound(const char* base) { return std::string("data/Sounds/SoundEffects/") + base; }
 
 // A creature of the fight: the usual animations, those its behaviours play by name, its keys and
 // any upper body (the "child" section, which comes last: every line after it is the child's).
-void writeCreature(const CardWriter& card, Sprites& sprites, const std::string& file, const std::string& texture,
-                   Rgb colour, bool spotted, DefinitionText keys, const std::vector<Anim>& own,
+void writeCreature(const CardWriter& card, AnimWriter& sprites, const std::string& file, const std::string& texture,
+                   Rgb colour, bool spotted, DefinitionText keys, const std::vector<CreatureAnim>& own,
                    const DefinitionText* upper = nullptr) {
-    sprites.still(texture, colour, spotted);
-    std::vector<Anim> list = usualAnims();
+    sprites.frames(texture, 1, drawn(colour, Change::None, spotted));
+    std::vector<CreatureAnim> list = usualAnims();
     list.insert(list.end(), own.begin(), own.end());
-    sprites.anims(keys, texture, colour, spotted, list);
+    addAnims(sprites, keys, texture, colour, spotted, list);
     keys.set("hitSound", sound("monster_hit"))
         .set("deathSound", sound("monster_death"))
         .set("animOnDestroyed", "data/dynamic/blood_splat_01_grn.txt")
@@ -146,10 +119,10 @@ DefinitionText shotKeys(const std::string& texture, int damage, const char* hitE
     return def;
 }
 
-void writeShot(const CardWriter& card, Sprites& sprites, const std::string& file, const std::string& texture,
+void writeShot(const CardWriter& card, AnimWriter& sprites, const std::string& file, const std::string& texture,
                Rgb colour, DefinitionText def) {
-    sprites.still(texture, colour, false);
-    sprites.anims(def, texture, colour, false, {{"idle", 2, 12.0}});
+    sprites.frames(texture, 1, drawn(colour, Change::None, false));
+    addAnims(sprites, def, texture, colour, false, {{"idle", 2, 12.0}});
     writeDefinition(card, file, def);
 }
 
@@ -202,7 +175,7 @@ struct Tentacle {
 
 SAMPLE_CARD_PART("the Noggin, its tentacles, eggs and grubs", 25) {
     const CardWriter& card = ctx.card;
-    Sprites sprites(card);
+    AnimWriter sprites(card);
     const std::string cue = "cueframe 2";
 
     // The Noggin: 300 hit points, so each 5-percent retreat comes after 15 points of damage. It
@@ -226,15 +199,15 @@ SAMPLE_CARD_PART("the Noggin, its tentacles, eggs and grubs", 25) {
             .set("missile", "data/dynamic/finallevel/noggin_eggburster.txt")
             .set("deathhandler", "shubnogginsplitterDeath");
         const Rgb crown{170, 110, 200};
-        sprites.still("noggin_top", crown, true);
+        sprites.frames("noggin_top", 1, drawn(crown, Change::None, true));
         DefinitionText top = DefinitionText::withTexture("noggin_top");
         top.set("diameter", 2.0);
-        sprites.anims(top, "noggin_top", crown, true,
-                      {{"idle", 2, 4.0},
-                       {"fire", 3, 12.0, Change::None, {cue}},
-                       {"egg", 4, 12.0, Change::None, {cue}},
-                       {"gethit", 2, 12.0},
-                       {"spawn", 3, 12.0, Change::Grow}});
+        addAnims(sprites, top, "noggin_top", crown, true,
+                 {{"idle", 2, 4.0},
+                  {"fire", 3, 12.0, Change::None, {cue}},
+                  {"egg", 4, 12.0, Change::None, {cue}},
+                  {"gethit", 2, 12.0},
+                  {"spawn", 3, 12.0, Change::Grow}});
         writeCreature(card, sprites, kNogginFile, "noggin", {120, 70, 150}, true, def, {}, &top);
     }
     // On the level the Noggin is map item 750.

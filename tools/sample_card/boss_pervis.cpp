@@ -4,12 +4,11 @@
 // greeting, the taunt at half his hit points and the farewell, whose answer carries the avatar on to the next
 // world).
 #include <cmath>
-#include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "tools/sample_card/sample_card.h"
+#include "tools/writers/anim_writer.h"
 #include "tools/writers/dds_writer.h"
 #include "tools/writers/definition_writer.h"
 #include "tools/writers/wav_writer.h"
@@ -119,80 +118,40 @@ RgbaImage drawFrame(const Look& look, int frame, int frames) {
     return img;
 }
 
-// One animation of a definition: its name, its texture base (also its file under animDefs), its frames and their
-// rate, and any more lines of its sprite text.
-struct Anim {
-    std::string name;
-    std::string texture;
-    int frames = 1;
-    double rate = 12.0;
-    std::vector<std::string> extra;
-};
-
-class Sprites {
-public:
-    explicit Sprites(const CardWriter& card) : myCard(card) {}
-
-    // A single frame goes to data/textures, an animation to data/animations/t/t_0001 on.
-    void frames(const std::string& t, int count, const Look& look) {
-        if (!myTextures.insert(t).second) return;
-        if (count == 1) {
-            write("data/textures/" + t + ".dds", drawFrame(look, 0, 1));
-            return;
-        }
-        for (int f = 0; f < count; ++f) {
-            char number[16];
-            std::snprintf(number, sizeof number, "_%04d", f + 1);
-            write("data/animations/" + t + "/" + t + number + ".dds", drawFrame(look, f, count));
-        }
-    }
-    void add(DefinitionText& def, const Anim& a, const Look& look) {
-        frames(a.texture, a.frames, look);
-        DefinitionText text = DefinitionText::withTexture(a.texture);
-        text.set("framecount", a.frames).set("framerate", a.rate);
-        for (const std::string& line : a.extra) text.line(line);
-        writeDefinition(myCard, "data/dynamic/animDefs/" + a.texture + ".txt", text);
-        def.anim(a.name, a.texture);
-    }
-
-private:
-    void write(const std::string& rel, const RgbaImage& img) {
-        myCard.writeBytes(rel, writeDds(img, DdsFormat::Argb4444));
-    }
-
-    const CardWriter& myCard;
-    std::set<std::string> myTextures;
-};
+// The frames of one look, for the anim writer.
+DrawFrame drawn(const Look& look) {
+    return [look](int frame, int frames) { return drawFrame(look, frame, frames); };
+}
 
 constexpr Colour kCoat{110, 40, 140};
 
 // The animations both forms of Pervis carry: he stands, flinches, arrives and dies.
-void addPervisAnims(DefinitionText& def, Sprites& sprites, const std::string& t) {
+void addPervisAnims(DefinitionText& def, AnimWriter& sprites, const std::string& t) {
     const Look still{Shape::Pervis, kCoat};
-    sprites.add(def, {"idle", t + "_idle", 4, 6.0}, still);
-    sprites.add(def, {"gethit", t + "_gethit", 2, 12.0}, Look{Shape::Pervis, {200, 160, 220}});
-    sprites.add(def, {"spawn", t + "_spawn", 6, 12.0, {"cueframe 5"}}, Look{Shape::Pervis, kCoat, false, true});
-    sprites.add(def, {"die", t + "_die", 8, 10.0}, Look{Shape::Pervis, {80, 30, 100}, true});
+    sprites.add(def, {"idle", t + "_idle", 4, 6.0}, drawn(still));
+    sprites.add(def, {"gethit", t + "_gethit", 2, 12.0}, drawn(Look{Shape::Pervis, {200, 160, 220}}));
+    sprites.add(def, {"spawn", t + "_spawn", 6, 12.0, {"cueframe 5"}}, drawn(Look{Shape::Pervis, kCoat, false, true}));
+    sprites.add(def, {"die", t + "_die", 8, 10.0}, drawn(Look{Shape::Pervis, {80, 30, 100}, true}));
 }
 
 // What the fighting form adds: he drifts ("run", the walk a definition's main sprite takes, and "walk"), and his
 // behaviours play "tele" (its cue sends him away), "spawn" (its cue brings him back beside the avatar) and
 // "fire" (its cue throws the furniture).
-void addFightingAnims(DefinitionText& def, Sprites& sprites, const std::string& t) {
+void addFightingAnims(DefinitionText& def, AnimWriter& sprites, const std::string& t) {
     const Look still{Shape::Pervis, kCoat};
     const Look throwing{Shape::Pervis, {170, 70, 200}};
-    sprites.add(def, {"run", t + "_run", 6, 12.0}, still);
-    sprites.add(def, {"walk", t + "_run", 6, 12.0}, still);
-    sprites.add(def, {"fire", t + "_fire", 4, 12.0, {"cueframe 2"}}, throwing);
-    sprites.add(def, {"melee", t + "_fire", 4, 12.0, {"cueframe 2"}}, throwing);
-    sprites.add(def, {"tele", t + "_tele", 6, 12.0, {"cueframe 4"}}, Look{Shape::Pervis, kCoat, true});
+    sprites.add(def, {"run", t + "_run", 6, 12.0}, drawn(still));
+    sprites.add(def, {"walk", t + "_run", 6, 12.0}, drawn(still));
+    sprites.add(def, {"fire", t + "_fire", 4, 12.0, {"cueframe 2"}}, drawn(throwing));
+    sprites.add(def, {"melee", t + "_fire", 4, 12.0, {"cueframe 2"}}, drawn(throwing));
+    sprites.add(def, {"tele", t + "_tele", 6, 12.0, {"cueframe 4"}}, drawn(Look{Shape::Pervis, kCoat, true}));
 }
 
-void writePervis(const CardWriter& card, Sprites& sprites) {
+void writePervis(const CardWriter& card, AnimWriter& sprites) {
     // The fighting form. His hit points set the four stages (80, 60, 40 and 20 percent); he blinks when the avatar
     // comes nearer than about 3 tiles or goes further than 10, and at the latest every 6 seconds (a decision every
     // 250 ms adds 25 to his move timer).
-    sprites.frames("pervis", 1, Look{Shape::Pervis, kCoat});
+    sprites.frames("pervis", 1, drawn(Look{Shape::Pervis, kCoat}));
     DefinitionText def = DefinitionText::withTexture("pervis");
     // A bolt moves most of a tile a frame: he is broad enough that one on its way to him cannot step past him.
     def.set("hitpoints", 60)
@@ -244,7 +203,7 @@ struct Piece {
     double diameter;
 };
 
-void writeFurniture(const CardWriter& card, Sprites& sprites) {
+void writeFurniture(const CardWriter& card, AnimWriter& sprites) {
     const Piece pieces[] = {
         {"chair_purple", "pervis_chair_purple", Shape::Chair, {150, 60, 200}, 4, 0.6},
         {"chair_red", "pervis_chair_red", Shape::Chair, {210, 50, 50}, 4, 0.6},
@@ -255,7 +214,7 @@ void writeFurniture(const CardWriter& card, Sprites& sprites) {
     };
     for (const Piece& p : pieces) {
         const Look look{p.shape, p.colour};
-        sprites.frames(p.texture, 1, look);
+        sprites.frames(p.texture, 1, drawn(look));
         DefinitionText def = DefinitionText::withTexture(p.texture);
         def.set("isbullet", 1)
             .set("damagepc", p.damage)
@@ -265,7 +224,7 @@ void writeFurniture(const CardWriter& card, Sprites& sprites) {
             .set("friction", 0)  // it flies its three seconds; the default would drop it at his feet
             .set("animOnHit", "data/dynamic/dust_blast.txt")
             .set("sizeOfAnimOnHit", p.diameter);
-        sprites.add(def, {"idle", std::string(p.texture) + "_tumble", 8, 16.0}, look);
+        sprites.add(def, {"idle", std::string(p.texture) + "_tumble", 8, 16.0}, drawn(look));
         writeDefinition(card, std::string("data/dynamic/") + p.file + ".txt", def);
     }
 }
@@ -386,7 +345,8 @@ void writeSounds(const CardWriter& card) {
 
 SAMPLE_CARD_PART("Pervis and his furniture", 21) {
     const CardWriter& card = ctx.card;
-    Sprites sprites(card);
+    // Each form of Pervis writes the animation files it carries: those both carry are written again.
+    AnimWriter sprites(card, AnimWriter::AnimFiles::EveryTime);
     writePervis(card, sprites);
     writeFurniture(card, sprites);
     card.writeBytes("data/textures/ui/conv/pervis.dds", writeDds(portrait(), DdsFormat::Argb4444));

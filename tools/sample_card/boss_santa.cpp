@@ -5,11 +5,11 @@
 // texture: a red coat, a white beard forward, the red cap with its white bobble in the middle and
 // white gloves at his sides.
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "tools/sample_card/sample_card.h"
+#include "tools/writers/anim_writer.h"
 #include "tools/writers/dds_writer.h"
 #include "tools/writers/definition_writer.h"
 #include "tools/writers/wav_writer.h"
@@ -158,45 +158,17 @@ RgbaImage portrait(Rgb cap, Rgb skin, Rgb beard) {
     return img;
 }
 
-// Writes each texture and animation file once, however many definitions use it.
-class Sprites {
-public:
-    explicit Sprites(const CardWriter& card) : myCard(card) {}
-
-    template <typename Draw>
-    void animation(const std::string& texture, int frames, double rate, const std::vector<std::string>& extra,
-                   Draw draw) {
-        if (!myDone.insert(texture).second) return;
-        for (int f = 0; f < frames; ++f) {
-            char number[16];
-            std::snprintf(number, sizeof number, "_%04d", f + 1);
-            const double t = frames > 1 ? static_cast<double>(f) / (frames - 1) : 0.0;
-            texture1(std::string("data/animations/") + texture + "/" + texture + number + ".dds", draw(t));
-        }
-        DefinitionText text = DefinitionText::withTexture(texture);
-        text.set("framecount", frames).set("framerate", rate);
-        for (const std::string& line : extra) text.line(line);
-        writeDefinition(myCard, "data/dynamic/animDefs/" + texture + ".txt", text);
-    }
-    void still(const std::string& texture, const RgbaImage& img) {
-        if (myDone.insert(texture).second) texture1("data/textures/" + texture + ".dds", img);
-    }
-
-private:
-    void texture1(const std::string& rel, const RgbaImage& img) const {
-        myCard.writeBytes(rel, writeDds(img, DdsFormat::Argb4444));
-    }
-
-    const CardWriter& myCard;
-    std::set<std::string> myDone;
-};
+// A single frame drawn already, for the anim writer.
+DrawFrame drawnAs(const RgbaImage& img) {
+    return [img](int, int) { return img; };
+}
 
 // The animations a body or an arm carries, each drawn by frameOf(pose, t): standing, walking
 // ("run" is the walk the game draws, "walk" the same for content that asks by that name),
 // punching ("fire", whose cue on frame 2 lets the punch or the rockets go), a swing in close
 // ("melee"), flinching, falling and arriving.
 template <typename FrameOf>
-void addBodyAnims(Sprites& sprites, DefinitionText& def, const std::string& t, FrameOf frameOf) {
+void addBodyAnims(AnimWriter& sprites, DefinitionText& def, const std::string& t, FrameOf frameOf) {
     struct Line {
         const char* name;
         const char* suffix;
@@ -211,11 +183,10 @@ void addBodyAnims(Sprites& sprites, DefinitionText& def, const std::string& t, F
         {"melee", "fire", Pose::Punch, 4, 10.0, {"cueframe 2"}}, {"gethit", "gethit", Pose::Flinch, 2, 12.0, {}},
         {"die", "die", Pose::Fall, 5, 8.0, {}},             {"spawn", "spawn", Pose::Arrive, 4, 10.0, {}},
     };
-    for (const Line& l : lines) {
-        const std::string texture = t + "_" + l.suffix;
-        sprites.animation(texture, l.frames, l.rate, l.extra, [&](double at) { return frameOf(l.pose, at); });
-        def.anim(l.name, texture);
-    }
+    for (const Line& l : lines)
+        sprites.add(def, {l.name, t + "_" + l.suffix, l.frames, l.rate, l.extra}, [&](int frame, int frames) {
+            return frameOf(l.pose, frames > 1 ? static_cast<double>(frame) / (frames - 1) : 0.0);
+        });
 }
 
 struct Stage {
@@ -231,8 +202,8 @@ struct Stage {
     int bulletLifeMs;
 };
 
-void writeStage(const CardWriter& card, Sprites& sprites, const Stage& s) {
-    sprites.still(s.texture, santaFrame(s.body, Pose::Stand, 0.0));
+void writeStage(const CardWriter& card, AnimWriter& sprites, const Stage& s) {
+    sprites.frames(s.texture, 1, drawnAs(santaFrame(s.body, Pose::Stand, 0.0)));
     DefinitionText def = DefinitionText::withTexture(s.texture);
     def.set("hitpoints", s.hitpoints)
         .set("isboss", 1)
@@ -261,8 +232,8 @@ void writeStage(const CardWriter& card, Sprites& sprites, const Stage& s) {
     writeDefinition(card, s.file, def);
 }
 
-void writeArm(const CardWriter& card, Sprites& sprites, const char* file, const char* texture, bool right) {
-    sprites.still(texture, armFrame(right, Pose::Stand, 0.0));
+void writeArm(const CardWriter& card, AnimWriter& sprites, const char* file, const char* texture, bool right) {
+    sprites.frames(texture, 1, drawnAs(armFrame(right, Pose::Stand, 0.0)));
     DefinitionText def = DefinitionText::withTexture(texture);
     def.set("hitpoints", 30)
         .set("diameter", 0.9)
@@ -282,8 +253,8 @@ void writeArm(const CardWriter& card, Sprites& sprites, const char* file, const 
 
 // A rocket of the last body's salvo: thrown up as it leaves the launcher, it flies on without
 // slowing (friction 0) and comes down on the avatar trailing smoke.
-void writeRocket(const CardWriter& card, Sprites& sprites, const char* file, const char* texture, Rgb body) {
-    sprites.still(texture, rocketFrame(body));
+void writeRocket(const CardWriter& card, AnimWriter& sprites, const char* file, const char* texture, Rgb body) {
+    sprites.frames(texture, 1, drawnAs(rocketFrame(body)));
     DefinitionText def = DefinitionText::withTexture(texture);
     def.set("isbullet", 1)
         .set("damagepc", 8)
@@ -299,9 +270,9 @@ void writeRocket(const CardWriter& card, Sprites& sprites, const char* file, con
     writeDefinition(card, file, def);
 }
 
-void writeFist(const CardWriter& card, Sprites& sprites, const char* file, const char* texture, bool right,
+void writeFist(const CardWriter& card, AnimWriter& sprites, const char* file, const char* texture, bool right,
                const char* splat) {
-    sprites.still(texture, fistFrame(right));
+    sprites.frames(texture, 1, drawnAs(fistFrame(right)));
     DefinitionText def = DefinitionText::withTexture(texture);
     def.set("isbullet", 1)
         .set("damagepc", 10)
@@ -385,7 +356,7 @@ const Words kWords[] = {
 
 SAMPLE_CARD_PART("Santa and his arms", 25) {
     const CardWriter& card = ctx.card;
-    Sprites sprites(card);
+    AnimWriter sprites(card);
 
     // The first body stands in the workshop's hall as a map object (number 440); the later two
     // come out of the death of the one before.

@@ -9,12 +9,12 @@
 // way it faces and a dot that walks round it from frame to frame; the Queen's actions each have a
 // colour of their own so that a player (and a test) tells them apart.
 #include <cmath>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "tools/sample_card/sample_card.h"
 #include "tools/sample_card/sprite_marks.h"
+#include "tools/writers/anim_writer.h"
 #include "tools/writers/dds_writer.h"
 #include "tools/writers/definition_writer.h"
 
@@ -51,9 +51,10 @@ RgbaImage ball(Colour c, double radius, int frame, int frames, Growth growth) {
     return img;
 }
 
-// One animation line: the name the game asks for, its texture base (and file in animDefs), the
-// frames, their rate, the frame whose start runs the behaviour's callback, and how it looks.
-struct Anim {
+// One animation of a critter of the fights: its line (the name the game asks for, its texture base
+// and file in animDefs, the frames, their rate, the frame whose start runs the behaviour's
+// callback) and how it looks.
+struct CastAnim {
     std::string name;
     std::string texture;
     int frames;
@@ -62,40 +63,22 @@ struct Anim {
     Colour colour{0, 0, 0};
     Growth growth = Growth::Steady;
     bool deleteOnComplete = false;
+
+    Anim line() const {
+        Anim a{name, texture, frames, rate, cueFrameLines(cue)};
+        if (deleteOnComplete) a.extra.push_back("DeleteCritterOnAnimComplete 1");
+        return a;
+    }
 };
 
-class Sprites {
-public:
-    explicit Sprites(const CardWriter& card) : myCard(card) {}
+void still(AnimWriter& sprites, const std::string& texture, Colour c, double radius) {
+    sprites.frames(texture, 1, [=](int, int) { return ball(c, radius, 0, 1, Growth::Steady); });
+}
 
-    void still(const std::string& texture, Colour c, double radius) {
-        if (myTextures.insert(texture).second)
-            write("data/textures/" + texture + ".dds", ball(c, radius, 0, 1, Growth::Steady));
-    }
-
-    void anim(const Anim& a, double radius) {
-        if (!myTextures.insert(a.texture).second) return;
-        for (int f = 0; f < a.frames; ++f) {
-            char number[16];
-            std::snprintf(number, sizeof number, "_%04d", f + 1);
-            write("data/animations/" + a.texture + "/" + a.texture + number + ".dds",
-                  ball(a.colour, radius, f, a.frames, a.growth));
-        }
-        DefinitionText text = DefinitionText::withTexture(a.texture);
-        text.set("framecount", a.frames).set("framerate", a.rate);
-        if (a.cue > 0) text.set("cueframe", a.cue);
-        if (a.deleteOnComplete) text.line("DeleteCritterOnAnimComplete 1");
-        writeDefinition(myCard, "data/dynamic/animDefs/" + a.texture + ".txt", text);
-    }
-
-private:
-    void write(const std::string& rel, const RgbaImage& img) {
-        myCard.writeBytes(rel, writeDds(img, DdsFormat::Argb4444));
-    }
-
-    const CardWriter& myCard;
-    std::set<std::string> myTextures;
-};
+void addAnim(AnimWriter& sprites, DefinitionText& def, const CastAnim& a, double radius) {
+    sprites.add(def, a.line(),
+                [&a, radius](int frame, int frames) { return ball(a.colour, radius, frame, frames, a.growth); });
+}
 
 // A critter of the fight: its file, texture base and colour, size, definition lines, and the
 // animations beyond the ones every monster has.
@@ -105,33 +88,32 @@ struct Cast {
     Colour colour;
     double radius;  // pixels of the 32-pixel frame
     std::vector<std::string> lines;
-    std::vector<Anim> actions;
+    std::vector<CastAnim> actions;
 };
 
-void writeCast(const CardWriter& card, Sprites& sprites, const Cast& c) {
+void writeCast(const CardWriter& card, AnimWriter& sprites, const Cast& c) {
     const std::string t = c.texture;
-    sprites.still(t, c.colour, c.radius);
+    still(sprites, t, c.colour, c.radius);
     DefinitionText def = DefinitionText::withTexture(t);
     for (const std::string& line : c.lines) def.line(line);
-    std::vector<Anim> anims{{"idle", t + "_idle", 4, 4.0, 0, c.colour},
-                            {"run", t + "_run", 4, 12.0, 0, c.colour},
-                            {"walk", t + "_run", 4, 12.0, 0, c.colour},
-                            {"gethit", t + "_gethit", 2, 12.0, 0, paler(c.colour)},
-                            {"die", t + "_die", 4, 10.0, 0, c.colour, Growth::Shrinks},
-                            {"spawn", t + "_spawn", 3, 12.0, 0, c.colour, Growth::Grows}};
-    for (const Anim& a : c.actions) anims.push_back(a);
-    for (Anim a : anims) {
+    std::vector<CastAnim> anims{{"idle", t + "_idle", 4, 4.0, 0, c.colour},
+                                {"run", t + "_run", 4, 12.0, 0, c.colour},
+                                {"walk", t + "_run", 4, 12.0, 0, c.colour},
+                                {"gethit", t + "_gethit", 2, 12.0, 0, paler(c.colour)},
+                                {"die", t + "_die", 4, 10.0, 0, c.colour, Growth::Shrinks},
+                                {"spawn", t + "_spawn", 3, 12.0, 0, c.colour, Growth::Grows}};
+    for (const CastAnim& a : c.actions) anims.push_back(a);
+    for (CastAnim a : anims) {
         if (a.colour.r == 0 && a.colour.g == 0 && a.colour.b == 0) a.colour = c.colour;
-        sprites.anim(a, c.radius);
-        def.anim(a.name, a.texture);
+        addAnim(sprites, def, a, c.radius);
     }
     writeDefinition(card, c.file, def);
 }
 
 // A shot or an effect: its own frame and, for an effect, the one animation it plays before it goes.
-void writeShot(const CardWriter& card, Sprites& sprites, const std::string& file, const std::string& texture, Colour colour,
-               const std::vector<std::string>& lines) {
-    sprites.still(texture, colour, 5.0);
+void writeShot(const CardWriter& card, AnimWriter& sprites, const std::string& file, const std::string& texture,
+               Colour colour, const std::vector<std::string>& lines) {
+    still(sprites, texture, colour, 5.0);
     DefinitionText def = DefinitionText::withTexture(texture);
     def.set("isbullet", 1).set("diameter", 0.35).set("mass", 0.5).set("collisionradius", 0.17);
     def.set("animOnHit", "data/dynamic/flash_red.txt").set("sizeOfAnimOnHit", 0.4);
@@ -140,14 +122,13 @@ void writeShot(const CardWriter& card, Sprites& sprites, const std::string& file
     writeDefinition(card, file, def);
 }
 
-void writeBlast(const CardWriter& card, Sprites& sprites, const char* file, const char* texture, Colour colour) {
-    sprites.still(texture, colour, 13.0);
+void writeBlast(const CardWriter& card, AnimWriter& sprites, const char* file, const char* texture, Colour colour) {
+    still(sprites, texture, colour, 13.0);
     DefinitionText def = DefinitionText::withTexture(texture);
     def.set("diameter", 3.0).set("hitpoints", 1).set("ai_move", "ai_nomove").set("ai_close_attack", "ai_noattack");
     def.line("noshadow");
-    const Anim spread{"spawn", std::string(texture) + "_anim", 6, 14.0, 0, colour, Growth::Grows, true};
-    sprites.anim(spread, 13.0);
-    def.anim(spread.name, spread.texture);
+    const CastAnim spread{"spawn", std::string(texture) + "_anim", 6, 14.0, 0, colour, Growth::Grows, true};
+    addAnim(sprites, def, spread, 13.0);
     writeDefinition(card, file, def);
 }
 
@@ -170,7 +151,7 @@ const Suit kSuits[4] = {
 
 std::string soundKey(const char* key, const char* base) { return std::string(key) + " " + base; }
 
-void writeRedQueen(const CardWriter& card, Sprites& sprites) {
+void writeRedQueen(const CardWriter& card, AnimWriter& sprites) {
     // She waits on her spot ("default", the definition's own picture) until the player comes near,
     // transforms ("trans") and fights: one-handed throws of four cards near and far, a rapid
     // barrage of card bullets, an overhand card bullet every second, a mushroom thrown
@@ -229,7 +210,7 @@ void writeRedQueen(const CardWriter& card, Sprites& sprites) {
 
 constexpr Colour kCatPink{200, 80, 200};
 
-void writeCheshire(const CardWriter& card, Sprites& sprites) {
+void writeCheshire(const CardWriter& card, AnimWriter& sprites) {
     // The grin hunts and spits for ten decisions, then circles the player fast for thirty while its
     // body fades away and paws strike beside the player. Shots hit the grin; the body is a ghost
     // that goes where the grin goes, and neither leaves play off screen.
@@ -265,7 +246,7 @@ void writeCheshire(const CardWriter& card, Sprites& sprites) {
 
 // ---- The caterpillar of 4-1 ----
 
-void writeCaterpillar(const CardWriter& card, Sprites& sprites) {
+void writeCaterpillar(const CardWriter& card, AnimWriter& sprites) {
     // The boss grows its body behind its head piece by piece ("body" on every other piece,
     // "tail" on the last), crawls and rushes at the player and blows smoke rings; a piece whose
     // leader is shot down stands up ("standup") as the head of the rest. The last piece of the
@@ -327,7 +308,7 @@ void writeConversations(const CardWriter& card) {
 }  // namespace
 
 SAMPLE_CARD_PART("the bosses of Alice's Blunderland", 21) {
-    Sprites sprites(ctx.card);
+    AnimWriter sprites(ctx.card);
     writeRedQueen(ctx.card, sprites);
     writeCheshire(ctx.card, sprites);
     writeCaterpillar(ctx.card, sprites);

@@ -5,14 +5,13 @@
 // that walks round the body tells the frames of an animation apart.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "tools/sample_card/cast.h"
 #include "tools/sample_card/sample_card.h"
 #include "tools/sample_card/sprite_marks.h"
+#include "tools/writers/anim_writer.h"
 #include "tools/writers/dds_writer.h"
 #include "tools/writers/definition_writer.h"
 
@@ -122,61 +121,13 @@ RgbaImage drawFrame(const Look& look, int frame, int frames, int direction) {
     return img;
 }
 
-// One animation line of a definition: its name, the file (and texture base) in animDefs, the
-// frames and their rate, and anything else its sprite text says.
-struct Anim {
-    std::string name;
-    std::string texture;
-    int frames = 1;
-    double rate = 12.0;
-    std::vector<std::string> extra;  // whole lines, e.g. "cueframe 2"
-};
+// The frames of one look, for the anim writer.
+DrawFrame drawn(const Look& look) {
+    return [look](int frame, int frames) { return drawFrame(look, frame, frames, -1); };
+}
 
-// Writes sprite frames and animation files once, however many definitions share them.
-class SpriteWriter {
-public:
-    explicit SpriteWriter(const CardWriter& card) : myCard(card) {}
-
-    // The frames of texture base t as the sprite code names them: one frame in data/textures, an
-    // animation in data/animations/t/t_0001 on; a lighted single frame as four directions A to D.
-    void frames(const std::string& t, int count, const Look& look, bool lighted = false) {
-        if (!myTextures.insert(t).second) return;
-        if (count == 1 && lighted) {
-            for (int d = 0; d < 4; ++d)
-                write("data/textures/" + t + static_cast<char>('a' + d) + ".dds", drawFrame(look, 0, 1, d));
-        } else if (count == 1) {
-            write("data/textures/" + t + ".dds", drawFrame(look, 0, 1, -1));
-        } else {
-            for (int f = 0; f < count; ++f) {
-                char number[16];
-                std::snprintf(number, sizeof number, "_%04d", f + 1);
-                write("data/animations/" + t + "/" + t + number + ".dds", drawFrame(look, f, count, -1));
-            }
-        }
-    }
-
-    void anim(const Anim& a, const Look& look) {
-        frames(a.texture, a.frames, look);
-        if (!myAnimFiles.insert(a.texture).second) return;
-        DefinitionText text = DefinitionText::withTexture(a.texture);
-        text.set("framecount", a.frames).set("framerate", a.rate);
-        for (const std::string& line : a.extra) text.line(line);
-        writeDefinition(myCard, "data/dynamic/animDefs/" + a.texture + ".txt", text);
-    }
-
-private:
-    void write(const std::string& rel, const RgbaImage& img) { myCard.writeBytes(rel, writeDds(img, DdsFormat::Argb4444)); }
-
-    const CardWriter& myCard;
-    std::set<std::string> myTextures;
-    std::set<std::string> myAnimFiles;
-};
-
-DefinitionText& addAnims(DefinitionText& def, SpriteWriter& sprites, const std::vector<Anim>& anims, const Look& look) {
-    for (const Anim& a : anims) {
-        sprites.anim(a, look);
-        def.anim(a.name, a.texture);
-    }
+DefinitionText& addAnims(DefinitionText& def, AnimWriter& sprites, const std::vector<Anim>& anims, const Look& look) {
+    for (const Anim& a : anims) sprites.add(def, a, drawn(look));
     return def;
 }
 
@@ -186,13 +137,13 @@ const std::string kDeleteOnComplete = "DeleteCritterOnAnimComplete 1";
 // 2.8 tiles a second and dashes at three times that; the monsters are slower.
 // The avatar: the lower body walks, stands, dashes, dies and spawns; its child, the upper body,
 // aims and shoots. The frame looks for the lower textures cad_lwalk1 and cad_shootstill by name.
-void writeAvatar(const CardWriter& card, SpriteWriter& sprites) {
+void writeAvatar(const CardWriter& card, AnimWriter& sprites) {
     const Look lower{{70, 90, 220}, 11.0, false, false, Shape::Legs};
     const Look upper{{40, 150, 230}, 11.0, false, false, Shape::Torso};
     const Look dying{{70, 90, 220}, 11.0, true, false, Shape::Legs};
     const Look arriving{{70, 90, 220}, 11.0, false, true, Shape::Legs};
 
-    sprites.frames("cad_idle", 1, lower);
+    sprites.frames("cad_idle", 1, drawn(lower));
     DefinitionText body = DefinitionText::withTexture("cad_idle");
     body.set("hitpoints", 100)
         .set("mana", 100)
@@ -216,7 +167,7 @@ void writeAvatar(const CardWriter& card, SpriteWriter& sprites) {
     addAnims(body, sprites, {{"die", "cad_die", 8, 10.0}}, dying);
     addAnims(body, sprites, {{"spawn", "cad_spawn", 6, 12.0}}, arriving);
 
-    sprites.frames("cad_upper", 1, upper);
+    sprites.frames("cad_upper", 1, drawn(upper));
     DefinitionText top = DefinitionText::withTexture("cad_upper");
     top.set("diameter", 0.9);
     addAnims(top, sprites, {{"fire", "cad_ufire", 4, 20.0}}, upper);
@@ -228,10 +179,10 @@ void writeAvatar(const CardWriter& card, SpriteWriter& sprites) {
 // A splat or flash that plays once where it was spawned and is gone. It is ethereal: a solid
 // splat would stop the next shot where the last one hit, and a stream of shots would never get
 // past its own splats.
-void writeEffect(const CardWriter& card, SpriteWriter& sprites, const std::string& file, const std::string& texture,
+void writeEffect(const CardWriter& card, AnimWriter& sprites, const std::string& file, const std::string& texture,
                  Colour colour, int frames) {
     const Look look{colour, 12.0, true};
-    sprites.frames(texture, 1, look);
+    sprites.frames(texture, 1, drawn(look));
     DefinitionText def = DefinitionText::withTexture(texture);
     def.set("diameter", 1.0).set("hitpoints", 1).set("ai_move", "ai_nomove").set("ai_close_attack", "ai_noattack");
     def.set("ethereal", 1);
@@ -269,9 +220,9 @@ struct Shot {
     std::vector<std::string> extra;  // key lines of this weapon only
 };
 
-void writePlayerShots(const CardWriter& card, SpriteWriter& sprites) {
+void writePlayerShots(const CardWriter& card, AnimWriter& sprites) {
     const std::vector<Anim> buffs = buffAnims();
-    for (const Anim& a : buffs) sprites.anim(a, Look{buffColour(a.texture), 6.0});
+    for (const Anim& a : buffs) sprites.anim(a, drawn(Look{buffColour(a.texture), 6.0}));
     const std::vector<Shot> shots{
         {"bolt", "bolt", {255, 230, 60}, 4, 0.35, {}},
         {"bolt_r", "bolt_r", {255, 50, 50}, 3, 0.3, {}},
@@ -283,7 +234,7 @@ void writePlayerShots(const CardWriter& card, SpriteWriter& sprites) {
         {"laserbolt", "laserbolt", {60, 255, 255}, 5, 0.25, {}},
     };
     for (const Shot& s : shots) {
-        sprites.frames(s.texture, 1, Look{s.colour, 6.0});
+        sprites.frames(s.texture, 1, drawn(Look{s.colour, 6.0}));
         DefinitionText def = DefinitionText::withTexture(s.texture);
         // Shots keep their speed: with the ground's friction they would stop within a tile.
         def.set("isbullet", 1)
@@ -314,7 +265,7 @@ struct Monster {
     const char* splat;
 };
 
-void writeMonsters(const CardWriter& card, SpriteWriter& sprites) {
+void writeMonsters(const CardWriter& card, AnimWriter& sprites) {
     const std::vector<Monster> monsters{
         {"reindeer", "reindeer", {150, 90, 40}, 12,
          {"ai_move ai_wander", "ai_close_attack ai_reindeer", "damagepc 10", "movespeed 7"},
@@ -376,7 +327,7 @@ void writeMonsters(const CardWriter& card, SpriteWriter& sprites) {
     for (const Monster& m : monsters) {
         const Look look{m.colour};
         const std::string t = m.texture;
-        sprites.frames(t, 1, look);
+        sprites.frames(t, 1, drawn(look));
         DefinitionText def = DefinitionText::withTexture(t);
         def.set("hitpoints", m.hitpoints).set("diameter", 1.0).set("collisionradius", 0.45);
         for (const std::string& line : m.lines) def.line(line);
@@ -403,7 +354,7 @@ void writeMonsters(const CardWriter& card, SpriteWriter& sprites) {
 
     for (const char* bullet : {"toy_bullet", "snowball"}) {
         const bool snow = std::string(bullet) == "snowball";
-        sprites.frames(bullet, 1, Look{snow ? Colour{230, 245, 255} : Colour{90, 60, 30}, 5.0});
+        sprites.frames(bullet, 1, drawn(Look{snow ? Colour{230, 245, 255} : Colour{90, 60, 30}, 5.0}));
         DefinitionText def = DefinitionText::withTexture(bullet);
         def.set("isbullet", 1)
             .set("damagepc", snow ? 6 : 4)
@@ -420,8 +371,9 @@ void writeMonsters(const CardWriter& card, SpriteWriter& sprites) {
 
 // Health heals on touch, mana refills it: both float and bob where they were dropped. The heart is
 // lit from its four sides, so it is a lighted sprite of four directions.
-void writePickups(const CardWriter& card, SpriteWriter& sprites) {
-    sprites.frames("pickup_health", 1, Look{{230, 30, 60}, 9.0}, true);
+void writePickups(const CardWriter& card, AnimWriter& sprites) {
+    const Look heart{{230, 30, 60}, 9.0};
+    sprites.lighted("pickup_health", [&heart](int side) { return drawFrame(heart, 0, 1, side); });
     DefinitionText health = DefinitionText::withTexture("pickup_health");
     health.set("spellEffectOnTouchPC", 1)
         .set("diameter", 0.6)
@@ -433,7 +385,7 @@ void writePickups(const CardWriter& card, SpriteWriter& sprites) {
     writeDefinition(card, "data/dynamic/floatingHealth.txt", health);
 
     const Look mana{{40, 80, 255}, 9.0};
-    sprites.frames("pickup_mana", 1, mana);
+    sprites.frames("pickup_mana", 1, drawn(mana));
     DefinitionText def = DefinitionText::withTexture("pickup_mana");
     def.set("spellEffectOnTouchPC", 2)
         .set("diameter", 0.6)
@@ -459,7 +411,7 @@ void writePackedOrb(const CardWriter& card) {
 
 // A sliding door, placed by no level: it stands shut on its cell, slides 1.5 tiles along x when a
 // lock-door target on its cell releases it, and slides back once the player has gone.
-void writeSlidingDoor(const CardWriter& card, SpriteWriter& sprites) {
+void writeSlidingDoor(const CardWriter& card, AnimWriter& sprites) {
     const Look look{{120, 90, 60}, 14.0};
     DefinitionText def = DefinitionText::withTexture("slide_door");
     def.set("pivotx", 0.3)
@@ -470,7 +422,7 @@ void writeSlidingDoor(const CardWriter& card, SpriteWriter& sprites) {
         .set("ai_move", "ai_door_slide")
         .set("ai_close_attack", "ai_noattack")
         .set("movespeed", 4);
-    sprites.frames("slide_door", 1, look);
+    sprites.frames("slide_door", 1, drawn(look));
     addAnims(def, sprites, {{"idle", "slide_door_idle", 2, 4.0}, {"die", "slide_door_die", 4, 12.0}}, look);
     writeDefinition(card, "data/dynamic/slide_door.txt", def);
 }
@@ -508,16 +460,16 @@ std::string baseName(const std::string& file) {
 }
 
 // A splat, flash, impact or blast: plays once where it was spawned and is gone.
-void writeOneShot(const CardWriter& card, SpriteWriter& sprites, const std::string& file) {
+void writeOneShot(const CardWriter& card, AnimWriter& sprites, const std::string& file) {
     const std::string t = baseName(file);
     writeEffect(card, sprites, file.substr(std::string("data/dynamic/").size(), file.size() - 17), t, colourOfName(t), 4);
 }
 
 // A monster shot: flies straight, hurts the avatar, flashes where it hits.
-void writeMonsterShot(const CardWriter& card, SpriteWriter& sprites, const std::string& file,
+void writeMonsterShot(const CardWriter& card, AnimWriter& sprites, const std::string& file,
                       const std::vector<std::string>& extra = {}) {
     const std::string t = baseName(file);
-    sprites.frames(t, 1, Look{colourOfName(t), 5.0});
+    sprites.frames(t, 1, drawn(Look{colourOfName(t), 5.0}));
     DefinitionText def = DefinitionText::withTexture(t);
     def.set("isbullet", 1)
         .set("damagepc", 5)
@@ -536,11 +488,11 @@ void writeMonsterShot(const CardWriter& card, SpriteWriter& sprites, const std::
 // name beyond the ones every monster has.
 using Creature = CastMember;
 
-void writeCreature(const CardWriter& card, SpriteWriter& sprites, const Creature& c) {
+void writeCreature(const CardWriter& card, AnimWriter& sprites, const Creature& c) {
     const std::string t = baseName(c.file);
     const Colour colour = colourOfName(t);
     const Look look{colour};
-    sprites.frames(t, 1, look);
+    sprites.frames(t, 1, drawn(look));
     DefinitionText def = DefinitionText::withTexture(t);
     def.set("hitpoints", c.hitpoints).set("diameter", 1.0).set("collisionradius", 0.45);
     for (const std::string& line : c.lines) def.line(line);
@@ -576,7 +528,7 @@ const char* const kOneShots[] = {
     "plasma_splat_01_pur", "plasma_splat_01_org", "plasma_splat_01_blu",
 };
 
-void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
+void writeWorldCasts(const CardWriter& card, AnimWriter& sprites) {
     for (const char* name : kOneShots) writeOneShot(card, sprites, std::string("data/dynamic/") + name + ".txt");
     for (const char* colour : {"red", "blu", "org", "yel", "wht", "grn", "cyn", "mag", "pur"})
         for (int n = 1; n <= 3; ++n)
@@ -586,7 +538,7 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
     // The ring that turns round the avatar while a spell is being cast.
     {
         const Look look{{120, 200, 255}, 14.0};
-        sprites.frames("spell_gui_loop", 1, look);
+        sprites.frames("spell_gui_loop", 1, drawn(look));
         DefinitionText def = DefinitionText::withTexture("spell_gui_loop");
         def.set("diameter", 1.6).set("ai_move", "ai_nomove").set("ai_close_attack", "ai_noattack");
         def.line("noshadow");
@@ -609,7 +561,7 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
              {"data/dynamic/spell_pickup5.txt", 6}}) {
         const std::string t = baseName(file);
         const Look look{effect == 1 ? Colour{230, 30, 60} : effect == 2 ? Colour{40, 80, 255} : Colour{250, 220, 90}, 8.0};
-        sprites.frames(t, 1, look);
+        sprites.frames(t, 1, drawn(look));
         DefinitionText def = DefinitionText::withTexture(t);
         def.set("spellEffectOnTouchPC", effect)
             .set("diameter", 0.6)
@@ -690,13 +642,13 @@ void writeWorldCasts(const CardWriter& card, SpriteWriter& sprites) {
 }  // namespace
 
 void writeCastMembers(const CardWriter& card, const std::vector<CastMember>& cast) {
-    SpriteWriter sprites(card);
+    AnimWriter sprites(card);
     for (const CastMember& c : cast) writeCreature(card, sprites, c);
 }
 
 SAMPLE_CARD_PART("critter definitions", 20) {
     const CardWriter& card = ctx.card;
-    SpriteWriter sprites(card);
+    AnimWriter sprites(card);
     writeAvatar(card, sprites);
     writePlayerShots(card, sprites);
     writeMonsters(card, sprites);

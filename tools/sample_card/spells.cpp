@@ -3,12 +3,11 @@
 // bolt and the familiar, and the weapon and power-up pickups found on the levels. Each effect is a
 // translucent ring of its own colour whose frames turn, so that overlapping auras tell apart.
 #include <cmath>
-#include <cstdio>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "tools/sample_card/sample_card.h"
+#include "tools/writers/anim_writer.h"
 #include "tools/writers/dds_writer.h"
 #include "tools/writers/definition_writer.h"
 
@@ -43,26 +42,16 @@ RgbaImage ring(Rgb c, int frame, int frames, bool filled) {
 
 class EffectWriter {
 public:
-    explicit EffectWriter(const CardWriter& card) : myCard(card) {}
+    explicit EffectWriter(const CardWriter& card) : myCard(card), mySprites(card) {}
 
     // An animation of `frames` frames in data/animations/<t>/<t>_0001... and its file in animDefs.
     void animation(const std::string& t, Rgb c, int frames, double rate, bool filled,
                    const std::vector<std::string>& extra = {}) {
-        if (!myWritten.insert(t).second) return;
-        for (int f = 0; f < frames; ++f) {
-            char number[16];
-            std::snprintf(number, sizeof number, "_%04d", f + 1);
-            myCard.writeBytes("data/animations/" + t + "/" + t + number + ".dds",
-                              writeDds(ring(c, f, frames, filled), DdsFormat::Argb4444));
-        }
-        DefinitionText text = DefinitionText::withTexture(t);
-        text.set("framecount", frames).set("framerate", rate);
-        for (const std::string& line : extra) text.line(line);
-        writeDefinition(myCard, "data/dynamic/animDefs/" + t + ".txt", text);
+        mySprites.anim({"", t, frames, rate, extra},
+                       [c, filled](int frame, int count) { return ring(c, frame, count, filled); });
     }
     void still(const std::string& t, Rgb c, bool filled) {
-        if (!myWritten.insert(t + "#still").second) return;
-        myCard.writeBytes("data/textures/" + t + ".dds", writeDds(ring(c, 0, 1, filled), DdsFormat::Argb4444));
+        mySprites.frames(t, 1, [c, filled](int, int) { return ring(c, 0, 1, filled); });
     }
 
     // Follows its host while its timer runs: passes through everything and casts no shadow.
@@ -118,7 +107,7 @@ public:
 
 private:
     const CardWriter& myCard;
-    std::set<std::string> myWritten;
+    AnimWriter mySprites;
 };
 
 // An ally of the player: hurts monsters, never the player, and goes when its time is up.
