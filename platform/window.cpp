@@ -44,9 +44,10 @@ long gLastPresentedArea = 0;
 // rows gives the runs of kChangeColumnWidth-pixel columns that changed, cut to the rows and pixels
 // that did, so that a few scattered changes (the sparks of the title menu, a blinking prompt) are
 // scaled up again without the screen between them. Runs closer than kChangeRunGap columns are
-// joined: every rectangle is a draw of its own.
-constexpr int kChangeBandRows = 16;
-constexpr int kChangeColumnWidth = 32;
+// joined: each rectangle adds its own edges for the rasteriser to set up. Bands of 8 rows and
+// columns of 16 pixels hold the title menu's drifting dust a fifth closer than 16 by 32 did.
+constexpr int kChangeBandRows = 8;
+constexpr int kChangeColumnWidth = 16;
 constexpr int kChangeRunGap = 2;
 constexpr int kChangeColumns = kFrameWidth / kChangeColumnWidth;
 static_assert(kFrameWidth % kChangeColumnWidth == 0 && kFrameHeight % kChangeBandRows == 0);
