@@ -105,7 +105,7 @@ struct alignas(64) Critter {
     uint8_t bIgnoresBulletForce;
     uint8_t bInvulnerable;
     Vec3 storedPoint;
-    Vec3 scaledPos;            // the position last requested, x 100
+    Vec3 scaledPos;  // the position last requested, x 100
     Vec3 velocity;
     Fixed facing;  // target facing of the body; the drawn one turns toward it
     Fixed aim;     // target aim of the upper layer
