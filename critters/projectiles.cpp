@@ -175,6 +175,11 @@ Critter* spawnExplosion(Vec3 position, Vec3 velocity, Fixed facing, Fixed radius
     const int32_t bx0 = bucketOfTile(x - 1), bx1 = bucketOfTile(x + 1);
     const int32_t by0 = bucketOfTile(y - 1), by1 = bucketOfTile(y + 1);
     auto knockBack = [&](int32_t bx, int32_t by) { knockBackInBucket(2 * bx, 2 * by, position, reach, damage, push); };
+    // The first critter of each bucket is asked for before any is read: in a crowd they lie far
+    // apart in memory, and fetched together they wait on memory once instead of four times.
+    for (int32_t bx = bx0; bx <= bx1; ++bx)
+        for (int32_t by = by0; by <= by1; ++by)
+            if (const Critter* first = gLiveCritterMap.buckets[bx * kCritterMapSize + by]) __builtin_prefetch(first);
     knockBack(bx0, by0);
     if (bx1 != bx0 || by1 != by0) knockBack(bx1, by1);
     if (bx1 != bx0 && by1 != by0) {
