@@ -5,9 +5,13 @@
 // It runs on the critter store, movement, the AI tick, animation upkeep, item spawning, the camera,
 // the world renderer, critter drawing and the UI state machine: the game starts on the start
 // screen of a player with a save, and a new game from the title menu reaches the first level.
+#include <set>
+
+#include "critters/boss_common.h"
 #include "critters/critter.h"
 #include "critters/critter_store.h"
 #include "critters/movement.h"
+#include "critters/spell_effects.h"
 #include "critters/spell_table.h"
 #include "engine/globals.h"
 #include "engine/input.h"
@@ -26,14 +30,17 @@
 #include "platform/user_files.h"
 #include "platform/window.h"
 #include "tests/support/combat_content.h"
+#include "tests/support/critter_names.h"
 #include "tests/support/game_session.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/play_session_test.h"
+#include "ui/level_table.h"
 #include "ui/menu_pages.h"
 #include "ui/spell_input.h"
 #include "ui/save_file.h"
 #include "ui/ui_state.h"
 #include "world/level_services.h"
+#include "world/map_file.h"
 #include "world/map_tile.h"
 #include "world/trigger_fire.h"
 #include "world/trigger_registry.h"
@@ -362,6 +369,102 @@ TEST_F(EndToEndTest, TheShieldFiresItsBoltsWhileAShotIsHeld) {
     int fired = 0;
     for (Critter* b : CombatContent::liveOf(boltFile)) fired += b->firedBy == gPlayer;
     EXPECT_GE(fired, 2) << "one every third of a second while held";
+}
+
+// 1-2 has a familiar pickup on the way east from its start, just past the ambush line. Touched,
+// it brings the familiar, which keeps by the avatar: it wanders up against the wall the ambush's
+// elves stand behind and slides along it, follows the avatar into the room's mouth, and there
+// fires a copy of every shot the avatar fires at the elves until both have fallen.
+TEST_F(EndToEndTest, TheFamiliarKeepsByTheAvatarAndFiresWithItAtTheMonstersThatComeForIt) {
+    using Kind = HostKeyEvent::Kind;
+    walkToLevel(1, 800);
+    if (HasFatalFailure()) return;
+    ASSERT_STREQ(gCurrentMapPath, levelMapPath(1));
+    playFor(500);
+    const char* const pickupFile = "data/static/283 - familiar_pickup.txt";
+    const char* const elfFile = "data/dynamic/dark_elf02.txt";
+    EXPECT_TRUE(CombatContent::liveOf(pickupFile).empty()) << "the pickup lies out of the start's sight";
+    const auto apart = [](const Critter* a, const Critter* b) {
+        return std::hypot(fixedToFloat(a->myPos.x - b->myPos.x), fixedToFloat(a->myPos.y - b->myPos.y));
+    };
+    const auto elvesStanding = [&] {
+        int n = 0;
+        for (Critter* e : CombatContent::liveOf(elfFile)) n += !isCritterDying(e);
+        return n;
+    };
+    const auto walk = [&](int32_t arrow, auto until) {
+        key(Kind::Down, arrow);
+        for (int i = 0; i < 150 && !until(); ++i) passes(1);
+        key(Kind::Up, arrow);
+        passes(2);
+    };
+
+    // East over the ambush line onto the pickup; the elves come out beyond the room's east wall.
+    walk(hostkey::Right, [] { return gPlayer->companion != nullptr; });
+    Critter* familiar = gPlayer->companion;
+    ASSERT_NE(familiar, nullptr) << "touching the pickup brings the familiar";
+    EXPECT_TRUE(madeFrom(familiar, kFamiliarDef));
+    EXPECT_EQ(familiar->owner, gPlayer);
+    EXPECT_LT(apart(familiar, gPlayer), 1.5) << "it comes beside the avatar";
+    EXPECT_TRUE(CombatContent::liveOf(pickupFile).empty()) << "the pickup is used up";
+    ASSERT_EQ(elvesStanding(), 2) << "the ambush line brought its two elves";
+
+    // On east until that wall stops the avatar: the familiar makes for the elves behind it.
+    Fixed lastX = gPlayer->myPos.x;
+    int stillPasses = 0;
+    walk(hostkey::Right, [&] {
+        stillPasses = gPlayer->myPos.x == lastX ? stillPasses + 1 : 0;
+        lastX = gPlayer->myPos.x;
+        return stillPasses >= 5;
+    });
+    // The wall's face is the east edge of the avatar's tile.
+    const float wallFace = static_cast<float>(fixedToInt(gPlayer->myPos.x) + 1);
+    float nearestToWall = 1e9f;
+    for (int i = 0; i < 12; ++i) {
+        playFor(250);
+        ASSERT_EQ(gPlayer->companion, familiar) << "the familiar is gone " << (i + 1) * 250 << " ms by the wall";
+        nearestToWall = std::min(nearestToWall, wallFace - fixedToFloat(familiar->myPos.x));
+    }
+    EXPECT_LT(nearestToWall, 0.5f) << "it came up against the wall";
+
+    // Two rows down to the gap in that wall and east through it into the mouth of the elves' room.
+    const Fixed fromY = gPlayer->myPos.y, wallX = gPlayer->myPos.x;
+    walk(hostkey::Down, [&] { return gPlayer->myPos.y >= fromY + 2_fx; });
+    walk(hostkey::Right, [&] { return gPlayer->myPos.x >= wallX + 2.5_fx; });
+    // The avatar shoots at the nearest elf with the fire key of its side (Enter down, Ctrl up,
+    // Shift left, Space right); the familiar's copies go out with each shot.
+    const auto nearestElf = [&]() -> Critter* {
+        Critter* best = nullptr;
+        for (Critter* e : CombatContent::liveOf(elfFile))
+            if (!isCritterDying(e) && (!best || apart(e, gPlayer) < apart(best, gPlayer))) best = e;
+        return best;
+    };
+    int32_t held = 0;
+    const auto hold = [&](int32_t k) {
+        if (k == held) return;
+        if (held) key(Kind::Up, held);
+        held = k;
+        if (k) key(Kind::Down, k);
+    };
+    std::set<const Critter*> copies;
+    float farthest = 0;
+    for (int i = 0; i < 600 && elvesStanding() > 0; ++i) {
+        if (const Critter* elf = nearestElf(); elf && i % 5 == 0) {
+            const float dx = fixedToFloat(elf->myPos.x - gPlayer->myPos.x);
+            const float dy = fixedToFloat(elf->myPos.y - gPlayer->myPos.y);
+            if (std::fabs(dx) >= std::fabs(dy)) hold(dx > 0 ? hostkey::Space : hostkey::LeftShift);
+            else hold(dy > 0 ? hostkey::Return : hostkey::LeftCtrl);
+        }
+        passes(1);
+        ASSERT_EQ(gPlayer->companion, familiar) << "the familiar is gone " << i << " passes into the fight";
+        for (Critter* c = gLiveCritterList; c; c = c->next)
+            if (c->firedBy == familiar) copies.insert(c);
+        farthest = std::max(farthest, apart(familiar, gPlayer));
+    }
+    hold(0);
+    EXPECT_EQ(elvesStanding(), 0) << "the elves fell to the shots";
+    EXPECT_GE(copies.size(), 2u) << "the familiar fired copies of the avatar's shots";
+    EXPECT_LT(farthest, 6.0f) << "it fought within its defend range of the avatar";
 }
 
 }  // namespace

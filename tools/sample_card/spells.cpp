@@ -111,11 +111,12 @@ private:
 };
 
 // An ally of the player: hurts monsters, never the player, and goes when its time is up.
-DefinitionText ally(EffectWriter& fx, const std::string& t, Rgb c, int damage, double lifetimeMs, const char* moveAi) {
+DefinitionText ally(EffectWriter& fx, const std::string& t, Rgb c, int damage, double lifetimeMs, const char* moveAi,
+                    int hitpoints = 5) {
     fx.still(t, c, true);
     fx.animation(t + "_run", c, 4, 14.0, true);
     DefinitionText def = DefinitionText::withTexture(t);
-    def.set("hitpoints", 5)
+    def.set("hitpoints", hitpoints)
         .set("damagenpc", damage)
         .set("diameter", 0.5)
         .set("collisionradius", 0.25)
@@ -186,9 +187,9 @@ SAMPLE_CARD_PART("spell effects and power-ups", 22) {
     bolt.line("noshadow");
     fx.raw("data/dynamic/shield_bolt.txt", bolt);
 
-    DefinitionText familiar = ally(fx, "elemental_fury", {255, 80, 200}, 2, 0.0, "ai_defplayer");
-    familiar.set("hitpoints", 30);
-    fx.raw("data/dynamic/elemental_fury.txt", familiar);
+    // The familiar fights with the copies of the avatar's shots it fires, not by touch: a critter
+    // that hurts by touch is a shot to the walls, and the first one it met would end it.
+    fx.raw("data/dynamic/elemental_fury.txt", ally(fx, "elemental_fury", {255, 80, 200}, 0, 0.0, "ai_defplayer", 30));
 
     // Weapon and power-up pickups, by the rows they give.
     fx.pickup("data/static/278 - homing_pickup.txt", "pickup_homing", {255, 120, 200}, 27);
