@@ -14,6 +14,7 @@
 #include "world/tile_sets.h"
 #include "engine/timed_events.h"
 #include "world/world.h"
+#include "critters/animation.h"
 #include "critters/boss_santa.h"
 #include "critters/boss_noggin.h"
 #include "critters/movement_behaviours.h"
@@ -276,6 +277,9 @@ void ResetWorld() {
     gSanta2RoarDone = 0;
     gSanta3BlastDone = 0;
     gGrubCount = 0;
+    // The one companion a run may make (the Cheshire's visible body) is one a level may make: a
+    // level played again, after a death or from the menu, brings its cat out with its body again.
+    gCompanionMade = 0;
 
     const bool hadAvatar = services.avatarExists();
     services.removeAllCritters();

@@ -579,7 +579,7 @@ TEST_F(AnimationTest, OnlyOneCompanionIsEverMade) {
     EXPECT_EQ(grin->myPos.x, 60_fx);
     EXPECT_EQ(grin->facing, 1_fx);
 
-    // Gone, and a new master after a restart: no second companion in this run.
+    // Gone, and a new master before the level is loaded again: no second companion.
     grin->lifeTimer = kLifeDestroy;
     runPasses(0);
     EXPECT_EQ(cat->companion, nullptr);

@@ -4,6 +4,7 @@
 // plant's own behaviours, her health generators and the avatar's laser take it from there to her
 // death, the farewell conversation and the first level of the hollow.
 #include "tests/game/boss_playthrough.h"
+#include "world/boss_scripts.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ TEST_F(BigMotherPlayThroughTest, SheIsFoughtAndBeatenAndHerDeathLeadsToTheNextWo
     walkTo(fixedFromInt(bx) - 0.5_fx, fixedFromInt(by + 2) - 0.5_fx);
     Critter* mother = liveCritterFrom(kMother);
     ASSERT_NE(mother, nullptr) << "crossing the den's sources brings her out";
+    // Her activation beside the entry fires with it: she comes out awake, standing to fight.
+    int ax = -1, ay = -1;
+    ASSERT_TRUE(findKind(203, ax, ay)) << "her activation is in the den";
+    EXPECT_EQ(gWorld->rows[ax][ay].triggerGroup, gWorld->rows[bx][by].triggerGroup);
+    EXPECT_EQ(mother->moveAi, kAiStationary);
     EXPECT_EQ(mother->deathHandler, &motherDeath);
     EXPECT_NEAR(fixedToFloat(mother->myPos.x), bx - 0.5f, 0.01f);
     EXPECT_NEAR(fixedToFloat(mother->myPos.y), by - 0.5f, 0.01f);

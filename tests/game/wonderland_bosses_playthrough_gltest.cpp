@@ -68,7 +68,7 @@ protected:
     WonderlandBossPlayThroughTest() : PlaySessionTest({.keepMissingNames = true}) {}
 
     void beforeEachPass() override {
-        if (gPlayer) gPlayer->bInvulnerable = 1;  // the fights are about the bosses, not the avatar
+        if (gPlayer && !mortal) gPlayer->bInvulnerable = 1;  // the fights are about the bosses, not the avatar
     }
     void leaveLevel(int level) override {
         ASSERT_STREQ(gCurrentMapPath, levelMapPath(level));
@@ -189,6 +189,17 @@ protected:
         learnTheLaserWay();
     }
 
+    // From the corridor below the den, in through its door with Up across its sources.
+    void stepIntoTheDen() {
+        int doorX = -1;
+        for (int x = catX - 12; x < catX + 12 && doorX < 0; ++x)
+            if (gWorld->rows[x][catY + 3].triggerId == 1) doorX = x;
+        ASSERT_GE(doorX, 0) << "the den's door";
+        standAt(doorX, catY + 4);
+        walkUntilY(hostkey::Up, static_cast<float>(catY) - 1.5f);
+    }
+
+    bool mortal = false;  // the avatar can be hurt
     float shotX = 0, shotY = 0;
     int32_t heldFireKey = 0;
     int catX = -1, catY = -1, queenX = -1, queenY = -1;
@@ -201,13 +212,8 @@ TEST_F(WonderlandBossPlayThroughTest, TheCheshireHuntsInTwoPhasesAndIsShotDownWi
     arriveAtTheLastLevelOfTheWorld();
     if (HasFatalFailure()) return;
     EXPECT_EQ(liveCritterFrom(kCatFace), nullptr) << "the cat waits for the avatar";
-    // From the corridor below the den, in through its door with Up across its sources.
-    int doorX = -1;
-    for (int x = catX - 12; x < catX + 12 && doorX < 0; ++x)
-        if (gWorld->rows[x][catY + 3].triggerId == 1) doorX = x;
-    ASSERT_GE(doorX, 0) << "the den's door";
-    standAt(doorX, catY + 4);
-    walkUntilY(hostkey::Up, static_cast<float>(catY) - 1.5f);
+    stepIntoTheDen();
+    if (HasFatalFailure()) return;
     Critter* cat = liveCritterFrom(kCatFace);
     ASSERT_NE(cat, nullptr) << "crossing the den's sources brings the cat out";
     ASSERT_NE(cat->companion, nullptr) << "the cat has its visible body";
@@ -250,10 +256,52 @@ TEST_F(WonderlandBossPlayThroughTest, TheCheshireHuntsInTwoPhasesAndIsShotDownWi
     holdFireKey(0);
     EXPECT_TRUE(hurt);
     ASSERT_EQ(liveCritterFrom(kCatFace), nullptr) << "the cat falls to the laser";
+    // In the pass it falls the body is gone from sight and dying, while the grin plays its "die"
+    // a little longer on its own.
+    EXPECT_TRUE(playing(cat, "die")) << "the grin dies where it was shot";
+    EXPECT_TRUE(body->bDying) << "its body goes with it";
+    EXPECT_EQ(body->lowerLayer.alpha, fixedZero) << "at once, not after the grin";
+    EXPECT_EQ(gPlayer->keysHeld, keys) << "the key comes with the grin's end";
     playFor(1500);
-    EXPECT_EQ(liveCount("cheshire_body"), 0) << "its body goes with it";
+    EXPECT_EQ(liveCount("cheshire_face"), 0);
+    EXPECT_EQ(liveCount("cheshire_body"), 0) << "no body is left behind, nor grows again";
     EXPECT_EQ(gPlayer->keysHeld, keys + 1);
     expectEveryNameOnTheCard();
+}
+
+// An avatar that falls to the cat plays 4-4 again, and the cat it meets again is whole: the level
+// brings it out with its visible body, as the first time.
+TEST_F(WonderlandBossPlayThroughTest, TheCheshireMetAgainAfterTheAvatarFallsHasItsBody) {
+    arriveAtTheLastLevelOfTheWorld();
+    if (HasFatalFailure()) return;
+    stepIntoTheDen();
+    if (HasFatalFailure()) return;
+    Critter* cat = liveCritterFrom(kCatFace);
+    ASSERT_NE(cat, nullptr);
+    ASSERT_NE(cat->companion, nullptr) << "the cat has its visible body";
+
+    // One blow is enough: the cat's spit and paws find the avatar standing in the den.
+    mortal = true;
+    gPlayer->bInvulnerable = 0;
+    gPlayer->hitpoints = fixedFromInt(1);
+    for (int i = 0; i < 2000 && gUIState == UIStatePlay; ++i) passes(1);
+    ASSERT_EQ(gUIState, UIStateDeathDelay) << "the cat brings the avatar down";
+    for (int i = 0; i < 300 && gUIState != UIStatePlay; ++i) passes(1);  // the delay, then the level again
+    ASSERT_EQ(gUIState, UIStatePlay) << "stuck in state " << gUIState;
+    mortal = false;
+    ASSERT_STREQ(gCurrentMapPath, levelMapPath(kQueenLevel)) << "the same level again";
+    EXPECT_EQ(liveCritterFrom(kCatFace), nullptr) << "the cat waits for the avatar again";
+    playFor(1000);  // the level's opening turn of the picture
+
+    stepIntoTheDen();
+    if (HasFatalFailure()) return;
+    cat = liveCritterFrom(kCatFace);
+    ASSERT_NE(cat, nullptr) << "crossing the den's sources brings the cat out again";
+    ASSERT_NE(cat->companion, nullptr) << "with its visible body";
+    EXPECT_TRUE(madeFromAnyCase(cat->companion, kCatBody));
+    playFor(1000);
+    EXPECT_EQ(liveCount("cheshire_body"), 1) << "one body, at the cat's side";
+    EXPECT_EQ(cat->companion->myPos.x, cat->myPos.x);
 }
 
 // The throne room's doorway opens the Queen's greeting; she waits on her spot until the avatar
