@@ -30,9 +30,9 @@ void resetUpperAnimation(Critter* critter);
 void advanceCritterAnimations(Critter* critter, int32_t dtMs);
 // The frame's upkeep of one live critter, in play and outside it.
 void updateCritter(Critter* critter, int32_t dtMs);
-// Keeps a companion at its master's side, or makes the definition's companion (once per run).
+// Keeps a companion at its master's side, or makes the definition's companion (once per level).
 void spawnCompanion(Critter* critter);
-// Set once the first companion has been made; never cleared in a run of the program.
+// Set once the first companion has been made; cleared when a level is loaded (ResetWorld).
 extern uint8_t gCompanionMade;
 
 // 1 / v, or 8000.0 for 0.
