@@ -44,11 +44,12 @@ TEST_F(BigMotherPlayThroughTest, SheIsFoughtAndBeatenAndHerDeathLeadsToTheNextWo
     walkTo(fixedFromInt(bx) - 0.5_fx, fixedFromInt(by + 2) - 0.5_fx);
     Critter* mother = liveCritterFrom(kMother);
     ASSERT_NE(mother, nullptr) << "crossing the den's sources brings her out";
-    // Her activation beside the entry fires with it: she comes out awake, standing to fight.
+    // Her activation lies beside the entry in its group and fires with it. It wakes a Big Mother
+    // made before; this one comes out of her entry already standing to fight.
     int ax = -1, ay = -1;
     ASSERT_TRUE(findKind(203, ax, ay)) << "her activation is in the den";
     EXPECT_EQ(gWorld->rows[ax][ay].triggerGroup, gWorld->rows[bx][by].triggerGroup);
-    EXPECT_EQ(mother->moveAi, kAiStationary);
+    EXPECT_EQ(mother->moveAi, kAiStationary) << "she comes out awake";
     EXPECT_EQ(mother->deathHandler, &motherDeath);
     EXPECT_NEAR(fixedToFloat(mother->myPos.x), bx - 0.5f, 0.01f);
     EXPECT_NEAR(fixedToFloat(mother->myPos.y), by - 0.5f, 0.01f);

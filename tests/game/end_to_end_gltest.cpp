@@ -409,7 +409,7 @@ TEST_F(EndToEndTest, TheFamiliarKeepsByTheAvatarAndFiresWithItAtTheMonstersThatC
     EXPECT_TRUE(CombatContent::liveOf(pickupFile).empty()) << "the pickup is used up";
     ASSERT_EQ(elvesStanding(), 2) << "the ambush line brought its two elves";
 
-    // On east until that wall stops the avatar: the familiar makes for the elves behind it.
+    // On east until that wall stops the avatar; the familiar, wandering about it, meets the wall too.
     Fixed lastX = gPlayer->myPos.x;
     int stillPasses = 0;
     walk(hostkey::Right, [&] {
